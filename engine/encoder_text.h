@@ -1,0 +1,70 @@
+#pragma once
+
+// Reading the encoder's console text: the source's duration (its first
+// "Duration:" report) and the position reached ("time=" ... "bitrate=").
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+// 1-based position in text of the first sub that starts at or after position
+// from (from >= 1), or 0 when there is none.
+std::size_t PosFrom(std::string_view sub, std::string_view text, std::size_t from);
+
+struct TimeOfDay {
+    std::uint32_t hours = 0;
+    std::uint32_t minutes = 0;
+    std::uint32_t seconds = 0;
+    std::uint32_t milliseconds = 0;
+};
+
+// Reads the encoder's "hours:minutes:seconds.fraction" (trailing parts may be
+// left off; blanks around the parts are allowed). Minutes and seconds 0 to 59,
+// the fraction a whole number below 1000; hours have no upper bound as long as
+// the total fits in 32 bits of seconds. Separators are always ":" and ".".
+std::optional<TimeOfDay> ReadEncoderTime(std::string_view text);
+
+// hours * 3600 + minutes * 60 + seconds; the fraction is dropped.
+std::uint32_t TimeToSeconds(const TimeOfDay& time);
+
+// seconds / duration * 100 as the encoder's reference computes it in extended
+// precision (64-bit significand: quotient rounded, times 100 rounded), then
+// rounded to the nearest integer with halves to the even neighbour. The
+// result is not clamped. duration must not be 0.
+std::int64_t ProgressPercent(std::uint32_t seconds, std::uint32_t duration);
+
+// The text of one job: every piece read, the duration once found, and the
+// position reports after it.
+class EncoderTextReader {
+public:
+    // Empties the pieces and forgets the duration.
+    void Reset();
+
+    // Takes one piece of text. While no duration is known this only looks for
+    // it (in the text of all pieces so far, each followed by "\r\n") and
+    // returns nullopt; once it is known, returns the percent of the first
+    // complete "time=" ... "bitrate=" report in this piece, when that reads as
+    // a time above zero.
+    std::optional<std::int64_t> Take(std::string_view piece);
+
+    std::uint32_t DurationSecond() const { return durationSecond_; }
+    const std::vector<std::string>& VideoInfo() const { return videoInfo_; }
+
+private:
+    std::vector<std::string> videoInfo_;
+    std::uint32_t durationSecond_ = 0;
+    // Incremental duration search; its state is the helper's to define.
+    struct DurationScan {
+        std::string carry;        // last bytes of the joined text, for a marker cut between pieces
+        bool markerFound = false;
+        std::string value;        // text after "Duration:" until the comma
+        bool settled = false;     // the comma was found: the outcome can no longer change
+    } scan_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,83 @@
+#include "file_system.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace quillon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Our strings are UTF-8; say so, so that Windows does not read them in the ANSI code page.
+fs::path ToPath(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+#ifdef _WIN32
+constexpr char kListSeparator = ';';
+#else
+constexpr char kListSeparator = ':';
+#endif
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    const fs::file_status status = fs::status(ToPath(path), error);
+    return !error && fs::exists(status) && !fs::is_directory(status);
+}
+
+bool DirectoryExists(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    return fs::is_directory(ToPath(path), error);
+}
+
+std::optional<std::uint64_t> EntrySize(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::error_code error;
+    const fs::file_status status = fs::status(ToPath(path), error);
+    if (error || !fs::exists(status)) return std::nullopt;
+    if (!fs::is_regular_file(status)) return 0;
+    return FileSize(path);
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(ToPath(path), error);
+    if (error) return std::nullopt;
+    return static_cast<std::uint64_t>(size);
+}
+
+bool DeleteFile(const std::string& path) {
+    std::error_code error;
+    return fs::remove(ToPath(path), error) && !error;
+}
+
+std::string FindOnSearchPath(const std::string& name, const std::string& searchPath) {
+    std::string_view rest = searchPath;
+    while (true) {
+        const std::size_t end = rest.find(kListSeparator);
+        const std::string_view folder = rest.substr(0, end);
+        // Empty and relative entries name folders below the current one, which
+        // we never search: the encoder must not come from wherever the user is.
+        const fs::path directory = ToPath(std::string(folder));
+        if (directory.is_absolute()) {
+            const fs::path candidate = directory / ToPath(name);
+            std::error_code error;
+            const fs::file_status status = fs::status(candidate, error);
+            if (!error && fs::is_regular_file(status) &&
+                (status.permissions() & (fs::perms::owner_exec | fs::perms::group_exec |
+                                         fs::perms::others_exec)) != fs::perms::none) {
+                const std::u8string text = candidate.u8string();
+                return std::string(text.begin(), text.end());
+            }
+        }
+        if (end == std::string_view::npos) return std::string();
+        rest.remove_prefix(end + 1);
+    }
+}
+
+}  // namespace quillon

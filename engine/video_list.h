@@ -1,0 +1,62 @@
+#pragma once
+
+// The rows of the video list. Each row is one source video: its caption and
+// three sub-items (size text, output file, and a hidden copy of the source
+// path, which is what duplicate detection compares and what a run converts).
+// At most one row is selected. Whoever shows the rows listens for changes.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+struct VideoRow {
+    std::string Caption;                  // the source path, as chosen
+    std::array<std::string, 3> SubItems;  // size text, output file, source path
+
+    const std::string& SizeText() const { return SubItems[0]; }
+    const std::string& OutputFile() const { return SubItems[1]; }
+    const std::string& SourcePath() const { return SubItems[2]; }
+};
+
+class VideoListObserver {
+public:
+    virtual ~VideoListObserver() = default;
+    // Each call comes after the change it reports.
+    virtual void RowInserted(int index) = 0;
+    virtual void RowRemoved(int index) = 0;
+    virtual void RowChanged(int index) = 0;
+    virtual void RowsCleared() = 0;
+    virtual void SelectionChanged(int index) = 0;  // -1: nothing selected
+};
+
+class VideoList {
+public:
+    int Count() const { return static_cast<int>(rows_.size()); }
+    bool Empty() const { return rows_.empty(); }
+    const VideoRow& Row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
+    const std::vector<VideoRow>& Rows() const { return rows_; }
+
+    int Selected() const { return selected_; }
+    void Select(int index);  // -1 clears the selection; out-of-range indexes clear it too
+
+    // Position of the row whose hidden source path equals path exactly, or -1.
+    int Find(const std::string& path) const;
+
+    void Append(const std::string& path, const std::string& sizeText);
+    void Remove(int index);
+    void Clear();
+    void SetOutputFile(int index, const std::string& output);
+    void ClearOutputFiles();
+
+    void SetObserver(VideoListObserver* observer) { observer_ = observer; }
+
+private:
+    std::vector<VideoRow> rows_;
+    int selected_ = -1;
+    VideoListObserver* observer_ = nullptr;
+};
+
+}  // namespace quillon

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Quillon and starts it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+exec "${QUILLON_BUILD_DIR:-$root/build}/app/quillon"

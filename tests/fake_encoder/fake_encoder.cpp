@@ -1,0 +1,2 @@
+// Placeholder; the scripted fake encoder is being written.
+int main() { return 0; }

@@ -1,0 +1,31 @@
+#pragma once
+
+// The fake encoder: a small program built with the tests that stands in for
+// FFmpeg as a real child process. It takes the encoder's command line
+//   fake_encoder -y -i INPUT [-aspect R] -qscale 0 OUTPUT
+// and follows a script read from INPUT, one command a line:
+//
+//   print TEXT      write TEXT to standard error (escapes: \n \r \t \0 \\ \xHH; no newline added)
+//   stdout TEXT     the same on standard output
+//   fill N C        write N bytes of the character C to standard error
+//   sleep MS        pause for MS milliseconds
+//   output N        create (truncate) OUTPUT and write N bytes into it; "output 0" leaves it empty
+//   exit CODE       end now with this exit status
+//   signal N        end now by raising signal N (e.g. 9 for SIGKILL)
+//   hang            sleep until killed
+//   args FILE       append the arguments it got (argv[1..], one a line) to FILE
+//   fds FILE        write the numbers of its open descriptors (one a line) to FILE
+//   wait-stdin      read standard input until its end, then go on
+//
+// A line may start with "@K " to run only in the K-th run on this INPUT
+// (counted in the file INPUT.count, which the fake encoder keeps). Blank lines
+// and lines starting with "#" are ignored. Without "exit", it ends with status 0.
+
+#include <string>
+
+namespace quillon::test {
+
+// Absolute path of the fake encoder program.
+inline std::string FakeEncoderPath() { return QUILLON_FAKE_ENCODER; }
+
+}  // namespace quillon::test
