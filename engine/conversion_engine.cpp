@@ -18,7 +18,9 @@ constexpr char kFolderTitle[] = "Please select a output folder";
 constexpr char kCannotStart[] = "Can't start convert process.";
 constexpr char kRunSucceeded[] = "Success conversion, output videos save in output folder.";
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 // Holds TimeFlag for one scope, so that every way out (an exception too) clears it.
 class TimeFlagHold {
@@ -250,6 +252,8 @@ bool ConversionEngine::AdvanceRun() {
     return false;
 }
 
-void ConversionEngine::StopWatchingEncoder() { window_.WatchEncoderExit(-1); }
+void ConversionEngine::StopWatchingEncoder() {
+    window_.WatchEncoderExit(-1);
+}
 
 }  // namespace quillon

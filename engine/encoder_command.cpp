@@ -4,10 +4,14 @@ namespace quillon {
 
 std::string AspectOption(AspectChoice aspect) {
     switch (aspect) {
-        case AspectChoice::Ratio4x3: return " -aspect 4:3";
-        case AspectChoice::Ratio16x10: return " -aspect 16:10";
-        case AspectChoice::Ratio16x9: return " -aspect 16:9";
-        case AspectChoice::NoChange: break;
+        case AspectChoice::Ratio4x3:
+            return " -aspect 4:3";
+        case AspectChoice::Ratio16x10:
+            return " -aspect 16:10";
+        case AspectChoice::Ratio16x9:
+            return " -aspect 16:9";
+        case AspectChoice::NoChange:
+            break;
     }
     return std::string();
 }

@@ -9,7 +9,9 @@ std::size_t PosFrom(std::string_view sub, std::string_view text, std::size_t fro
     return at == std::string_view::npos ? 0 : at + 1;
 }
 
-std::optional<TimeOfDay> ReadEncoderTime(std::string_view) { return std::nullopt; }
+std::optional<TimeOfDay> ReadEncoderTime(std::string_view) {
+    return std::nullopt;
+}
 
 std::uint32_t TimeToSeconds(const TimeOfDay& time) {
     return time.hours * 3600u + time.minutes * 60u + time.seconds;

@@ -60,10 +60,10 @@ private:
     std::uint32_t durationSecond_ = 0;
     // Incremental duration search; its state is the helper's to define.
     struct DurationScan {
-        std::string carry;        // last bytes of the joined text, for a marker cut between pieces
+        std::string carry;  // last bytes of the joined text, for a marker cut between pieces
         bool markerFound = false;
-        std::string value;        // text after "Duration:" until the comma
-        bool settled = false;     // the comma was found: the outcome can no longer change
+        std::string value;     // text after "Duration:" until the comma
+        bool settled = false;  // the comma was found: the outcome can no longer change
     } scan_;
 };
 

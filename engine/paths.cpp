@@ -4,7 +4,9 @@ namespace quillon {
 
 namespace {
 
-constexpr char Separator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
+constexpr char Separator(PathStyle style) {
+    return style == PathStyle::Windows ? '\\' : '/';
+}
 
 // Index of the last delimiter, or npos.
 std::size_t LastDelimiter(std::string_view path, PathStyle style) {

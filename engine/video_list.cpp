@@ -46,7 +46,8 @@ void VideoList::SetOutputFile(int index, const std::string& output) {
 
 void VideoList::ClearOutputFiles() {
     for (int i = 0; i < Count(); ++i) {
-        if (!rows_[static_cast<std::size_t>(i)].SubItems[1].empty()) SetOutputFile(i, std::string());
+        if (!rows_[static_cast<std::size_t>(i)].SubItems[1].empty())
+            SetOutputFile(i, std::string());
     }
 }
 

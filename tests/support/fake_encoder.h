@@ -26,6 +26,8 @@
 namespace quillon::test {
 
 // Absolute path of the fake encoder program.
-inline std::string FakeEncoderPath() { return QUILLON_FAKE_ENCODER; }
+inline std::string FakeEncoderPath() {
+    return QUILLON_FAKE_ENCODER;
+}
 
 }  // namespace quillon::test

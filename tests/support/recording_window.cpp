@@ -43,9 +43,13 @@ bool RecordingWindow::SelectFolder(const std::string& title, std::string& folder
     return true;
 }
 
-void RecordingWindow::WatchEncoderExit(std::intptr_t handle) { watchedHandle = handle; }
+void RecordingWindow::WatchEncoderExit(std::intptr_t handle) {
+    watchedHandle = handle;
+}
 
-void RecordingWindow::RequestTick() { ++tickRequests; }
+void RecordingWindow::RequestTick() {
+    ++tickRequests;
+}
 
 std::vector<std::string> RecordingWindow::Messages() const {
     std::vector<std::string> messages;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "conversion_engine.h"
+#include "fake_encoder.h"
+#include "recording_window.h"
+#include "temp_dir.h"
+
+namespace quillon::test {
+
+// An engine on a recording window, with the fake encoder installed as "ffmpeg"
+// next to a pretend executable, a source folder and an output folder.
+class EngineFixture : public ::testing::Test {
+protected:
+    EngineFixture() : engine(window) {
+        const std::string programDir = dir.MakeDir("program");
+        std::filesystem::create_symlink(FakeEncoderPath(), programDir + "/ffmpeg");
+        engine.FormCreate(programDir + "/quillon", std::string());
+        sources = dir.MakeDir("videos");
+        outputs = dir.MakeDir("out");
+        window.folderChoice = outputs;
+    }
+
+    ~EngineFixture() override { engine.FormDestroy(); }
+
+    // Writes a fake encoder script as a source video and adds it to the list.
+    std::string AddVideo(const std::string& name, const std::string& script) {
+        const std::string path = dir.Write("videos/" + name, script);
+        engine.AddVideo(path);
+        return path;
+    }
+
+    // Drives the poll tick, as the window's timer would, until the run is over.
+    void RunToEnd() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (engine.RunActive() || window.timerEnabled) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run did not end";
+            engine.TimerTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // Convert, then run to the end.
+    void Convert() {
+        engine.ConvertToolButtonClick();
+        RunToEnd();
+    }
+
+    std::string Output(const std::string& name) const { return outputs + "/" + name; }
+
+    TempDir dir;
+    RecordingWindow window;
+    ConversionEngine engine;
+    std::string sources;
+    std::string outputs;
+};
+
+// Names the cases of a parameterised test by their name field.
+struct CaseName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return info.param.name;
+    }
+};
+
+inline bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+}  // namespace quillon::test

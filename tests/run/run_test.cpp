@@ -1,0 +1,388 @@
+// A whole run on the recording window, with the fake encoder as a real child
+// process. Each source "video" is the script the fake encoder follows.
+
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace quillon::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr char kGood[] = "print Duration: 00:00:02.00, start\\n\noutput 100\n";
+constexpr char kSuccess[] = "Success conversion, output videos save in output folder.";
+
+std::string CantConvert(const std::string& path) {
+    return "Can't convert \"" + path + "\".";
+}
+
+using RunTest = EngineFixture;
+
+TEST_F(RunTest, ConvertWithEmptyListDoesNothing) {
+    engine.ConvertToolButtonClick();
+    EXPECT_THAT(window.Log(), IsEmpty());
+    EXPECT_FALSE(engine.RunActive());
+}
+
+TEST_F(RunTest, MissingEncoderIsReportedBeforeTheFolderIsAskedFor) {
+    ConversionEngine bare(window);
+    bare.FormCreate(dir.MakeDir("empty") + "/quillon", "relative/bin::");
+    const std::string path = dir.Write("videos/a.avi", kGood);
+    bare.AddVideo(path);
+
+    bare.ConvertToolButtonClick();
+
+    EXPECT_THAT(window.Messages(), ElementsAre("Deocder files missed, software need re-install."));
+    EXPECT_THAT(window.folderRequests, IsEmpty());
+    EXPECT_FALSE(bare.RunActive());
+}
+
+TEST_F(RunTest, EncoderIsFoundNextToTheProgramFirstThenOnThePath) {
+    const std::string onPath = dir.MakeDir("bin");
+    std::filesystem::create_symlink(FakeEncoderPath(), onPath + "/ffmpeg");
+    const std::string empty = dir.MakeDir("empty");
+    const std::string program = engine.AppPath() + "quillon";
+    const std::string blocked = dir.MakeDir("blocked");
+    dir.MakeDir("blocked/ffmpeg");  // a directory is not the encoder
+    struct Case {
+        std::string executable;
+        std::string searchPath;
+        std::string found;
+    };
+    const std::vector<Case> cases = {
+        {program, onPath, engine.AppPath() + "ffmpeg"},
+        {empty + "/quillon", empty + ":" + onPath, onPath + "/ffmpeg"},
+        {blocked + "/quillon", "", ""},
+        {empty + "/quillon", "", ""},
+    };
+    for (const Case& c : cases) {
+        ConversionEngine probe(window);
+        probe.FormCreate(c.executable, c.searchPath);
+        EXPECT_EQ(probe.CheckDecoderFiles(), !c.found.empty()) << c.executable;
+        EXPECT_EQ(probe.EncoderPath(), c.found) << c.executable;
+    }
+}
+
+TEST_F(RunTest, CancelledFolderChooserChangesNothing) {
+    AddVideo("a.avi", kGood);
+    Convert();
+    const std::string firstOutput = engine.Videos().Row(0).OutputFile();
+    ASSERT_EQ(firstOutput, Output("a.wmv"));
+    const std::string folder = engine.FolderName();
+
+    window.folderChosen = false;
+    window.log.clear();
+    engine.ConvertToolButtonClick();
+
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), firstOutput);
+    EXPECT_EQ(engine.FolderName(), folder);
+    EXPECT_THAT(window.Messages(), IsEmpty());
+    EXPECT_FALSE(engine.RunActive());
+}
+
+TEST_F(RunTest, FolderChooserStartsAtTheFolderOfTheLastVideoAdded) {
+    AddVideo("a.avi", kGood);
+    window.folderChosen = false;
+    engine.ConvertToolButtonClick();
+    EXPECT_THAT(window.folderRequests, ElementsAre("Please select a output folder|" + sources));
+}
+
+TEST_F(RunTest, MissingOutputFolderIsReported) {
+    AddVideo("a.avi", kGood);
+    window.folderChoice = outputs + "/gone";
+    engine.ConvertToolButtonClick();
+    EXPECT_THAT(window.Messages(), ElementsAre("Directory \"" + outputs + "/gone\" don't exists."));
+    EXPECT_FALSE(engine.RunActive());
+    EXPECT_EQ(engine.FolderName(), outputs + "/gone");
+}
+
+TEST_F(RunTest, ThreeVideosWithTheSecondFailingInWmvToAvi) {
+    window.direction = ConvertDirection::WmvToAvi;
+    AddVideo("one.wmv", kGood);
+    const std::string bad = AddVideo("two.wmv", "print broken\nexit 1\n");
+    AddVideo("three.wmv", kGood);
+
+    Convert();
+
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("one.avi"));
+    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), "");
+    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), Output("three.avi"));
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
+    EXPECT_EQ(ReadFile(bad + ".count"), "1") << "no second attempt in WMV to AVI";
+    // The state a completed run leaves.
+    EXPECT_EQ(engine.OutputItemIndex(), -1);
+    EXPECT_EQ(engine.OutputFileName(), "");
+    EXPECT_EQ(engine.InputFileName(), dir.File("videos/three.wmv"));
+    EXPECT_TRUE(window.controlsEnabled);
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_EQ(window.progress, 0);
+    EXPECT_EQ(window.statusText, "");
+    EXPECT_FALSE(engine.TimeFlag());
+    EXPECT_THAT(window.LogOf("SetControlsEnabled"),
+                ElementsAre("SetControlsEnabled(false)", "SetControlsEnabled(true)"));
+}
+
+TEST_F(RunTest, FailedAviToWmvJobIsRetriedOnceWithTheAspectReadAgain) {
+    const std::string args = dir.File("args");
+    const std::string source =
+        AddVideo("a.avi", "args " + args + "\n@1 exit 1\n@2 output 10\n@2 exit 0\n");
+
+    engine.ConvertToolButtonClick();
+    window.aspect = AspectChoice::Ratio16x9;  // changed from the menu during the first attempt
+    RunToEnd();
+
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
+    EXPECT_EQ(engine.TryCount(), 1);
+    EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
+    const std::string firstCall = "-y\n-i\n" + source + "\n-qscale\n0\n" + Output("a.wmv") + "\n";
+    const std::string secondCall =
+        "-y\n-i\n" + source + "\n-aspect\n16:9\n-qscale\n0\n" + Output("a.wmv") + "\n";
+    EXPECT_EQ(ReadFile(args), firstCall + secondCall);
+}
+
+TEST_F(RunTest, JobWithoutOutputFailsAfterTwoAttempts) {
+    const std::string source = AddVideo("a.avi", "print no luck\n");
+    Convert();
+    EXPECT_EQ(ReadFile(source + ".count"), "2");
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "");
+}
+
+// What the encoder leaves behind, and whether it counts as a finished output.
+struct OutputCase {
+    const char* name;
+    const char* script;
+    bool produced;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OutputJudgement : public EngineFixture, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(OutputJudgement, OnlyAnEncoderThatSucceededWithANonEmptyFileProducesOutput) {
+    const OutputCase& c = GetParam();
+    window.direction = ConvertDirection::WmvToAvi;  // one attempt
+    const std::string source = AddVideo("a.wmv", c.script);
+
+    Convert();
+
+    if (c.produced) {
+        EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.avi"));
+        EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
+        EXPECT_TRUE(Exists(Output("a.avi")));
+    } else {
+        EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "");
+        EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
+        EXPECT_FALSE(Exists(Output("a.avi"))) << "a failed job leaves no file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, OutputJudgement,
+    ::testing::Values(OutputCase{"Complete", "output 100\nexit 0\n", true},
+                      OutputCase{"ZeroBytes", "output 0\nexit 0\n", false},
+                      OutputCase{"NoFile", "exit 0\n", false},
+                      OutputCase{"TruncatedByFailure", "output 100\nexit 1\n", false},
+                      OutputCase{"KilledBySignal", "output 100\nsignal 9\n", false},
+                      OutputCase{"EmptyAndFailed", "output 0\nexit 3\n", false}),
+    CaseName());
+
+TEST_F(RunTest, ZeroByteOutputIsDeletedAndRetriedInAviToWmv) {
+    const std::string source = AddVideo("a.avi", "output 0\n");
+    Convert();
+    EXPECT_EQ(ReadFile(source + ".count"), "2");
+    EXPECT_FALSE(Exists(Output("a.wmv")));
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
+}
+
+TEST_F(RunTest, OutputWhoseSizeCannotBeReadCountsAsProduced) {
+    window.direction = ConvertDirection::WmvToAvi;
+    AddVideo("a.wmv", "sleep 300\nexit 0\n");
+    engine.ConvertToolButtonClick();
+    // Something that exists under the output name but has no file size.
+    ASSERT_EQ(mkfifo(Output("a.avi").c_str(), 0600), 0);
+    RunToEnd();
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.avi"));
+    EXPECT_TRUE(Exists(Output("a.avi")));
+    EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
+}
+
+TEST_F(RunTest, OutputColumnIsEmptiedWhenANewRunStarts) {
+    AddVideo("a.avi", "@1 output 10\n");  // only the first run succeeds
+    Convert();
+    ASSERT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
+
+    engine.ConvertToolButtonClick();
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "") << "emptied at the start of the run";
+    RunToEnd();
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "");
+}
+
+TEST_F(RunTest, OutputNamesAreChosenJustBeforeEachJob) {
+    const std::string a = dir.MakeDir("videos/a") + "/clip.avi";
+    const std::string b = dir.MakeDir("videos/b") + "/clip.avi";
+    dir.Write("videos/a/clip.avi", kGood);
+    dir.Write("videos/b/clip.avi", kGood);
+    engine.AddVideo(a);
+    engine.AddVideo(b);
+    dir.Write("out/clip.wmv", "made earlier");
+
+    Convert();
+
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("clip-1.wmv"));
+    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("clip-2.wmv"));
+    EXPECT_EQ(ReadFile(Output("clip.wmv")), "made earlier");
+}
+
+TEST_F(RunTest, LaunchFailureEndsTheRunWithTheControlsEnabled) {
+    ConversionEngine broken(window);
+    const std::string program = dir.MakeDir("broken");
+    dir.Write("broken/ffmpeg", "not a program");  // exists, so the check passes
+    broken.FormCreate(program + "/quillon", "");
+    const std::string source = dir.Write("videos/a.avi", kGood);
+    broken.AddVideo(source);
+
+    broken.ConvertToolButtonClick();
+
+    EXPECT_THAT(window.Messages(), ElementsAre("Can't start convert process."));
+    EXPECT_TRUE(window.controlsEnabled);
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_EQ(broken.OutputItemIndex(), 0);
+    EXPECT_EQ(broken.OutputFileName(), Output("a.wmv"));
+    EXPECT_THAT(window.LogOf("SetControlsEnabled"),
+                ElementsAre("SetControlsEnabled(false)", "SetControlsEnabled(true)"));
+}
+
+TEST_F(RunTest, JobsWhoseSourceIsGoneFailAndTheRunGoesOn) {
+    const std::string first = AddVideo("first.avi", kGood);
+    AddVideo("second.avi", kGood);
+    const std::string third = AddVideo("third.avi", kGood);
+    std::filesystem::remove(first);
+    std::filesystem::remove(third);
+
+    Convert();
+
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(first), CantConvert(third)));
+    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("second.wmv"));
+    EXPECT_TRUE(window.controlsEnabled);
+    EXPECT_EQ(engine.OutputItemIndex(), -1);
+}
+
+TEST_F(RunTest, RunWhoseOnlySourceIsGoneEndsWithTheControlsEnabled) {
+    const std::string source = AddVideo("a.avi", kGood);
+    std::filesystem::remove(source);
+
+    engine.ConvertToolButtonClick();
+
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
+    EXPECT_FALSE(engine.RunActive());
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_EQ(engine.OutputItemIndex(), -1);
+}
+
+TEST_F(RunTest, RetryWhoseSourceVanishedFailsTheJob) {
+    const std::string source = AddVideo("a.avi", "sleep 200\nexit 1\n");
+    AddVideo("b.avi", kGood);
+    engine.ConvertToolButtonClick();
+    std::filesystem::remove(source);  // the first attempt has read it already
+    RunToEnd();
+
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source), kSuccess));
+    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("b.wmv"));
+}
+
+TEST_F(RunTest, SuccessMessageFollowsTheLastJobOnly) {
+    window.direction = ConvertDirection::WmvToAvi;
+    AddVideo("a.wmv", kGood);
+    const std::string bad = AddVideo("b.wmv", "exit 1\n");
+    Convert();
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad)));
+}
+
+TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
+    const std::string source =
+        AddVideo("my clip.avi",
+                 "print Duration: 00:00:40.00, start: 0.0\\r\\n\nsleep 200\n"
+                 "print frame= 1 time=00:00:23.00 bitrate= 1kbits/s\\r\nsleep 200\noutput 10\n");
+
+    engine.ConvertToolButtonClick();
+    EXPECT_EQ(window.statusText, "\"my clip.avi\" converting");
+    EXPECT_EQ(engine.CommandLine(), "\"" + engine.AppPath() + "ffmpeg\" -y -i \"" + source +
+                                        "\"  -qscale 0 \"" + Output("my clip.wmv") + "\"");
+    RunToEnd();
+
+    EXPECT_EQ(engine.DurationSecond(), 40u);
+    EXPECT_THAT(window.LogOf("Progress"),
+                ElementsAre("Progress: 0", "Progress: 58", "Progress: 100", "Progress: 0"));
+}
+
+TEST_F(RunTest, EndOfJobWaitsForATickThatReadsNothing) {
+    AddVideo("a.avi", "print last words\noutput 10\n");
+    engine.ConvertToolButtonClick();
+    ASSERT_NE(window.watchedHandle, -1) << "the encoder's exit can be watched";
+
+    // Wait until the encoder has ended, its text still in the pipe.
+    pollfd exited{static_cast<int>(window.watchedHandle), POLLIN, 0};
+    ASSERT_EQ(poll(&exited, 1, 10000), 1);
+    engine.TimerTimer();
+    EXPECT_THAT(engine.VideoInfo(), ElementsAre("last words"));
+    EXPECT_TRUE(engine.RunActive()) << "the tick that read text does not end the job";
+    EXPECT_EQ(window.tickRequests, 1) << "but it asks for the next tick at once";
+
+    engine.TimerTimer();
+    EXPECT_FALSE(engine.RunActive());
+    EXPECT_EQ(window.watchedHandle, -1);
+}
+
+TEST_F(RunTest, NestedTicksReturnAtOnce) {
+    AddVideo("a.avi", kGood);
+    int depth = 0;
+    int deepest = 0;
+    window.onProcessMessages = [&] {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        engine.TimerTimer();  // a tick delivered by the event loop inside a tick
+        --depth;
+    };
+    Convert();
+    window.onProcessMessages = nullptr;
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
+}
+
+TEST_F(RunTest, TimeFlagIsClearedWhenATickFails) {
+    window.direction = ConvertDirection::WmvToAvi;
+    AddVideo("a.wmv", "exit 1\n");
+    window.onShowMessage = [](const std::string&) { throw std::runtime_error("box failed"); };
+    engine.ConvertToolButtonClick();
+    EXPECT_THROW(RunToEnd(), std::runtime_error);
+    EXPECT_FALSE(engine.TimeFlag());
+}
+
+TEST_F(RunTest, ClosingStopsARunningEncoder) {
+    AddVideo("a.avi", "hang\n");
+    engine.ConvertToolButtonClick();
+    ASSERT_TRUE(engine.Encoder().Started());
+    engine.FormDestroy();
+    ASSERT_TRUE(engine.Encoder().Status().has_value());
+    EXPECT_FALSE(engine.Encoder().Status()->exitedNormally);
+}
+
+TEST_F(RunTest, ClosingWithoutAnyJobTouchesNoProcess) {
+    engine.FormDestroy();
+    EXPECT_FALSE(engine.Encoder().Started());
+    EXPECT_THAT(engine.VideoInfo(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace quillon::test
