@@ -116,7 +116,7 @@ TEST_F(RunTest, ThreeVideosWithTheSecondFailingInWmvToAvi) {
     EXPECT_EQ(engine.Videos().Row(1).OutputFile(), "");
     EXPECT_EQ(engine.Videos().Row(2).OutputFile(), Output("three.avi"));
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
-    EXPECT_EQ(ReadFile(bad + ".count"), "1") << "no second attempt in WMV to AVI";
+    EXPECT_EQ(ReadFile(bad + ".count"), "1\n") << "no second attempt in WMV to AVI";
     // The state a completed run leaves.
     EXPECT_EQ(engine.OutputItemIndex(), -1);
     EXPECT_EQ(engine.OutputFileName(), "");
@@ -151,7 +151,7 @@ TEST_F(RunTest, FailedAviToWmvJobIsRetriedOnceWithTheAspectReadAgain) {
 TEST_F(RunTest, JobWithoutOutputFailsAfterTwoAttempts) {
     const std::string source = AddVideo("a.avi", "print no luck\n");
     Convert();
-    EXPECT_EQ(ReadFile(source + ".count"), "2");
+    EXPECT_EQ(ReadFile(source + ".count"), "2\n");
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
     EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "");
 }
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunTest, ZeroByteOutputIsDeletedAndRetriedInAviToWmv) {
     const std::string source = AddVideo("a.avi", "output 0\n");
     Convert();
-    EXPECT_EQ(ReadFile(source + ".count"), "2");
+    EXPECT_EQ(ReadFile(source + ".count"), "2\n");
     EXPECT_FALSE(Exists(Output("a.wmv")));
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
 }
