@@ -1,2 +1,258 @@
-// Placeholder; the scripted fake encoder is being written.
-int main() { return 0; }
+// A scripted stand-in for FFmpeg, run by the tests as a real child process.
+// The script language is described in tests/support/fake_encoder.h.
+//
+// Every write goes straight to write(2), so that each scripted piece reaches
+// the pipe at the moment the script says, not when a stdio buffer fills.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;  // a folder opens too
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// \n \r \t \0 \\ \xHH; any other backslash stays as written.
+std::string Unescape(const std::string& text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char next = text[i + 1];
+        switch (next) {
+            case 'n':
+                bytes += '\n';
+                ++i;
+                break;
+            case 'r':
+                bytes += '\r';
+                ++i;
+                break;
+            case 't':
+                bytes += '\t';
+                ++i;
+                break;
+            case '0':
+                bytes += '\0';
+                ++i;
+                break;
+            case '\\':
+                bytes += '\\';
+                ++i;
+                break;
+            case 'x': {
+                const int high = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+                const int low = i + 3 < text.size() ? HexDigit(text[i + 3]) : -1;
+                if (high >= 0 && low >= 0) {
+                    bytes += static_cast<char>(high * 16 + low);
+                    i += 3;
+                } else {
+                    bytes += '\\';
+                }
+                break;
+            }
+            default:
+                bytes += '\\';
+                break;
+        }
+    }
+    return bytes;
+}
+
+long long Number(const std::string& text) {
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return end == text.c_str() ? 0 : value;
+}
+
+std::size_t Count(const std::string& text) {
+    const long long value = Number(text);
+    return value > 0 ? static_cast<std::size_t>(value) : 0;
+}
+
+// The run number on this input: INPUT.count holds how many runs came before.
+int NextRunNumber(const std::string& input) {
+    const std::string counter = input + ".count";
+    long long before = 0;
+    if (const auto text = ReadWholeFile(counter)) before = Number(*text);
+    const int run = static_cast<int>(before) + 1;
+    std::ofstream out(counter, std::ios::binary | std::ios::trunc);
+    out << run << '\n';
+    return run;
+}
+
+void Sleep(long long milliseconds) {
+    if (milliseconds <= 0) return;
+    timespec left{static_cast<time_t>(milliseconds / 1000),
+                  static_cast<long>((milliseconds % 1000) * 1000000)};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+[[noreturn]] void Hang() {
+    for (;;) ::pause();
+}
+
+[[noreturn]] void EndBySignal(int signalNumber) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signalNumber, &byDefault, nullptr);
+    sigset_t only;
+    ::sigemptyset(&only);
+    ::sigaddset(&only, signalNumber);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signalNumber);
+    // A signal whose default is not to end the process: end the shell's way.
+    ::_exit(128 + signalNumber);
+}
+
+void AppendArguments(const std::string& file, int argc, char** argv) {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    for (int i = 1; i < argc; ++i) out << argv[i] << '\n';
+}
+
+void ListDescriptors(const std::string& file) {
+    std::vector<int> open;
+    if (DIR* folder = ::opendir("/proc/self/fd")) {
+        const int own = ::dirfd(folder);
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            const int fd = std::atoi(name.c_str());
+            if (fd != own) open.push_back(fd);
+        }
+        ::closedir(folder);
+    }
+    std::sort(open.begin(), open.end());  // readdir's order is not promised
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const int fd : open) out << fd << '\n';
+}
+
+void ReadInputToEnd() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+    }
+}
+
+void WriteOutputFile(const std::string& output, std::size_t size) {
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out << std::string(size, 'v');
+}
+
+// A line without its "@K " prefix, or nothing when it belongs to another run.
+std::optional<std::string> ForThisRun(const std::string& line, int run) {
+    if (line.empty() || line[0] != '@') return line;
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) return std::nullopt;
+    if (Number(line.substr(1, space - 1)) != run) return std::nullopt;
+    return line.substr(space + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string input;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "-i") input = argv[i + 1];
+    }
+    const std::string output = argc > 1 ? argv[argc - 1] : std::string();
+
+    const std::optional<std::string> script = input.empty() ? std::nullopt : ReadWholeFile(input);
+    if (!script) {
+        WriteAll(STDERR_FILENO, input + ": No such file or directory\n");
+        return 1;
+    }
+    const int run = NextRunNumber(input);
+
+    std::istringstream lines(*script);
+    std::string raw;
+    while (std::getline(lines, raw)) {
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        const std::optional<std::string> line = ForThisRun(raw, run);
+        if (!line) continue;
+        const std::size_t start = line->find_first_not_of(" \t");
+        if (start == std::string::npos || (*line)[start] == '#') continue;
+
+        const std::size_t space = line->find(' ', start);
+        const std::string command = line->substr(start, space - start);
+        const std::string argument = space == std::string::npos ? "" : line->substr(space + 1);
+
+        if (command == "print") {
+            WriteAll(STDERR_FILENO, Unescape(argument));
+        } else if (command == "stdout") {
+            WriteAll(STDOUT_FILENO, Unescape(argument));
+        } else if (command == "fill") {
+            std::istringstream parts(argument);
+            std::string count, character;
+            parts >> count >> character;
+            const std::string unescaped = Unescape(character);
+            WriteAll(STDERR_FILENO,
+                     std::string(Count(count), unescaped.empty() ? 'x' : unescaped[0]));
+        } else if (command == "sleep") {
+            Sleep(Number(argument));
+        } else if (command == "output") {
+            WriteOutputFile(output, Count(argument));
+        } else if (command == "exit") {
+            return static_cast<int>(Number(argument));
+        } else if (command == "signal") {
+            EndBySignal(static_cast<int>(Number(argument)));
+        } else if (command == "hang") {
+            Hang();
+        } else if (command == "args") {
+            AppendArguments(argument, argc, argv);
+        } else if (command == "fds") {
+            ListDescriptors(argument);
+        } else if (command == "wait-stdin") {
+            ReadInputToEnd();
+        } else {
+            // A typing error in a test's script must not pass unnoticed.
+            WriteAll(STDERR_FILENO, "fake_encoder: unknown command: " + command + "\n");
+            return 2;
+        }
+    }
+    return 0;
+}
