@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: Quillon during a run over three videos, on a
+# virtual X display (Xvfb). The picture is made by the tests' screenshot
+# helper, which drives the real window against the fake encoder.
+# Builds into build/ (or $QUILLON_BUILD_DIR) when the helper is missing.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${QUILLON_BUILD_DIR:-$root/build}"
+target="$root/docs/screenshot.png"
+
+if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+    cmake -S "$root" -B "$build" -G Ninja
+fi
+cmake --build "$build" --target quillon_screenshot
+mkdir -p "$(dirname "$target")"
+
+# The X platform under Xvfb; Fusion looks the same on every machine.
+QT_QPA_PLATFORM=xcb QT_STYLE_OVERRIDE=Fusion \
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+    "$build/tests/ui/quillon_screenshot" "$target"
+echo "Wrote $target"

@@ -1,0 +1,114 @@
+// Takes the documentation's picture of Quillon: the window with three videos
+// during a run, the first converted and the second at about 40 %. The encoder
+// is the fake one of the tests, so the picture is the same on every machine.
+//
+//   quillon_screenshot OUTPUT.png
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QToolButton>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fake_encoder.h"
+#include "test_form.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fake encoder script, padded with comment lines to about sizeBytes so that
+// the list shows believable sizes.
+void WriteVideo(const fs::path& path, const std::string& script, std::size_t sizeBytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << script;
+    const std::string comment = "#" + std::string(1023, '-') + "\n";
+    for (std::size_t written = script.size(); written + comment.size() <= sizeBytes;
+         written += comment.size()) {
+        file << comment;
+    }
+}
+
+std::string ProgressScript(int durationSeconds, int upToSeconds, int step, bool finish) {
+    auto time = [](int seconds) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d.00", seconds / 3600, seconds / 60 % 60,
+                      seconds % 60);
+        return std::string(text);
+    };
+    std::string script = "print Duration: " + time(durationSeconds) +
+                         ", start: 0.000000, bitrate: 1201 kb/s\\r\\n\nsleep 150\n";
+    for (int seconds = step; seconds <= upToSeconds; seconds += step) {
+        script += "print frame=" + std::to_string(seconds * 25) +
+                  " fps=250 q=2.0 size=    " + std::to_string(seconds * 150) +
+                  "kB time=" + time(seconds) + " bitrate=1228.8kbits/s speed=10x\\r\nsleep 120\n";
+    }
+    script += finish ? "output 4096\nexit 0\n" : "hang\n";
+    return script;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QString::fromUtf8(quillon::TQuillonForm::kTitle));
+    QApplication::setWindowIcon(quillon::TQuillonForm::ProgramIcon());
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quillon_screenshot OUTPUT.png\n");
+        return 2;
+    }
+    const QString target = QString::fromLocal8Bit(argv[1]);
+
+    // A fixed, short place, so that the paths in the picture stay readable.
+    // It is only ever cleared when this helper made it (the marker file).
+    const fs::path root = fs::path(QDir::tempPath().toStdString()) / "Quillon";
+    const fs::path marker = root / ".quillon-screenshot";
+    if (fs::exists(root) && !fs::exists(marker)) {
+        std::fprintf(stderr, "%s exists and is not ours\n", root.c_str());
+        return 1;
+    }
+    fs::remove_all(root);
+    const fs::path videos = root / "Videos";
+    const fs::path bin = root / "bin";
+    const fs::path out = root / "Converted";
+    for (const fs::path& folder : {videos, bin, out}) fs::create_directories(folder);
+    std::ofstream(marker).put('\n');
+    fs::create_symlink(quillon::test::FakeEncoderPath(), bin / "ffmpeg");
+
+    const char* names[] = {"Beach.avi", "Birthday.avi", "Garden.mp4"};
+    WriteVideo(videos / names[0], ProgressScript(20, 20, 10, true), 6'480'000);
+    WriteVideo(videos / names[1], ProgressScript(100, 40, 10, false), 9'216'000);
+    WriteVideo(videos / names[2], ProgressScript(60, 60, 10, true), 3'145'000);
+
+    int status = 1;
+    {
+        quillon::test::TestForm form(nullptr, QString::fromStdString((bin / "quillon").string()),
+                                     QString::fromStdString((root / "nowhere").string()));
+        form.folderToChoose = out.string();
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form, 10000)) {
+            std::fprintf(stderr, "the window did not show\n");
+        }
+        for (const char* name : names) {
+            form.fileToChoose = QString::fromStdString((videos / name).string());
+            form.Find<QToolButton>("AddToolButton")->click();
+        }
+        form.Find<QToolButton>("ConvertToolButton")->click();
+        const bool reached = QTest::qWaitFor(
+            [&] { return form.Engine().OutputItemIndex() == 1 && form.ProgressPosition() >= 40; },
+            20000);
+        if (!reached) {
+            std::fprintf(stderr, "the run did not reach the second video at 40 %%\n");
+        } else if (!form.grab().save(target, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        } else {
+            status = 0;
+        }
+        // Closing the window stops the hanging fake encoder.
+    }
+    fs::remove_all(root);
+    return status;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The real main window with its dialogs replaced by answers set in advance,
+// and what the program asked of them recorded. Everything else (widgets,
+// handlers, engine, timer, encoder processes) is the real thing.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quillon_form.h"
+
+namespace quillon::test {
+
+class TestForm : public TQuillonForm {
+public:
+    using TQuillonForm::TQuillonForm;
+
+    struct FileRequest {
+        QStringList filters;
+        QString defaultSuffix;
+        int filterIndex = 0;
+    };
+
+    // Open-file dialog: the file the user picks (empty: cancel), and the
+    // filter the user leaves selected (-1: the one shown).
+    QString fileToChoose;
+    int filterToChoose = -1;
+    std::vector<FileRequest> fileRequests;
+
+    // Folder chooser: the folder the user picks (nullopt: cancel), unless the
+    // real dialog is wanted.
+    std::optional<std::string> folderToChoose;
+    bool realFolderDialog = false;
+    std::vector<std::string> folderRequests;  // "title|start folder"
+
+    // Message boxes: recorded; shown for real only when asked.
+    bool realMessageBoxes = false;
+    std::vector<std::string> messages;
+
+    std::vector<QUrl> openedUrls;
+
+    void ShowMessage(const std::string& text) override {
+        messages.push_back(text);
+        if (realMessageBoxes) TQuillonForm::ShowMessage(text);
+    }
+
+    bool SelectFolder(const std::string& title, std::string& folder) override {
+        folderRequests.push_back(title + "|" + folder);
+        if (realFolderDialog) return TQuillonForm::SelectFolder(title, folder);
+        if (!folderToChoose) return false;
+        folder = *folderToChoose;
+        return true;
+    }
+
+    template <typename T>
+    T* Find(const char* name) const {
+        return findChild<T*>(QString::fromUtf8(name));
+    }
+
+protected:
+    QString ChooseVideoFile(const QStringList& filters, const QString& defaultSuffix,
+                            int& filterIndex) override {
+        fileRequests.push_back({filters, defaultSuffix, filterIndex});
+        if (fileToChoose.isEmpty()) return {};
+        if (filterToChoose >= 0) filterIndex = filterToChoose;
+        return fileToChoose;
+    }
+
+    void OpenHomePage(const QUrl& url) override { openedUrls.push_back(url); }
+};
+
+}  // namespace quillon::test

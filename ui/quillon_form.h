@@ -1,0 +1,137 @@
+#pragma once
+
+// Quillon's main window.
+//
+// Pieces: the Designer form (quillon_form.ui: toolbar, list view, status
+// panels, menus), the conversion engine that this window owns for the life
+// of the program, the list model that shows the engine's rows, the 100 ms
+// Timer, and a watch on the running encoder's exit handle.
+//
+// Data flow: the toolbar and menu handlers call the engine; the engine reads
+// the user's choices and drives what the user sees only through the
+// quillon::Window operations implemented here; row changes come back through
+// the list model, selection in both directions. A run is driven by the
+// Timer's ticks (engine.TimerTimer), plus one extra tick as soon as the
+// encoder's exit handle becomes readable, so a finished job is noticed at once.
+// A run is active exactly while ConvertToolButton is disabled.
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+#include <string>
+
+#include "conversion_engine.h"
+#include "window.h"
+
+class QCloseEvent;
+class QSocketNotifier;
+
+namespace Ui {
+class TQuillonForm;
+}
+
+namespace quillon {
+
+class VideoListModel;
+
+class TQuillonForm : public QMainWindow, public Window {
+    Q_OBJECT
+
+public:
+    // The product's web address: the home-page command, its menu caption and About.
+    static constexpr const char* kProductAddress = "www.quillon.example.com";
+    static constexpr const char* kEncoderProjectAddress = "https://ffmpeg.org";
+    // Caption of the window and of every message box.
+    static constexpr const char* kTitle = "Quillon";
+
+    // executablePath: the program whose folder is searched for the encoder
+    // (default: this program); searchPath: where else to look, with the
+    // syntax of PATH (default: PATH).
+    explicit TQuillonForm(QWidget* parent = nullptr, const QString& executablePath = {},
+                          const QString& searchPath = {});
+    ~TQuillonForm() override;
+    TQuillonForm(const TQuillonForm&) = delete;
+    TQuillonForm& operator=(const TQuillonForm&) = delete;
+
+    // The clapperboard icon of the program.
+    static QIcon ProgramIcon();
+
+    // The About box text: seven lines separated by CR LF.
+    static std::string AboutText();
+
+    ConversionEngine& Engine() { return engine; }
+    const ConversionEngine& Engine() const { return engine; }
+
+    // Window
+    void SetControlsEnabled(bool value) override;
+    bool ConvertEnabled() const override;
+    void ShowMessage(const std::string& text) override;
+    void ProcessMessages() override;
+    int ProgressPosition() const override;
+    int ProgressMin() const override;
+    int ProgressMax() const override;
+    void SetProgressPosition(int position) override;
+    void SetStatusText(const std::string& text) override;
+    void SetTimerEnabled(bool enabled) override;
+    bool TimerEnabled() const override;
+    bool SelectFolder(const std::string& title, std::string& folder) override;
+    ConvertDirection Direction() const override;
+    AspectChoice Aspect() const override;
+    std::string DecimalSeparator() const override;
+    void WatchEncoderExit(std::intptr_t handle) override;
+    void RequestTick() override;
+
+protected:
+    // Asks for one video file to add. filterIndex (0-based) picks the filter
+    // shown first and receives the one the user ended with. Empty: cancelled.
+    virtual QString ChooseVideoFile(const QStringList& filters, const QString& defaultSuffix,
+                                    int& filterIndex);
+    // Shows a web page in the user's browser.
+    virtual void OpenHomePage(const QUrl& url);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ConnectHandlers();
+
+    // Handlers.
+    void AddToolButtonClick();
+    void DeleteToolButtonClick();
+    void RemoveAllFiles1Click();
+    void ConvertToolButtonClick();
+    void AVItoWMVRadioButtonClick(bool checked);
+    void ConvertAVItoWMV1Click();
+    void ConvertWMVtoAVI1Click();
+    void NoChangeMenuItemClick(QObject* sender);
+    void Exit1Click();
+    void About1Click();
+    void QuillonHomePage1Click();
+
+    // The Convert menu's marks follow the radio buttons.
+    void SyncDirectionMarks();
+    // Selection between the view and the engine.
+    void ViewSelectionChanged();
+    void EngineSelectionChanged(int index);
+    void StopWatchingEncoderExit();
+
+    // The exit watch may be dropped from inside its own activation: it is
+    // disabled at once and deleted when control is back in the event loop.
+    struct DeleteLater {
+        void operator()(QObject* object) const;
+    };
+
+    std::unique_ptr<Ui::TQuillonForm> ui;
+    QTimer Timer;
+    ConversionEngine engine{*this};
+    std::unique_ptr<VideoListModel> model;
+    std::unique_ptr<QSocketNotifier, DeleteLater> exitWatch;  // also a child of this window
+    int openFilterIndex = 0;
+    bool overrideCursorSet = false;
+    bool mirroringSelection = false;
+};
+
+}  // namespace quillon

@@ -1,0 +1,89 @@
+#include "video_list_model.h"
+
+namespace quillon {
+
+VideoListModel::VideoListModel(const VideoList& videos, QObject* parent)
+    : QAbstractTableModel(parent), videos_(videos), shown_(videos.Rows()) {}
+
+const VideoRow& VideoListModel::Shown(int row) const {
+    return shown_[static_cast<std::size_t>(row)];
+}
+
+int VideoListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+int VideoListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant VideoListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    const VideoRow& row = Shown(index.row());
+    switch (index.column()) {
+        case FileNameColumn:
+            return QString::fromStdString(row.Caption);
+        case FileSizeColumn:
+            return QString::fromStdString(row.SizeText());
+        case OutputFileColumn:
+            return QString::fromStdString(row.OutputFile());
+        default:
+            return {};
+    }
+}
+
+QVariant VideoListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+        case FileNameColumn:
+            return QStringLiteral("File Name");
+        case FileSizeColumn:
+            return QStringLiteral("File Size");
+        case OutputFileColumn:
+            return QStringLiteral("Output File");
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags VideoListModel::flags(const QModelIndex& index) const {
+    // Selectable, never editable.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void VideoListModel::RowInserted(int index) {
+    changing_ = true;
+    beginInsertRows(QModelIndex(), index, index);
+    shown_.insert(shown_.begin() + index, videos_.Row(index));
+    endInsertRows();
+    changing_ = false;
+}
+
+void VideoListModel::RowRemoved(int index) {
+    changing_ = true;
+    beginRemoveRows(QModelIndex(), index, index);
+    shown_.erase(shown_.begin() + index);
+    endRemoveRows();
+    changing_ = false;
+}
+
+void VideoListModel::RowChanged(int index) {
+    shown_[static_cast<std::size_t>(index)] = videos_.Row(index);
+    emit dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
+}
+
+void VideoListModel::RowsCleared() {
+    if (shown_.empty()) return;
+    changing_ = true;
+    beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
+    shown_.clear();
+    endRemoveRows();
+    changing_ = false;
+}
+
+void VideoListModel::SelectionChanged(int index) {
+    emit engineSelectionChanged(index);
+}
+
+}  // namespace quillon
