@@ -1,16 +1,210 @@
 #include "encoder_text.h"
 
+#include <bit>
+#include <limits>
+
 namespace quillon {
 
-// Placeholder bodies; the real reading is being written.
+namespace {
+
+constexpr std::string_view kDurationMarker = "Duration:";
+constexpr std::string_view kTimeMarker = "time=";
+constexpr std::string_view kBitrateMarker = "bitrate=";
+// What follows every piece in the job's joined text.
+constexpr std::string_view kPieceEnd = "\r\n";
+
+// Control characters and the space, as the encoder pads its values with them.
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view TrimBlanksAndControls(std::string_view text) {
+    while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Reads the parts of a time one by one; every part may have spaces around it.
+class TimeScanner {
+public:
+    explicit TimeScanner(std::string_view text) : text_(text) {}
+
+    // One or more decimal digits, spaces around them skipped. Values above
+    // 2^32 are kept as 2^32: every such value is out of range anyway, and
+    // leading zeros of any count still read.
+    std::optional<std::uint64_t> Number() {
+        SkipSpaces();
+        const std::size_t start = at_;
+        std::uint64_t value = 0;
+        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
+            value = value * 10 + static_cast<std::uint64_t>(text_[at_] - '0');
+            if (value > kSaturated) value = kSaturated;
+            ++at_;
+        }
+        if (at_ == start) return std::nullopt;
+        SkipSpaces();
+        return value;
+    }
+
+    // Takes c when it comes next.
+    bool Take(char c) {
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+
+    bool AtEnd() const { return at_ == text_.size(); }
+
+private:
+    static constexpr std::uint64_t kSaturated = std::uint64_t{1} << 32;
+
+    void SkipSpaces() {
+        while (at_ < text_.size() && text_[at_] == ' ') ++at_;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+// m / 2^shift rounded to the nearest integer, halves to the even neighbour.
+std::uint64_t ShiftRightRoundingToEven(std::uint64_t m, unsigned shift) {
+    if (shift == 0) return m;
+    if (shift > 64) return 0;  // below one half
+    const std::uint64_t whole = shift == 64 ? 0 : m >> shift;
+    const std::uint64_t dropped = shift == 64 ? m : m & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (dropped > half || (dropped == half && (whole & 1) != 0)) return whole + 1;
+    return whole;
+}
+
+// A positive number significand * 2^exponent whose significand has exactly
+// 64 bits (its top bit set), like the extended format of the x87 unit.
+struct Extended {
+    std::uint64_t significand;
+    int exponent;
+};
+
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+
+// Rounds the significand up by one ulp, carrying into the exponent.
+void RoundUp(Extended& x) {
+    ++x.significand;
+    if (x.significand == 0) {
+        x.significand = kTopBit;
+        ++x.exponent;
+    }
+}
+
+// n / d rounded to 64 significant bits, to nearest, ties to even. n, d > 0.
+// Binary long division: the quotient's bits come from the most significant
+// down until 64 of them are known, then one more decides the rounding and
+// the remainder tells whether anything lies beyond it. (An exact tie cannot
+// come from 32-bit operands, whose quotients have short binary expansions or
+// endless ones, but the rule is kept whole.)
+Extended Divide(std::uint32_t n, std::uint32_t d) {
+    const std::uint64_t divisor = d;
+    Extended q{n / d, 0};
+    std::uint64_t remainder = n % d;
+    while (q.significand < kTopBit) {
+        remainder <<= 1;  // remainder < divisor < 2^32: no overflow
+        std::uint64_t bit = 0;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            bit = 1;
+        }
+        q.significand = (q.significand << 1) | bit;
+        --q.exponent;
+    }
+    remainder <<= 1;
+    const bool roundBit = remainder >= divisor;
+    if (roundBit) remainder -= divisor;
+    const bool sticky = remainder != 0;
+    if (roundBit && (sticky || (q.significand & 1) != 0)) RoundUp(q);
+    return q;
+}
+
+// x * factor rounded to 64 significant bits, to nearest, ties to even.
+// The product has at most 96 bits; it is formed in three 32-bit words.
+Extended Multiply(Extended x, std::uint32_t factor) {
+    const std::uint64_t low = (x.significand & 0xFFFFFFFFu) * factor;
+    const std::uint64_t high = (x.significand >> 32) * factor;
+    const std::uint64_t middle = (low >> 32) + (high & 0xFFFFFFFFu);
+    const std::uint64_t word0 = low & 0xFFFFFFFFu;
+    const std::uint64_t word1 = middle & 0xFFFFFFFFu;
+    const std::uint64_t word2 = (high >> 32) + (middle >> 32);
+    const std::uint64_t bottom = (word1 << 32) | word0;
+    if (word2 == 0) {
+        // Fits in 64 bits: exact; normalise so the top bit is set.
+        const unsigned shift = static_cast<unsigned>(std::countl_zero(bottom));
+        return Extended{bottom << shift, x.exponent - static_cast<int>(shift)};
+    }
+    const unsigned extra = static_cast<unsigned>(std::bit_width(word2));  // 1 to 32
+    Extended product{(word2 << (64 - extra)) | (bottom >> extra),
+                     x.exponent + static_cast<int>(extra)};
+    const std::uint64_t dropped = bottom & ((std::uint64_t{1} << extra) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (extra - 1);
+    if (dropped > half || (dropped == half && (product.significand & 1) != 0)) RoundUp(product);
+    return product;
+}
+
+// x rounded to the nearest integer, halves to even.
+std::int64_t RoundToInteger(Extended x) {
+    // 2^63 and above: never reached by a percentage of 32-bit times (below 2^39).
+    if (x.exponent >= 0) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(
+        ShiftRightRoundingToEven(x.significand, static_cast<unsigned>(-x.exponent)));
+}
+
+// The percent of the first complete "time=" ... "bitrate=" report in piece,
+// when it reads as a time above zero.
+std::optional<std::int64_t> ProgressOfPiece(std::string_view piece, std::uint32_t duration) {
+    const std::size_t a = PosFrom(kTimeMarker, piece, 1);
+    if (a == 0) return std::nullopt;
+    const std::size_t b = PosFrom(kBitrateMarker, piece, a);
+    const std::size_t valueStart = a - 1 + kTimeMarker.size();  // 0-based
+    if (b <= a || b - 1 < valueStart) return std::nullopt;
+    const auto time =
+        ReadEncoderTime(TrimBlanksAndControls(piece.substr(valueStart, b - 1 - valueStart)));
+    if (!time) return std::nullopt;
+    const std::uint32_t seconds = TimeToSeconds(*time);
+    if (seconds == 0) return std::nullopt;
+    return ProgressPercent(seconds, duration);
+}
+
+}  // namespace
+
 std::size_t PosFrom(std::string_view sub, std::string_view text, std::size_t from) {
+    if (sub.empty()) return 0;
     if (from == 0) from = 1;
     const std::size_t at = text.find(sub, from - 1);
     return at == std::string_view::npos ? 0 : at + 1;
 }
 
-std::optional<TimeOfDay> ReadEncoderTime(std::string_view) {
-    return std::nullopt;
+std::optional<TimeOfDay> ReadEncoderTime(std::string_view text) {
+    TimeScanner scan(TrimBlanksAndControls(text));
+    std::uint64_t parts[4] = {0, 0, 0, 0};  // hours, minutes, seconds, milliseconds
+    constexpr char kSeparatorBefore[4] = {'\0', ':', ':', '.'};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (scan.AtEnd()) break;  // the trailing parts are left off
+            if (!scan.Take(kSeparatorBefore[i])) return std::nullopt;
+        }
+        const auto number = scan.Number();
+        if (!number) return std::nullopt;
+        parts[i] = *number;
+    }
+    if (!scan.AtEnd()) return std::nullopt;
+
+    const auto [hours, minutes, seconds, milliseconds] = parts;
+    if (minutes > 59 || seconds > 59 || milliseconds > 999) return std::nullopt;
+    // hours is at most 2^32 here, so this cannot overflow 64 bits.
+    if (hours * 3600 + minutes * 60 + seconds > std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    return TimeOfDay{static_cast<std::uint32_t>(hours), static_cast<std::uint32_t>(minutes),
+                     static_cast<std::uint32_t>(seconds), static_cast<std::uint32_t>(milliseconds)};
 }
 
 std::uint32_t TimeToSeconds(const TimeOfDay& time) {
@@ -18,7 +212,10 @@ std::uint32_t TimeToSeconds(const TimeOfDay& time) {
 }
 
 std::int64_t ProgressPercent(std::uint32_t seconds, std::uint32_t duration) {
-    return static_cast<std::int64_t>(seconds) * 100 / duration;
+    if (seconds == 0 || duration == 0) return 0;
+    // Not long double arithmetic: its precision differs between compilers
+    // (64 bits on x87, 53 with MSVC), and the near-halves depend on it.
+    return RoundToInteger(Multiply(Divide(seconds, duration), 100));
 }
 
 void EncoderTextReader::Reset() {
@@ -29,7 +226,44 @@ void EncoderTextReader::Reset() {
 
 std::optional<std::int64_t> EncoderTextReader::Take(std::string_view piece) {
     videoInfo_.emplace_back(piece);
-    return std::nullopt;
+    if (durationSecond_ == 0) {
+        // The piece in which the duration turns up reports no progress.
+        ScanForDuration(piece);
+        return std::nullopt;
+    }
+    return ProgressOfPiece(piece, durationSecond_);
+}
+
+// The duration is the value between the first "Duration:" of the job's text
+// and the first comma after it. That text only grows, so both are found once
+// and the outcome is final when the comma arrives: each call looks at the new
+// piece only, never at what came before it.
+void EncoderTextReader::ScanForDuration(std::string_view piece) {
+    DurationScan& scan = scan_;
+    if (scan.settled) return;
+    if (!scan.markerFound) {
+        // The line break after every piece holds no part of the marker, so a
+        // marker is whole inside one piece or not there at all.
+        const std::size_t at = piece.find(kDurationMarker);
+        if (at == std::string_view::npos) return;
+        scan.markerFound = true;
+        piece.remove_prefix(at + kDurationMarker.size());
+    }
+    const std::size_t comma = piece.find(',');
+    scan.value += piece.substr(0, comma);
+    if (comma == std::string_view::npos) {
+        scan.value += kPieceEnd;
+        return;
+    }
+
+    scan.settled = true;
+    const std::string_view value = TrimBlanksAndControls(scan.value);
+    if (!value.empty()) {
+        const auto time = ReadEncoderTime(value);
+        // Under one second reads as zero, which is no duration at all.
+        if (time) durationSecond_ = TimeToSeconds(*time);
+    }
+    scan.value = std::string();
 }
 
 }  // namespace quillon

@@ -32,7 +32,7 @@ std::optional<TimeOfDay> ReadEncoderTime(std::string_view text);
 // hours * 3600 + minutes * 60 + seconds; the fraction is dropped.
 std::uint32_t TimeToSeconds(const TimeOfDay& time);
 
-// seconds / duration * 100 as the encoder's reference computes it in extended
+// seconds / duration * 100 as it comes out of extended
 // precision (64-bit significand: quotient rounded, times 100 rounded), then
 // rounded to the nearest integer with halves to the even neighbour. The
 // result is not clamped. duration must not be 0.
@@ -56,11 +56,14 @@ public:
     const std::vector<std::string>& VideoInfo() const { return videoInfo_; }
 
 private:
+    // Goes on with the duration search over piece and the line break that
+    // follows it in the job's joined text.
+    void ScanForDuration(std::string_view piece);
+
     std::vector<std::string> videoInfo_;
     std::uint32_t durationSecond_ = 0;
-    // Incremental duration search; its state is the helper's to define.
+    // The state of the duration search between pieces.
     struct DurationScan {
-        std::string carry;  // last bytes of the joined text, for a marker cut between pieces
         bool markerFound = false;
         std::string value;     // text after "Duration:" until the comma
         bool settled = false;  // the comma was found: the outcome can no longer change

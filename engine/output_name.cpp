@@ -11,7 +11,12 @@ std::string MakeOutputFileName(const std::string& source, const std::string& fol
     std::string candidate = ChangeFileExt(base, extension, style);
     if (!fileExists(candidate)) return candidate;
     for (int n = 1; n <= kMaxOutputNumber; ++n) {
-        candidate = ChangeFileExt(base, "-" + std::to_string(n) + extension, style);
+        // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about
+        // "-" + std::to_string(n).
+        std::string suffix = "-";
+        suffix += std::to_string(n);
+        suffix += extension;
+        candidate = ChangeFileExt(base, suffix, style);
         if (!fileExists(candidate)) return candidate;
     }
     return std::string();

@@ -24,18 +24,28 @@ void VideoList::Append(const std::string& path, const std::string& sizeText) {
 void VideoList::Remove(int index) {
     if (index < 0 || index >= Count()) return;
     rows_.erase(rows_.begin() + index);
+    const int before = selected_;
     if (selected_ == index) {
         selected_ = -1;
     } else if (selected_ > index) {
         --selected_;
     }
-    if (observer_) observer_->RowRemoved(index);
+    if (observer_) {
+        observer_->RowRemoved(index);
+        // A listener that mirrors the selection must hear of it losing its
+        // row, or of its row moving up.
+        if (selected_ != before) observer_->SelectionChanged(selected_);
+    }
 }
 
 void VideoList::Clear() {
     rows_.clear();
+    const int before = selected_;
     selected_ = -1;
-    if (observer_) observer_->RowsCleared();
+    if (observer_) {
+        observer_->RowsCleared();
+        if (before != -1) observer_->SelectionChanged(-1);
+    }
 }
 
 void VideoList::SetOutputFile(int index, const std::string& output) {

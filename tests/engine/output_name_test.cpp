@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "file_system.h"
+#include "output_name.h"
+#include "temp_dir.h"
+
+namespace quillon {
+namespace {
+
+// stem + "-N" + extension for N in first..last.
+std::vector<std::string> Numbered(const std::string& stem, const std::string& extension, int first,
+                                  int last) {
+    std::vector<std::string> names;
+    for (int n = first; n <= last; ++n) names.push_back(stem + "-" + std::to_string(n) + extension);
+    return names;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> names,
+                              const std::vector<std::string>& more) {
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+struct NamingCase {
+    const char* name;
+    const char* folder;
+    const char* source;
+    ConvertDirection direction;
+    std::vector<std::string> taken;  // files that exist
+    const char* expected;
+};
+
+void PrintTo(const NamingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OutputNameTest : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(OutputNameTest, ChoosesTheFirstFreeName) {
+    const NamingCase& c = GetParam();
+    const std::set<std::string> taken(c.taken.begin(), c.taken.end());
+    int asked = 0;
+    const auto exists = [&](const std::string& path) {
+        ++asked;
+        return taken.count(path) > 0;
+    };
+    EXPECT_EQ(MakeOutputFileName(c.source, c.folder, c.direction, PathStyle::Windows, exists),
+              c.expected);
+    // Never more than the plain name and the 100,000 numbered ones.
+    EXPECT_LE(asked, kMaxOutputNumber + 1);
+}
+
+constexpr auto kToWmv = ConvertDirection::AviToWmv;
+constexpr auto kToAvi = ConvertDirection::WmvToAvi;
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, OutputNameTest,
+    ::testing::Values(
+        NamingCase{"Free", R"(D:\out)", R"(C:\v\holiday.avi)", kToWmv, {}, R"(D:\out\holiday.wmv)"},
+        NamingCase{"PlainTaken",
+                   R"(D:\out)",
+                   R"(C:\v\holiday.avi)",
+                   kToWmv,
+                   {R"(D:\out\holiday.wmv)"},
+                   R"(D:\out\holiday-1.wmv)"},
+        NamingCase{"OneTaken",
+                   R"(D:\out)",
+                   R"(C:\v\holiday.avi)",
+                   kToWmv,
+                   {R"(D:\out\holiday.wmv)", R"(D:\out\holiday-1.wmv)"},
+                   R"(D:\out\holiday-2.wmv)"},
+        // A numbered name that is free is used even when the plain one is not taken.
+        NamingCase{"OnlyNumberedTaken",
+                   R"(D:\out)",
+                   R"(C:\v\holiday.avi)",
+                   kToWmv,
+                   {R"(D:\out\holiday-1.wmv)"},
+                   R"(D:\out\holiday.wmv)"},
+        NamingCase{"DriveRoot", R"(D:\)", R"(C:\v\holiday.avi)", kToWmv, {}, R"(D:\holiday.wmv)"},
+        NamingCase{"DriveRootTaken",
+                   R"(D:\)",
+                   R"(C:\v\holiday.avi)",
+                   kToWmv,
+                   {R"(D:\holiday.wmv)"},
+                   R"(D:\holiday-1.wmv)"},
+        NamingCase{"SeveralDots", R"(D:\out)", R"(C:\v\a.b.avi)", kToWmv, {}, R"(D:\out\a.b.wmv)"},
+        NamingCase{"SeveralDotsTaken",
+                   R"(D:\out)",
+                   R"(C:\v\a.b.avi)",
+                   kToWmv,
+                   {R"(D:\out\a.b.wmv)"},
+                   R"(D:\out\a.b-1.wmv)"},
+        NamingCase{"NoExtension", R"(D:\out)", R"(C:\v\clip)", kToWmv, {}, R"(D:\out\clip.wmv)"},
+        NamingCase{"NoExtensionTaken",
+                   R"(D:\out)",
+                   R"(C:\v\clip)",
+                   kToWmv,
+                   {R"(D:\out\clip.wmv)"},
+                   R"(D:\out\clip-1.wmv)"},
+        NamingCase{
+            "DotInFolderOnly", R"(D:\o.ut)", R"(C:\v.d\clip)", kToWmv, {}, R"(D:\o.ut\clip.wmv)"},
+        NamingCase{"WmvToAvi", R"(D:\out)", R"(C:\v\talk.wmv)", kToAvi, {}, R"(D:\out\talk.avi)"},
+        NamingCase{"SourceIsItsOwnFirstCandidate",
+                   R"(C:\v)",
+                   R"(C:\v\x.wmv)",
+                   kToWmv,
+                   {R"(C:\v\x.wmv)"},
+                   R"(C:\v\x-1.wmv)"},
+        NamingCase{"AllButTheLastTaken", R"(D:\out)", R"(C:\v\holiday.avi)", kToWmv,
+                   Plus({R"(D:\out\holiday.wmv)"}, Numbered(R"(D:\out\holiday)", ".wmv", 1, 99999)),
+                   R"(D:\out\holiday-100000.wmv)"},
+        NamingCase{
+            "AllTaken", R"(D:\out)", R"(C:\v\holiday.avi)", kToWmv,
+            Plus({R"(D:\out\holiday.wmv)"}, Numbered(R"(D:\out\holiday)", ".wmv", 1, 100000)), ""}),
+    test::CaseName());
+
+// The same rules on a real folder, with the real existence test.
+enum class Blocker {
+    None,
+    File,
+    Directory,
+    SymlinkToFile,
+    SymlinkToDirectory,
+    DanglingSymlink,
+};
+
+struct RealCase {
+    const char* name;
+    Blocker firstCandidate;  // what stands at out/holiday.wmv
+    const char* expected;    // file name in out/
+};
+
+void PrintTo(const RealCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OutputNameOnDiskTest : public ::testing::TestWithParam<RealCase> {
+protected:
+    test::TempDir dir_;
+};
+
+TEST_P(OutputNameOnDiskTest, OnlyFilesBlockAName) {
+    namespace fs = std::filesystem;
+    const RealCase& c = GetParam();
+    const std::string out = dir_.MakeDir("out");
+    const std::string candidate = out + "/holiday.wmv";
+    const std::string elsewhere = dir_.Write("target.bin", "x");
+    const std::string folder = dir_.MakeDir("folder");
+    switch (c.firstCandidate) {
+        case Blocker::None:
+            break;
+        case Blocker::File:
+            dir_.Write("out/holiday.wmv", "old");
+            break;
+        case Blocker::Directory:
+            dir_.MakeDir("out/holiday.wmv");
+            break;
+        case Blocker::SymlinkToFile:
+            fs::create_symlink(elsewhere, candidate);
+            break;
+        case Blocker::SymlinkToDirectory:
+            fs::create_directory_symlink(folder, candidate);
+            break;
+        case Blocker::DanglingSymlink:
+            fs::create_symlink(dir_.File("missing.bin"), candidate);
+            break;
+    }
+    EXPECT_EQ(MakeOutputFileName(dir_.File("src/holiday.avi"), out, ConvertDirection::AviToWmv,
+                                 PathStyle::Posix, FileExists),
+              out + "/" + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Posix, OutputNameOnDiskTest,
+    ::testing::Values(RealCase{"Nothing", Blocker::None, "holiday.wmv"},
+                      RealCase{"File", Blocker::File, "holiday-1.wmv"},
+                      RealCase{"Directory", Blocker::Directory, "holiday.wmv"},
+                      RealCase{"SymlinkToFile", Blocker::SymlinkToFile, "holiday-1.wmv"},
+                      RealCase{"SymlinkToDirectory", Blocker::SymlinkToDirectory, "holiday.wmv"},
+                      RealCase{"DanglingSymlink", Blocker::DanglingSymlink, "holiday.wmv"}),
+    test::CaseName());
+
+TEST(OutputNameOnDisk, SourceInTheOutputFolderWithTheTargetExtensionIsNeverItsOwnOutput) {
+    test::TempDir dir;
+    const std::string source = dir.Write("x.wmv", "source");
+    // Root-ended folders must not double the separator either.
+    EXPECT_EQ(MakeOutputFileName(source, dir.Path(), ConvertDirection::AviToWmv, PathStyle::Posix,
+                                 FileExists),
+              dir.File("x-1.wmv"));
+    EXPECT_EQ(MakeOutputFileName(source, dir.Path() + "/", ConvertDirection::AviToWmv,
+                                 PathStyle::Posix, FileExists),
+              dir.File("x-1.wmv"));
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "video_list.h"
+
+namespace quillon {
+namespace {
+
+// Records every notification as a short line, in order.
+class RecordingObserver : public VideoListObserver {
+public:
+    void RowInserted(int index) override { Add("inserted", index); }
+    void RowRemoved(int index) override { Add("removed", index); }
+    void RowChanged(int index) override { Add("changed", index); }
+    void RowsCleared() override { events.push_back("cleared"); }
+    void SelectionChanged(int index) override { Add("selected", index); }
+
+    std::vector<std::string> events;
+
+private:
+    void Add(const char* what, int index) {
+        events.push_back(std::string(what) + " " + std::to_string(index));
+    }
+};
+
+// A list of three rows a, b, c, watched from the start.
+class VideoListTest : public ::testing::Test {
+protected:
+    VideoListTest() {
+        list_.SetObserver(&observer_);
+        for (const char* path : {"/v/a.avi", "/v/b.avi", "/v/c.avi"}) list_.Append(path, "1.00 KB");
+    }
+
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> captions;
+        for (const VideoRow& row : list_.Rows()) captions.push_back(row.Caption);
+        return captions;
+    }
+
+    VideoList list_;
+    RecordingObserver observer_;
+};
+
+TEST_F(VideoListTest, AppendAddsARowOfCaptionSizeEmptyOutputAndHiddenPath) {
+    list_.Append("/v/My Clip.avi", "5.24 MB");
+    ASSERT_EQ(list_.Count(), 4);
+    const VideoRow& row = list_.Row(3);
+    EXPECT_EQ(row.Caption, "/v/My Clip.avi");
+    EXPECT_EQ(row.SubItems, (std::array<std::string, 3>{"5.24 MB", "", "/v/My Clip.avi"}));
+    EXPECT_EQ(list_.Selected(), -1) << "appending selects nothing by itself";
+    EXPECT_EQ(observer_.events,
+              (std::vector<std::string>{"inserted 0", "inserted 1", "inserted 2", "inserted 3"}));
+}
+
+TEST_F(VideoListTest, FindComparesTheHiddenPathExactly) {
+    const struct {
+        const char* path;
+        int expected;
+    } cases[] = {{"/v/a.avi", 0},   {"/v/c.avi", 2}, {"/v/A.avi", -1}, {"/v/a.AVI", -1},
+                 {"/v/a.avi ", -1}, {"/v/a", -1},    {"", -1}};
+    for (const auto& c : cases) EXPECT_EQ(list_.Find(c.path), c.expected) << c.path;
+}
+
+struct RemoveCase {
+    const char* name;
+    int selectedBefore;
+    int removed;
+    std::vector<std::string> rowsAfter;
+    int selectedAfter;
+    std::vector<std::string> events;  // after the set-up's
+};
+
+void PrintTo(const RemoveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class VideoListRemoveTest : public VideoListTest,
+                            public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(VideoListRemoveTest, KeepsTheSelectionOnItsRowAndReportsIt) {
+    const RemoveCase& c = GetParam();
+    list_.Select(c.selectedBefore);
+    observer_.events.clear();
+    list_.Remove(c.removed);
+    EXPECT_EQ(Captions(), c.rowsAfter);
+    EXPECT_EQ(list_.Selected(), c.selectedAfter);
+    EXPECT_EQ(observer_.events, c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VideoListRemoveTest,
+    ::testing::Values(
+        RemoveCase{
+            "SelectedRowGoes", 1, 1, {"/v/a.avi", "/v/c.avi"}, -1, {"removed 1", "selected -1"}},
+        RemoveCase{"RowBeforeSelectionGoes",
+                   2,
+                   0,
+                   {"/v/b.avi", "/v/c.avi"},
+                   1,
+                   {"removed 0", "selected 1"}},
+        RemoveCase{"RowAfterSelectionGoes", 0, 2, {"/v/a.avi", "/v/b.avi"}, 0, {"removed 2"}},
+        RemoveCase{"NothingSelected", -1, 0, {"/v/b.avi", "/v/c.avi"}, -1, {"removed 0"}},
+        RemoveCase{"OutOfRange", 1, 3, {"/v/a.avi", "/v/b.avi", "/v/c.avi"}, 1, {}},
+        RemoveCase{"Negative", 1, -1, {"/v/a.avi", "/v/b.avi", "/v/c.avi"}, 1, {}}),
+    test::CaseName());
+
+TEST_F(VideoListTest, RemovingEveryRowLeavesNothingSelected) {
+    list_.Select(0);
+    for (int i = 0; i < 3; ++i) list_.Remove(0);
+    EXPECT_TRUE(list_.Empty());
+    EXPECT_EQ(list_.Selected(), -1);
+}
+
+TEST_F(VideoListTest, ClearEmptiesTheListAndTheSelection) {
+    list_.Select(2);
+    observer_.events.clear();
+    list_.Clear();
+    EXPECT_TRUE(list_.Empty());
+    EXPECT_EQ(list_.Selected(), -1);
+    EXPECT_EQ(observer_.events, (std::vector<std::string>{"cleared", "selected -1"}));
+
+    observer_.events.clear();
+    list_.Clear();  // nothing was selected this time
+    EXPECT_EQ(observer_.events, std::vector<std::string>{"cleared"});
+}
+
+TEST_F(VideoListTest, SelectReportsOnlyChangesAndClearsOnBadIndexes) {
+    observer_.events.clear();
+    const struct {
+        int index;
+        int selected;
+    } steps[] = {{1, 1}, {1, 1}, {3, -1}, {2, 2}, {-5, -1}, {-1, -1}};
+    for (const auto& step : steps) {
+        list_.Select(step.index);
+        EXPECT_EQ(list_.Selected(), step.selected) << "after Select(" << step.index << ")";
+    }
+    EXPECT_EQ(observer_.events,
+              (std::vector<std::string>{"selected 1", "selected -1", "selected 2", "selected -1"}));
+}
+
+TEST_F(VideoListTest, OutputFilesAreSetPerRowAndClearedWhereSet) {
+    observer_.events.clear();
+    list_.SetOutputFile(0, "/out/a.wmv");
+    list_.SetOutputFile(2, "/out/c.wmv");
+    list_.SetOutputFile(3, "/out/none.wmv");  // no such row: ignored
+    EXPECT_EQ(list_.Row(0).OutputFile(), "/out/a.wmv");
+    EXPECT_EQ(list_.Row(1).OutputFile(), "");
+    EXPECT_EQ(list_.Row(2).OutputFile(), "/out/c.wmv");
+    EXPECT_EQ(list_.Row(2).SourcePath(), "/v/c.avi") << "the source path is a separate slot";
+
+    list_.ClearOutputFiles();
+    for (const VideoRow& row : list_.Rows()) EXPECT_EQ(row.OutputFile(), "") << row.Caption;
+    EXPECT_EQ(observer_.events,
+              (std::vector<std::string>{"changed 0", "changed 2", "changed 0", "changed 2"}));
+}
+
+}  // namespace
+}  // namespace quillon
