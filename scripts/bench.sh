@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds an optimised tree in build-release/ and runs
+# the benchmarks: the cost of reading a job's encoder text, and the batch
+# overhead of the engine against the same FFmpeg commands run by a shell loop.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-release"
+"$root/scripts/install-deps.sh"
+QUILLON_BUILD_DIR="$build" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release
+"$build/bench/bench_encoder_text"
+QT_QPA_PLATFORM=offscreen "$build/bench/batch/bench_batch" "$@"
