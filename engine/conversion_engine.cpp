@@ -25,13 +25,14 @@ std::string Quoted(const std::string& text) {
 // Holds TimeFlag for one scope, so that every way out (an exception too) clears it.
 class TimeFlagHold {
 public:
-    explicit TimeFlagHold(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TimeFlagHold() { flag_ = false; }
+    explicit TimeFlagHold(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+    ~TimeFlagHold() { flag_ = previous_; }
     TimeFlagHold(const TimeFlagHold&) = delete;
     TimeFlagHold& operator=(const TimeFlagHold&) = delete;
 
 private:
     bool& flag_;
+    bool previous_;
 };
 
 }  // namespace
@@ -56,7 +57,12 @@ void ConversionEngine::FormCreate(const std::string& executablePath,
 
 void ConversionEngine::FormDestroy() {
     StopWatchingEncoder();
-    if (encoder_.Started() && !encoder_.HasEnded()) encoder_.Terminate();
+    if (encoder_.Started() && !encoder_.HasEnded()) {
+        encoder_.Terminate();
+        // Half a video: the job chose this name while it was free, so the
+        // file is its own, and it must not be taken for a finished one.
+        DeleteFile(OutputFileName_);
+    }
     encoder_.Release();
     text_.Reset();
 }
@@ -120,6 +126,10 @@ void ConversionEngine::ConvertToolButtonClick() {
     // A tick that a message box or ProcessMessages lets through while the run
     // starts belongs to no job yet.
     const TimeFlagHold hold(TimeFlag_);
+    // The run is active from here on: the first job's status text, a message
+    // about a job that cannot start and ProcessMessages all let the user act,
+    // and neither the list nor the direction may change under the run.
+    window_.SetControlsEnabled(false);
     videos_.ClearOutputFiles();
     OutputItemIndex_ = 0;
     TryCount_ = 0;

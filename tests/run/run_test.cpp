@@ -294,7 +294,8 @@ TEST_F(RunTest, RetryWhoseSourceVanishedFailsTheJob) {
     const std::string source = AddVideo("a.avi", "sleep 200\nexit 1\n");
     AddVideo("b.avi", kGood);
     engine.ConvertToolButtonClick();
-    std::filesystem::remove(source);  // the first attempt has read it already
+    // Gone before the retry (whether or not the first attempt still read it).
+    std::filesystem::remove(source);
     RunToEnd();
 
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source), kSuccess));
@@ -369,13 +370,120 @@ TEST_F(RunTest, TimeFlagIsClearedWhenATickFails) {
     EXPECT_FALSE(engine.TimeFlag());
 }
 
-TEST_F(RunTest, ClosingStopsARunningEncoder) {
-    AddVideo("a.avi", "hang\n");
+TEST_F(RunTest, ClosingStopsARunningEncoderAndRemovesItsHalfWrittenOutput) {
+    AddVideo("a.avi", "output 100\nhang\n");
     engine.ConvertToolButtonClick();
     ASSERT_TRUE(engine.Encoder().Started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Exists(Output("a.wmv"))) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     engine.FormDestroy();
+
     ASSERT_TRUE(engine.Encoder().Status().has_value());
     EXPECT_FALSE(engine.Encoder().Status()->exitedNormally);
+    EXPECT_FALSE(Exists(Output("a.wmv")));
+}
+
+// The user can act whenever the engine lets messages through; from the moment
+// Convert is pressed, nothing may change the list under the run.
+struct LockedListCase {
+    const char* name;
+    bool firstSourceGone;
+};
+
+void PrintTo(const LockedListCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ListLockedDuringRun : public EngineFixture,
+                            public ::testing::WithParamInterface<LockedListCase> {};
+
+TEST_P(ListLockedDuringRun, RemoveAndRemoveAllDoNothingFromTheStartOfTheRun) {
+    const std::string a = AddVideo("a.avi", kGood);
+    AddVideo("b.avi", kGood);
+    AddVideo("c.avi", kGood);
+    if (GetParam().firstSourceGone) std::filesystem::remove(a);
+    bool activeDuringMessages = true;
+    window.onProcessMessages = [&] {
+        engine.DeleteToolButtonClick();
+        engine.RemoveAllFiles1Click();
+        engine.ConvertToolButtonClick();  // a second press starts no second run
+    };
+    window.onShowMessage = [&](const std::string&) {
+        activeDuringMessages = activeDuringMessages && engine.RunActive();
+    };
+
+    Convert();
+    window.onProcessMessages = nullptr;
+
+    ASSERT_EQ(engine.Videos().Count(), 3);
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(),
+              GetParam().firstSourceGone ? "" : Output("a.wmv"));
+    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("b.wmv"));
+    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), Output("c.wmv"));
+    EXPECT_THAT(window.folderRequests, ::testing::SizeIs(1));
+    EXPECT_TRUE(activeDuringMessages) << "every message but the last came during the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, ListLockedDuringRun,
+                         ::testing::Values(LockedListCase{"AllStart", false},
+                                           LockedListCase{"FirstCannotStart", true}),
+                         CaseName());
+
+TEST_F(RunTest, LaunchFailureOfALaterJobEndsTheRun) {
+    AddVideo("a.avi", "sleep 200\noutput 10\n");
+    AddVideo("b.avi", kGood);
+    engine.ConvertToolButtonClick();
+    std::filesystem::remove(engine.AppPath() + "ffmpeg");  // gone before the second job
+
+    RunToEnd();
+
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
+    EXPECT_THAT(window.Messages(), ElementsAre("Can't start convert process."));
+    EXPECT_TRUE(window.controlsEnabled);
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_EQ(engine.OutputItemIndex(), 1);
+    EXPECT_EQ(engine.OutputFileName(), Output("b.wmv"));
+
+    window.log.clear();
+    engine.TimerTimer();
+    engine.TimerTimer();
+    EXPECT_THAT(window.LogOf("ShowMessage"), IsEmpty());
+    EXPECT_THAT(window.LogOf("SetControlsEnabled"), IsEmpty());
+}
+
+TEST_F(RunTest, TicksInsideMessageBoxesReturnAtOnce) {
+    window.direction = ConvertDirection::WmvToAvi;
+    AddVideo("one.wmv", kGood);
+    const std::string bad = AddVideo("two.wmv", "exit 1\n");
+    AddVideo("three.wmv", kGood);
+    // A modal box keeps dispatching timer ticks while it is open.
+    window.onShowMessage = [&](const std::string&) {
+        engine.TimerTimer();
+        engine.TimerTimer();
+    };
+
+    Convert();
+
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("one.avi"));
+    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), Output("three.avi"));
+}
+
+TEST_F(RunTest, StrayTicksAfterTheRunChangeNothing) {
+    AddVideo("a.avi", kGood);
+    Convert();
+    window.log.clear();
+
+    engine.TimerTimer();
+    engine.TimerTimer();
+
+    EXPECT_THAT(window.LogOf("ShowMessage"), IsEmpty());
+    EXPECT_THAT(window.LogOf("SetControlsEnabled"), IsEmpty());
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
 }
 
 TEST_F(RunTest, ClosingWithoutAnyJobTouchesNoProcess) {
