@@ -1,5 +1,7 @@
 #include "encoder_process.h"
 
+#include "pipe_text.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -356,12 +358,7 @@ std::string EncoderProcess::ReadPipeText() {
         if (got <= 0) break;
 
         const std::size_t size = static_cast<std::size_t>(got);
-        const void* nul = std::memchr(buffer, '\0', size);
-        const std::size_t kept =
-            nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer)
-                           : size;
-        text.append(buffer, kept);
-
+        detail::AppendPipeRead(text, buffer, size);
         if (size != ReadBuffer) break;
     }
     return text;

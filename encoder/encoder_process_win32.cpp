@@ -1,5 +1,7 @@
 #include "encoder_process.h"
 
+#include "pipe_text.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -190,12 +192,7 @@ std::string EncoderProcess::ReadPipeText() {
         if (!::ReadFile(pipe, buffer, ReadBuffer, &got, nullptr) || got == 0) break;
 
         // FFmpeg writes UTF-8 here: the bytes are kept as they are.
-        const void* nul = std::memchr(buffer, '\0', got);
-        const std::size_t kept =
-            nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer)
-                           : static_cast<std::size_t>(got);
-        text.append(buffer, kept);
-
+        detail::AppendPipeRead(text, buffer, static_cast<std::size_t>(got));
         if (got != ReadBuffer) break;
     }
     return text;
