@@ -61,7 +61,7 @@ void ConversionEngine::FormDestroy() {
         encoder_.Terminate();
         // Half a video: the job chose this name while it was free, so the
         // file is its own, and it must not be taken for a finished one.
-        DeleteFile(OutputFileName_);
+        RemoveFile(OutputFileName_);
     }
     encoder_.Release();
     text_.Reset();
@@ -99,8 +99,12 @@ void ConversionEngine::RemoveAllFiles1Click() {
 }
 
 bool ConversionEngine::CheckDecoderFiles() {
-    EncoderPath_ = AppPath_ + kEncoderFileName;
-    if (FileExists(EncoderPath_)) return true;
+    // Without a known program folder "next to the program" would mean the
+    // current folder, which is never searched for the encoder.
+    if (IsAbsolutePath(AppPath_, kNativePathStyle)) {
+        EncoderPath_ = AppPath_ + kEncoderFileName;
+        if (FileExists(EncoderPath_)) return true;
+    }
     EncoderPath_ = kSearchPathForEncoder ? FindOnSearchPath(kEncoderFileName, SearchPath_) : "";
     return !EncoderPath_.empty();
 }
@@ -151,16 +155,13 @@ ConversionEngine::JobStart ConversionEngine::StartConvert() {
     window_.SetProgressPosition(0);
     if (encoder_.Started() && !encoder_.HasEnded()) encoder_.Terminate();
     StopWatchingEncoder();
-    if (window_.ConvertEnabled()) {
-        window_.SetControlsEnabled(false);
-        window_.ProcessMessages();
-    }
+    // The controls were disabled when the run started (ConvertToolButtonClick).
     if (encoder_.Launch(command.arguments, command.commandLine)) {
         window_.WatchEncoderExit(encoder_.ExitHandle());
         window_.SetTimerEnabled(true);
         return JobStart::Started;
     }
-    if (!window_.ConvertEnabled()) window_.SetControlsEnabled(true);
+    window_.SetControlsEnabled(true);
     window_.ShowMessage(kCannotStart);
     return JobStart::LaunchFailed;
 }
@@ -183,11 +184,8 @@ void ConversionEngine::TimerTimer() {
         if (encoder_.Started() && encoder_.HasEnded()) EndOfJob();
         return;
     }
-    if (window_.ConvertEnabled()) {
-        window_.SetControlsEnabled(false);
-        window_.ProcessMessages();
-    }
-    if (!window_.ConvertEnabled()) TakeEncoderText(text);
+    // Text comes only from a job's encoder, so the run is active here.
+    TakeEncoderText(text);
     // The end of a job is acted on only after a read that found nothing; when
     // the encoder has already ended, that read need not wait for the next tick.
     if (encoder_.HasEnded()) window_.RequestTick();
@@ -207,11 +205,8 @@ void ConversionEngine::TakeEncoderText(const std::string& piece) {
 void ConversionEngine::EndOfJob() {
     window_.SetTimerEnabled(false);
     StopWatchingEncoder();
-    if (window_.ConvertEnabled()) return;
-    if (OutputFileName_.empty()) {
-        window_.SetControlsEnabled(true);
-        return;
-    }
+    // A late tick (the exit watch, a requested tick) after the run has ended.
+    if (!RunActive()) return;
     const bool produced = JudgeOutput();
     encoder_.Release();
     if (produced) {
@@ -228,14 +223,16 @@ void ConversionEngine::EndOfJob() {
 
 bool ConversionEngine::JudgeOutput() {
     if (!FileExists(OutputFileName_)) return false;
+    // An exit status that was lost (the process was reaped elsewhere) says
+    // nothing against the file; a known failure does.
     const auto status = encoder_.Status();
-    const bool encoderSucceeded = status && status->Succeeded();
+    const bool encoderFailed = status && !status->Succeeded();
     // A size that cannot be read does not make a finished file a failure.
     const auto size = FileSize(OutputFileName_);
-    if (encoderSucceeded && (!size || *size > 0)) return true;
+    if (!encoderFailed && (!size || *size > 0)) return true;
     // An empty file, or what a failed encoder left: this job created it under
     // a name that was free, and it must not pass for a finished conversion.
-    DeleteFile(OutputFileName_);
+    RemoveFile(OutputFileName_);
     return false;
 }
 

@@ -2,14 +2,14 @@
 
 namespace quillon {
 
-std::string AspectOption(AspectChoice aspect) {
+std::string AspectRatio(AspectChoice aspect) {
     switch (aspect) {
         case AspectChoice::Ratio4x3:
-            return " -aspect 4:3";
+            return "4:3";
         case AspectChoice::Ratio16x10:
-            return " -aspect 16:10";
+            return "16:10";
         case AspectChoice::Ratio16x9:
-            return " -aspect 16:9";
+            return "16:9";
         case AspectChoice::NoChange:
             break;
     }
@@ -18,15 +18,15 @@ std::string AspectOption(AspectChoice aspect) {
 
 EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::string& input,
                                    const std::string& output, AspectChoice aspect) {
-    const std::string aspectOption = AspectOption(aspect);
+    const std::string ratio = AspectRatio(aspect);
+    const std::string aspectOption = ratio.empty() ? "" : " -aspect " + ratio;
     EncoderCommand command;
+    // Two spaces after the input's closing quote: one of its own, one that
+    // begins the next option.
     command.commandLine = "\"" + encoderPath + "\"" + " -y -i " + "\"" + input + "\"" + " " +
                           aspectOption + " -qscale 0 " + "\"" + output + "\"";
     command.arguments = {encoderPath, "-y", "-i", input};
-    if (!aspectOption.empty()) {
-        command.arguments.push_back("-aspect");
-        command.arguments.push_back(aspectOption.substr(aspectOption.rfind(' ') + 1));
-    }
+    if (!ratio.empty()) command.arguments.insert(command.arguments.end(), {"-aspect", ratio});
     command.arguments.insert(command.arguments.end(), {"-qscale", "0", output});
     return command;
 }

@@ -15,15 +15,11 @@ struct EncoderCommand {
     std::vector<std::string> arguments;
 };
 
-// " -aspect 4:3", " -aspect 16:10", " -aspect 16:9", or "" for NoChange.
-std::string AspectOption(AspectChoice aspect);
+// "4:3", "16:10", "16:9", or "" for NoChange.
+std::string AspectRatio(AspectChoice aspect);
 
 EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::string& input,
                                    const std::string& output, AspectChoice aspect);
-
-}  // namespace quillon
-
-namespace quillon {
 
 // The encoder's file name, looked for next to the program.
 #ifdef _WIN32

@@ -51,9 +51,12 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
     return static_cast<std::uint64_t>(size);
 }
 
-bool DeleteFile(const std::string& path) {
+bool RemoveFile(const std::string& path) {
     std::error_code error;
-    return fs::remove(ToPath(path), error) && !error;
+    const fs::path target = ToPath(path);
+    // fs::remove would take an empty directory too; only files are ours to delete.
+    if (path.empty() || fs::is_directory(fs::symlink_status(target, error))) return false;
+    return fs::remove(target, error) && !error;
 }
 
 std::string FindOnSearchPath(const std::string& name, const std::string& searchPath) {

@@ -19,8 +19,8 @@ std::optional<std::uint64_t> EntrySize(const std::string& path);
 // Size of a file; nullopt when it cannot be read.
 std::optional<std::uint64_t> FileSize(const std::string& path);
 
-// Deletes a file; returns false when it could not.
-bool DeleteFile(const std::string& path);
+// Deletes a file (never a directory); returns false when it could not.
+bool RemoveFile(const std::string& path);
 
 // First executable called name in the folders of searchPath (the PATH
 // variable's syntax); empty when there is none.

@@ -22,6 +22,13 @@ bool IsPathDelimiter(char c, PathStyle style) {
     return style == PathStyle::Windows ? (c == '\\' || c == ':') : c == '/';
 }
 
+bool IsAbsolutePath(std::string_view path, PathStyle style) {
+    if (style == PathStyle::Posix) return !path.empty() && path.front() == '/';
+    const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
+    const bool unc = path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
+    return drive || unc;
+}
+
 std::string FileNamePart(std::string_view path, PathStyle style) {
     const std::size_t last = LastDelimiter(path, style);
     return std::string(last == std::string_view::npos ? path : path.substr(last + 1));

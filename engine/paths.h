@@ -20,6 +20,10 @@ inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
 // True when c ends a path component in this style ("\" or ":" / "/").
 bool IsPathDelimiter(char c, PathStyle style);
 
+// True for a path that names its place from a root: "/..." in POSIX style;
+// "C:\...", "\\server\..." in Windows style.
+bool IsAbsolutePath(std::string_view path, PathStyle style);
+
 // What follows the last delimiter (the whole path when there is none).
 std::string FileNamePart(std::string_view path, PathStyle style);
 

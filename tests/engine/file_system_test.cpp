@@ -88,12 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"EmptyPath", {}, nullptr}),
     test::CaseName());
 
-// What the engine asks about an entry: a file, a directory, and its size.
+// What the engine asks about an entry: a file, a directory, its size, and
+// whether it may delete it (a directory never: an output name can be one).
 struct EntryCase {
     const char* name;
     bool fileExists;
     bool directoryExists;
     std::optional<std::uint64_t> entrySize;
+    bool removed;
 };
 
 void PrintTo(const EntryCase& c, std::ostream* out) {
@@ -114,15 +116,17 @@ TEST_P(EntryTest, AnswersByKindOfEntry) {
     EXPECT_EQ(FileExists(path), c.fileExists);
     EXPECT_EQ(DirectoryExists(path), c.directoryExists);
     EXPECT_EQ(EntrySize(path), c.entrySize);
+    EXPECT_EQ(RemoveFile(path), c.removed);
+    EXPECT_EQ(fs::exists(fs::symlink_status(path)), c.directoryExists && !c.removed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryTest,
-                         ::testing::Values(EntryCase{"File", true, false, 5},
-                                           EntryCase{"Folder", false, true, 0},
-                                           EntryCase{"LinkToFile", true, false, 5},
-                                           EntryCase{"LinkToFolder", false, true, 0},
-                                           EntryCase{"Dangling", false, false, std::nullopt},
-                                           EntryCase{"Missing", false, false, std::nullopt}),
+                         ::testing::Values(EntryCase{"File", true, false, 5, true},
+                                           EntryCase{"Folder", false, true, 0, false},
+                                           EntryCase{"LinkToFile", true, false, 5, true},
+                                           EntryCase{"LinkToFolder", false, true, 0, true},
+                                           EntryCase{"Dangling", false, false, std::nullopt, true},
+                                           EntryCase{"Missing", false, false, std::nullopt, false}),
                          test::CaseName());
 
 }  // namespace

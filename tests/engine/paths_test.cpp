@@ -38,6 +38,22 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{P, R"(/v/C:\x.avi)", R"(C:\x.avi)"},  // nor ":" and "\" here
                       PathCase{P, "/v/", ""}, PathCase{P, "a.avi", "a.avi"}));
 
+class IsAbsolutePathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(IsAbsolutePathTest, NamesAPlaceFromARoot) {
+    EXPECT_EQ(IsAbsolutePath(GetParam().path, GetParam().style) ? "yes" : "no",
+              std::string(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, IsAbsolutePathTest,
+                         ::testing::Values(PathCase{W, R"(C:\Program Files\)", "yes"},
+                                           PathCase{W, R"(\\server\share\)", "yes"},
+                                           PathCase{W, R"(C:bin\)", "no"},
+                                           PathCase{W, R"(in\)", "no"}, PathCase{W, "", "no"},
+                                           PathCase{P, "/usr/bin/", "yes"},
+                                           PathCase{P, "bin/", "no"}, PathCase{P, "", "no"},
+                                           PathCase{P, R"(C:in\)", "no"}));
+
 class FolderPartTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(FolderPartTest, DropsTheLastSeparatorUnlessItIsTheRoots) {

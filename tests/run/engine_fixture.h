@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "case_name.h"
 #include "conversion_engine.h"
 #include "fake_encoder.h"
 #include "recording_window.h"
@@ -60,14 +61,6 @@ protected:
     ConversionEngine engine;
     std::string sources;
     std::string outputs;
-};
-
-// Names the cases of a parameterised test by their name field.
-struct CaseName {
-    template <class Param>
-    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
-        return info.param.name;
-    }
 };
 
 inline bool Exists(const std::string& path) {
