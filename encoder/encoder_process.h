@@ -8,8 +8,8 @@
 // that is never written. Nothing here ever blocks the caller: reads only take
 // what is already waiting, and the end of the process is learned by asking.
 //
-// The body is picked per platform: encoder_process_posix.cpp on Linux,
-// encoder_process_win32.cpp on Windows.
+// One body (encoder_process.cpp) for every platform; the child process calls
+// under it come from encoder_process_posix.cpp or encoder_process_win32.cpp.
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,5 @@
-#include "encoder_process.h"
-
-#include "pipe_text.h"
+// The encoder's child process on Windows: CreateProcessW, anonymous pipes,
+// the process handle.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -10,12 +9,13 @@
 #endif
 #include <windows.h>
 
-#include <cstring>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace quillon {
+#include "process_platform.h"
+
+namespace quillon::detail {
 
 namespace {
 
@@ -23,15 +23,9 @@ namespace {
 class Handle {
 public:
     Handle() = default;
-    explicit Handle(HANDLE handle) : handle_(handle) {}
     ~Handle() { Reset(); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
-        return *this;
-    }
 
     HANDLE Get() const { return handle_; }
     HANDLE* Out() {
@@ -77,78 +71,38 @@ bool MakeInheritable(const Handle& handle) {
 
 }  // namespace
 
-struct EncoderProcess::Impl {
-    bool started = false;
-    bool ended = false;
-    std::optional<ExitStatus> status;
+struct ChildProcess {
     Handle process;
     Handle outputRead;  // the child's stdout and stderr come out here
     Handle inputWrite;  // kept open and never written, so the child never sees end of input
-
-    bool HasEnded() {
-        if (!started) return false;
-        if (ended) return true;
-        DWORD code = 0;
-        if (!::GetExitCodeProcess(process.Get(), &code)) {
-            ended = true;  // a failed query counts as ended, with no status
-            return true;
-        }
-        // An encoder that exits with 259 itself cannot be told from a running one.
-        if (code == STILL_ACTIVE) return false;
-        ended = true;
-        status = ExitStatus{true, static_cast<int>(code)};
-        return true;
-    }
-
-    void Terminate() {
-        if (!started || ended) return;
-        ::TerminateProcess(process.Get(), kTerminatedExitCode);  // failures are ignored
-        // Termination completes asynchronously; wait so that the end is
-        // known as soon as this returns.
-        ::WaitForSingleObject(process.Get(), 5000);
-        ended = true;
-        status = ExitStatus{false, static_cast<int>(kTerminatedExitCode)};
-    }
-
-    void Release() {
-        Terminate();
-        outputRead.Reset();
-        inputWrite.Reset();
-        process.Reset();
-    }
 };
 
-EncoderProcess::EncoderProcess() : impl_(std::make_unique<Impl>()) {}
-
-EncoderProcess::~EncoderProcess() {
-    impl_->Release();
+void ChildCloser::operator()(ChildProcess* child) const noexcept {
+    std::default_delete<ChildProcess>()(child);
 }
 
-bool EncoderProcess::Launch(const std::vector<std::string>& arguments,
-                            const std::string& commandLine) {
+ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string& commandLine) {
     (void)arguments;  // Windows takes the one command line; it holds the same call
-    impl_->Release();
-    impl_->started = false;
-    impl_->ended = false;
-    impl_->status.reset();
-
-    Handle outputRead, outputWrite, inputRead, inputWrite;
-    if (!MakePipe(outputRead, outputWrite) || !MakePipe(inputRead, inputWrite)) return false;
-    if (!MakeInheritable(outputWrite) || !MakeInheritable(inputRead)) return false;
+    auto child = std::make_unique<ChildProcess>();
+    Handle outputWrite, inputRead;  // the child's ends: closed here once it has its copies
+    if (!MakePipe(child->outputRead, outputWrite) || !MakePipe(inputRead, child->inputWrite) ||
+        !MakeInheritable(outputWrite) || !MakeInheritable(inputRead)) {
+        return nullptr;
+    }
 
     HANDLE inherited[] = {outputWrite.Get(), inputRead.Get()};
     SIZE_T listSize = 0;
     ::InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
     std::vector<unsigned char> listMemory(listSize);
     auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
-    if (!::InitializeProcThreadAttributeList(list, 1, 0, &listSize)) return false;
+    if (!::InitializeProcThreadAttributeList(list, 1, 0, &listSize)) return nullptr;
     struct ListCleanup {
         LPPROC_THREAD_ATTRIBUTE_LIST list;
         ~ListCleanup() { ::DeleteProcThreadAttributeList(list); }
     } cleanup{list};
     if (!::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                      sizeof inherited, nullptr, nullptr)) {
-        return false;
+        return nullptr;
     }
 
     STARTUPINFOEXW startup{};
@@ -164,63 +118,51 @@ bool EncoderProcess::Launch(const std::vector<std::string>& arguments,
     std::wstring line = Widen(commandLine);
     line.push_back(L'\0');
     PROCESS_INFORMATION created{};
-    ::SetLastError(0);
-    const BOOL ok = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                     CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                                     nullptr, &startup.StartupInfo, &created);
-    if (!ok) return false;
-    ::CloseHandle(created.hThread);
-
-    impl_->process.Reset(created.hProcess);
-    impl_->outputRead = std::move(outputRead);
-    impl_->inputWrite = std::move(inputWrite);
-    impl_->started = true;
-    return true;  // the child's ends close here; the child holds its own copies
-}
-
-std::string EncoderProcess::ReadPipeText() {
-    std::string text;
-    const HANDLE pipe = impl_->outputRead.Get();
-    if (pipe == nullptr) return text;
-
-    char buffer[ReadBuffer];
-    for (;;) {
-        DWORD waiting = 0;
-        if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) break;
-
-        DWORD got = 0;
-        if (!::ReadFile(pipe, buffer, ReadBuffer, &got, nullptr) || got == 0) break;
-
-        // FFmpeg writes UTF-8 here: the bytes are kept as they are.
-        detail::AppendPipeRead(text, buffer, static_cast<std::size_t>(got));
-        if (got != ReadBuffer) break;
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                          CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                          &startup.StartupInfo, &created)) {
+        return nullptr;
     }
-    return text;
+    ::CloseHandle(created.hThread);
+    child->process.Reset(created.hProcess);
+    return ChildPtr(child.release());
 }
 
-bool EncoderProcess::HasEnded() {
-    return impl_->HasEnded();
+std::optional<ChildEnd> PollEnd(ChildProcess& child) {
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(child.process.Get(), &code)) return ChildEnd{};
+    // An encoder that exits with 259 itself cannot be told from a running one.
+    if (code == STILL_ACTIVE) return std::nullopt;
+    return ChildEnd{ExitStatus{true, static_cast<int>(code)}};
 }
 
-void EncoderProcess::Terminate() {
-    impl_->Terminate();
+std::optional<ChildEnd> KillAndWait(ChildProcess& child) {
+    // Termination completes asynchronously: the end counts only once the
+    // process is seen to be gone.
+    const bool killed = ::TerminateProcess(child.process.Get(), kTerminatedExitCode) != FALSE;
+    if (::WaitForSingleObject(child.process.Get(), INFINITE) != WAIT_OBJECT_0) return std::nullopt;
+    // Refused because it had already ended: its own exit code stands.
+    if (!killed) return PollEnd(child);
+    return ChildEnd{ExitStatus{false, static_cast<int>(kTerminatedExitCode)}};
 }
 
-bool EncoderProcess::Started() const {
-    return impl_->started;
+std::size_t BytesWaiting(ChildProcess& child) {
+    DWORD waiting = 0;
+    if (!::PeekNamedPipe(child.outputRead.Get(), nullptr, 0, nullptr, &waiting, nullptr)) return 0;
+    return waiting;
 }
 
-std::optional<ExitStatus> EncoderProcess::Status() const {
-    return impl_->status;
+std::size_t ReadOutput(ChildProcess& child, char* buffer, std::size_t size) {
+    // FFmpeg writes UTF-8 here: the bytes are kept as they are.
+    DWORD got = 0;
+    if (!::ReadFile(child.outputRead.Get(), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+        return 0;
+    }
+    return got;
 }
 
-std::intptr_t EncoderProcess::ExitHandle() const {
-    const HANDLE process = impl_->process.Get();
-    return process != nullptr ? reinterpret_cast<std::intptr_t>(process) : -1;
+std::intptr_t ExitHandle(const ChildProcess& child) {
+    return reinterpret_cast<std::intptr_t>(child.process.Get());
 }
 
-void EncoderProcess::Release() {
-    impl_->Release();
-}
-
-}  // namespace quillon
+}  // namespace quillon::detail

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -214,6 +215,79 @@ TEST_F(EncoderProcessTest, StandardInputNeverReachesItsEnd) {
     process_.Terminate();
     EXPECT_TRUE(process_.HasEnded());
 }
+
+// ---------------------------------------------------------------------------
+// A host that ignores SIGCHLD
+
+enum class ChildSignal { Ignored, NoChildWait };
+
+// Sets SIGCHLD the way a program may inherit it from whatever started it
+// (the kernel then reaps ended children by itself), and puts back what was
+// there before.
+class ChildSignalSetting {
+public:
+    explicit ChildSignalSetting(ChildSignal setting) {
+        struct sigaction changed {};
+        ::sigemptyset(&changed.sa_mask);
+        changed.sa_handler = setting == ChildSignal::Ignored ? SIG_IGN : SIG_DFL;
+        changed.sa_flags = setting == ChildSignal::NoChildWait ? SA_NOCLDWAIT : 0;
+        set_ = ::sigaction(SIGCHLD, &changed, &saved_) == 0;
+    }
+    ~ChildSignalSetting() {
+        if (set_) ::sigaction(SIGCHLD, &saved_, nullptr);
+    }
+    ChildSignalSetting(const ChildSignalSetting&) = delete;
+    ChildSignalSetting& operator=(const ChildSignalSetting&) = delete;
+
+    bool Set() const { return set_; }
+
+private:
+    struct sigaction saved_ {};
+    bool set_ = false;
+};
+
+struct IgnoredChildCase {
+    const char* name;
+    ChildSignal setting;
+    std::string script;  // "hang" is ended by Terminate
+    bool exitedNormally;
+    int code;
+};
+
+void PrintTo(const IgnoredChildCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const IgnoredChildCase kIgnoredChildCases[] = {
+    {"IgnoredExitThree", ChildSignal::Ignored, "exit 3", true, 3},
+    {"IgnoredExitZero", ChildSignal::Ignored, "print done\nexit 0", true, 0},
+    {"IgnoredKilledBySignal9", ChildSignal::Ignored, "signal 9", false, 9},
+    {"IgnoredTerminated", ChildSignal::Ignored, "hang", false, 9},
+    {"NoChildWaitExitThree", ChildSignal::NoChildWait, "exit 3", true, 3},
+    {"NoChildWaitExitZero", ChildSignal::NoChildWait, "exit 0", true, 0},
+};
+
+class IgnoredChildSignalTest : public EncoderProcessTest,
+                               public ::testing::WithParamInterface<IgnoredChildCase> {};
+
+// The exit status must still be there: without it every job would look failed.
+TEST_P(IgnoredChildSignalTest, ExitStatusIsStillKept) {
+    const IgnoredChildCase& row = GetParam();
+    const ChildSignalSetting setting(row.setting);
+    ASSERT_TRUE(setting.Set());
+
+    ASSERT_TRUE(Start(row.script));
+    if (row.script == "hang") process_.Terminate();
+    ASSERT_TRUE(WaitForEnd(process_));
+    ASSERT_TRUE(process_.Status().has_value());
+    EXPECT_EQ(process_.Status()->exitedNormally, row.exitedNormally);
+    EXPECT_EQ(process_.Status()->code, row.code);
+    EXPECT_EQ(process_.Status()->Succeeded(), row.exitedNormally && row.code == 0);
+    EXPECT_TRUE(NoChildLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, IgnoredChildSignalTest, ::testing::ValuesIn(kIgnoredChildCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------
 // Launching

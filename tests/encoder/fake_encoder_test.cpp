@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,25 @@ TEST(FakeEncoderTest, NumberedLinesRunOnlyInTheirRun) {
         EXPECT_EQ(test::ReadUntilEnd(process), expected[run]) << "run " << run + 1;
         EXPECT_EQ(process.Status()->code, codes[run]) << "run " << run + 1;
     }
+}
+
+// "wait-file" holds the script until the test makes the file, then goes on.
+TEST(FakeEncoderTest, WaitFileWaitsForTheFileThenGoesOn) {
+    FakeJobs jobs;
+    EncoderProcess process;
+    const std::string waiting = jobs.Dir().File("waiting");
+    const std::string go = jobs.Dir().File("go ahead");  // a space belongs to the path
+    ASSERT_TRUE(jobs.Start(
+        process, "print before\nargs " + waiting + "\nwait-file " + go + "\nprint after\nexit 6"));
+    ASSERT_TRUE(test::WaitForFile(waiting));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(process.HasEnded());
+    EXPECT_EQ(process.ReadPipeText(), "before");
+
+    jobs.Dir().Write("go ahead", "");
+    EXPECT_EQ(test::ReadUntilEnd(process), "after");
+    ASSERT_TRUE(process.Status().has_value());
+    EXPECT_EQ(process.Status()->code, 6);
 }
 
 // INPUT is the argument after -i and OUTPUT the last one, with -aspect or not.

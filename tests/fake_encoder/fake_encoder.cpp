@@ -178,6 +178,17 @@ void ReadInputToEnd() {
     }
 }
 
+// Polls for the file every few milliseconds; after 30 seconds it goes on
+// anyway, so that a test that never makes the file fails instead of hanging.
+void WaitForFile(const std::string& path) {
+    constexpr long long kPollMs = 5;
+    constexpr long long kGiveUpMs = 30000;
+    for (long long waited = 0; waited < kGiveUpMs; waited += kPollMs) {
+        if (::access(path.c_str(), F_OK) == 0) return;
+        Sleep(kPollMs);
+    }
+}
+
 void WriteOutputFile(const std::string& output, std::size_t size) {
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out << std::string(size, 'v');
@@ -248,6 +259,8 @@ int main(int argc, char** argv) {
             ListDescriptors(argument);
         } else if (command == "wait-stdin") {
             ReadInputToEnd();
+        } else if (command == "wait-file") {
+            WaitForFile(argument);
         } else {
             // A typing error in a test's script must not pass unnoticed.
             WriteAll(STDERR_FILENO, "fake_encoder: unknown command: " + command + "\n");

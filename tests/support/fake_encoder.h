@@ -16,6 +16,7 @@
 //   args FILE       append the arguments it got (argv[1..], one a line) to FILE
 //   fds FILE        write the numbers of its open descriptors (one a line) to FILE
 //   wait-stdin      read standard input until its end, then go on
+//   wait-file PATH  wait until a file exists at PATH (polled, for 30 s at most), then go on
 //
 // A line may start with "@K " to run only in the K-th run on this INPUT
 // (counted in the file INPUT.count, which the fake encoder keeps). Blank lines
