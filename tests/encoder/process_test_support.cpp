@@ -3,34 +3,12 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "fake_encoder.h"
+#include "polling.h"
 
 namespace quillon::test {
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Only a bound for a broken implementation; a working one answers in
-// milliseconds.
-constexpr auto kPatience = std::chrono::seconds(10);
-constexpr auto kPollPause = std::chrono::milliseconds(2);
-
-template <typename Condition>
-bool PollUntil(Condition condition) {
-    const auto deadline = Clock::now() + kPatience;
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(kPollPause);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::vector<std::string> FakeEncoderArguments(const std::string& input, const std::string& output) {
     return {FakeEncoderPath(), "-y", "-i", input, "-qscale", "0", output};
@@ -51,10 +29,6 @@ bool Launch(EncoderProcess& process, const std::vector<std::string>& arguments) 
 
 bool WaitForEnd(EncoderProcess& process) {
     return PollUntil([&] { return process.HasEnded(); });
-}
-
-bool WaitForFile(const std::string& path) {
-    return PollUntil([&] { return std::filesystem::exists(path); });
 }
 
 std::string ReadUntilEnd(EncoderProcess& process) {

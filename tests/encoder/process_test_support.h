@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "encoder_process.h"
+#include "polling.h"
 #include "temp_dir.h"
 
 namespace quillon::test {
@@ -21,9 +22,6 @@ bool Launch(EncoderProcess& process, const std::vector<std::string>& arguments);
 // Polls HasEnded() until it answers true; false if that takes unreasonably
 // long (a broken end detection then fails instead of hanging).
 bool WaitForEnd(EncoderProcess& process);
-
-// Waits until a file exists (written by the child as a marker).
-bool WaitForFile(const std::string& path);
 
 // Drains the pipe by polling until the child has ended, then reads the rest.
 std::string ReadUntilEnd(EncoderProcess& process);

@@ -3,14 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "case_name.h"
 #include "conversion_engine.h"
 #include "fake_encoder.h"
+#include "polling.h"
 #include "recording_window.h"
 #include "temp_dir.h"
 
@@ -40,13 +39,20 @@ protected:
 
     // Drives the poll tick, as the window's timer would, until the run is over.
     void RunToEnd() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (engine.RunActive() || window.timerEnabled) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run did not end";
-            engine.TimerTimer();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        ASSERT_TRUE(TickUntil([&] { return !Running(); })) << "the run did not end";
     }
+
+    // Drives the poll tick until condition holds (false when it never does).
+    template <typename Condition>
+    bool TickUntil(Condition condition) {
+        return PollUntil([&] {
+            if (condition()) return true;
+            engine.TimerTimer();
+            return false;
+        });
+    }
+
+    bool Running() const { return engine.RunActive() || window.timerEnabled; }
 
     // Convert, then run to the end.
     void Convert() {

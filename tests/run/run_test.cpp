@@ -311,15 +311,20 @@ TEST_F(RunTest, SuccessMessageFollowsTheLastJobOnly) {
 }
 
 TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
+    // The progress report comes only once the duration has been read, as a
+    // piece of its own.
+    const std::string go = dir.File("go");
     const std::string source =
-        AddVideo("my clip.avi",
-                 "print Duration: 00:00:40.00, start: 0.0\\r\\n\nsleep 200\n"
-                 "print frame= 1 time=00:00:23.00 bitrate= 1kbits/s\\r\nsleep 200\noutput 10\n");
+        AddVideo("my clip.avi", "print Duration: 00:00:40.00, start: 0.0\\r\\n\nwait-file " + go +
+                                    "\nprint frame= 1 time=00:00:23.00 bitrate= 1kbits/s\\r\n"
+                                    "output 10\n");
 
     engine.ConvertToolButtonClick();
     EXPECT_EQ(window.statusText, "\"my clip.avi\" converting");
     EXPECT_EQ(engine.CommandLine(), "\"" + engine.AppPath() + "ffmpeg\" -y -i \"" + source +
                                         "\"  -qscale 0 \"" + Output("my clip.wmv") + "\"");
+    ASSERT_TRUE(TickUntil([&] { return engine.DurationSecond() != 0; }));
+    dir.Write("go", "");
     RunToEnd();
 
     EXPECT_EQ(engine.DurationSecond(), 40u);
@@ -374,11 +379,7 @@ TEST_F(RunTest, ClosingStopsARunningEncoderAndRemovesItsHalfWrittenOutput) {
     AddVideo("a.avi", "output 100\nhang\n");
     engine.ConvertToolButtonClick();
     ASSERT_TRUE(engine.Encoder().Started());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Exists(Output("a.wmv"))) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(WaitForFile(Output("a.wmv")));
 
     engine.FormDestroy();
 
