@@ -7,10 +7,10 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillon"));
-    // The title of the program: the window's and every message box's caption.
-    QApplication::setApplicationDisplayName(QString::fromUtf8(quillon::TQuillonForm::kTitle));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    // No display name: Qt would append it to the caption of every other
+    // window, such as the folder chooser's. Windows and boxes set their own.
+    QApplication::setApplicationName(QString::fromUtf8(quillon::TQuillonForm::kTitle));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     // Lets the desktop match the window with the installed entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
     QApplication::setWindowIcon(quillon::TQuillonForm::ProgramIcon());

@@ -6,17 +6,19 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSessionManager>
 #include <QShowEvent>
-#include <QSocketNotifier>
 #include <QStyle>
 #include <QToolButton>
 #include <initializer_list>
@@ -56,33 +58,19 @@ protected:
     }
 };
 
-// The captions sit under the images of fixed 75-pixel buttons, where the
-// style elides what does not fit inside the button's frame. A wide system
-// font would cut "Remove Video" short, so the buttons then share a font made
-// just small enough.
-void FitCaptions(std::initializer_list<QToolButton*> buttons) {
-    QFont font = (*buttons.begin())->font();
-    const auto allFit = [&] {
-        const QFontMetrics metrics(font);
-        for (const QToolButton* button : buttons) {
-            const int frame =
-                button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-            if (metrics.horizontalAdvance(button->text()) > button->maximumWidth() - 2 * frame) {
-                return false;
-            }
-        }
+// One step smaller, in the unit the font was given in; false at the floor.
+bool ShrinkFont(QFont& font) {
+    if (font.pointSizeF() > 0) {
+        if (font.pointSizeF() <= 6.0) return false;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
         return true;
-    };
-    if (allFit()) return;
-    while (!allFit() && font.pointSizeF() > 6.0) font.setPointSizeF(font.pointSizeF() - 0.5);
-    for (QToolButton* button : buttons) button->setFont(font);
+    }
+    if (font.pixelSize() <= 8) return false;
+    font.setPixelSize(font.pixelSize() - 1);
+    return true;
 }
 
 }  // namespace
-
-void TQuillonForm::DeleteLater::operator()(QObject* object) const {
-    object->deleteLater();
-}
 
 TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
                            const QString& searchPath)
@@ -106,8 +94,11 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
 
-    FitCaptions({ui->AddToolButton, ui->DeleteToolButton, ui->ConvertToolButton});
+    FitCaptions();
     ui->ProgressBar->hide();
+    // The toolbar holds the only Convert button; the form fixes it in place,
+    // and no command may hide it.
+    ui->ToolBar->toggleViewAction()->setVisible(false);
 
     Timer.setObjectName(QStringLiteral("Timer"));
     Timer.setInterval(100);
@@ -141,7 +132,7 @@ QIcon TQuillonForm::ProgramIcon() {
 std::string TQuillonForm::AboutText() {
     const std::initializer_list<std::string> lines = {
         kTitle,
-        "",
+        "",  // empty on purpose: the box has no second line of content
         std::string("Homepage: ") + kProductAddress,
         "",
         "FFmpeg",
@@ -182,6 +173,8 @@ void TQuillonForm::ConnectHandlers() {
     connect(ui->QuillonHomePage1, &QAction::triggered, this, &TQuillonForm::QuillonHomePage1Click);
 
     connect(&Timer, &QTimer::timeout, this, [this] { engine.TimerTimer(); });
+    // The watch is already off when it reports: the end of a job is acted on once.
+    connect(&exitWatch, &EncoderExitWatch::Exited, this, [this] { engine.TimerTimer(); });
 
     connect(ui->ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TQuillonForm::ViewSelectionChanged);
@@ -192,7 +185,7 @@ void TQuillonForm::ConnectHandlers() {
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::commitDataRequest, this,
                 [this](QSessionManager& manager) {
-                    if (ConvertEnabled() || !manager.allowsInteraction()) return;
+                    if (FormCloseQuery() || !manager.allowsInteraction()) return;
                     manager.cancel();
                     manager.release();
                 });
@@ -219,7 +212,6 @@ void TQuillonForm::SetControlsEnabled(bool value) {
             QApplication::restoreOverrideCursor();
             overrideCursorSet = false;
         }
-        FitCaptions({ui->AddToolButton, ui->DeleteToolButton, ui->ConvertToolButton});
         ui->ProgressBar->hide();
         ui->StatusPanel1->clear();
     } else {
@@ -309,30 +301,17 @@ std::string TQuillonForm::DecimalSeparator() const {
 }
 
 void TQuillonForm::WatchEncoderExit(std::intptr_t handle) {
-    StopWatchingEncoderExit();
-    if (handle < 0) return;
-    exitWatch = std::unique_ptr<QSocketNotifier, DeleteLater>(
-        new QSocketNotifier(static_cast<qintptr>(handle), QSocketNotifier::Read, this));
-    QSocketNotifier* watch = exitWatch.get();
-    connect(watch, &QSocketNotifier::activated, this, [this, watch] {
-        // The exit handle stays readable once the encoder has ended; without
-        // this the notifier would fire again and again.
-        watch->setEnabled(false);
-        engine.TimerTimer();
-    });
+    // Stop() has let go of the handle when it returns: the engine closes it next.
+    if (handle < 0) {
+        exitWatch.Stop();
+    } else {
+        exitWatch.Watch(handle);
+    }
 }
 
 void TQuillonForm::RequestTick() {
     // Queued, never run inside the engine call that asks for it.
     QTimer::singleShot(0, this, [this] { engine.TimerTimer(); });
-}
-
-void TQuillonForm::StopWatchingEncoderExit() {
-    if (!exitWatch) return;
-    // Disabling takes the handle out of the event loop now, before the
-    // engine closes it.
-    exitWatch->setEnabled(false);
-    exitWatch.reset();
 }
 
 // ---- Dialog hooks -------------------------------------------------------------
@@ -359,13 +338,60 @@ void TQuillonForm::OpenHomePage(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
+bool TQuillonForm::FormCloseQuery() const {
+    return ConvertEnabled();
+}
+
+QMenu* TQuillonForm::createPopupMenu() {
+    return nullptr;
+}
+
 void TQuillonForm::closeEvent(QCloseEvent* event) {
     // Refused silently while a run is active, whichever way the close comes.
-    if (!ConvertEnabled()) {
+    if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+void TQuillonForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // A new font or style changes what fits under the toolbar images. The
+    // form may report a change while it is still being built.
+    const bool built = ui && ui->ConvertToolButton;
+    if (built && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        FitCaptions();
+    }
+}
+
+// The captions sit under the images of fixed 75-pixel buttons, where the
+// style elides what does not fit inside the button's frame. A wide font would
+// cut "Remove Video" short, so the buttons then share a font made just small
+// enough; when the normal font fits again, they go back to it.
+void TQuillonForm::FitCaptions() {
+    const std::initializer_list<QToolButton*> buttons = {ui->AddToolButton, ui->DeleteToolButton,
+                                                         ui->ConvertToolButton};
+    // Back to the inherited font first: it is the one to keep when it fits.
+    for (QToolButton* button : buttons) {
+        if (button->testAttribute(Qt::WA_SetFont)) button->setFont(QFont());
+    }
+    QFont font = (*buttons.begin())->font();
+    const auto allFit = [&] {
+        const QFontMetrics metrics(font);
+        for (const QToolButton* button : buttons) {
+            const int frame =
+                button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            if (metrics.horizontalAdvance(button->text()) > button->maximumWidth() - 2 * frame) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (allFit()) return;
+    while (!allFit() && ShrinkFont(font)) {
+    }
+    for (QToolButton* button : buttons) button->setFont(font);
 }
 
 // ---- Handlers ---------------------------------------------------------------------

@@ -5,15 +5,17 @@
 // Pieces: the Designer form (quillon_form.ui: toolbar, list view, status
 // panels, menus), the conversion engine that this window owns for the life
 // of the program, the list model that shows the engine's rows, the 100 ms
-// Timer, and a watch on the running encoder's exit handle.
+// Timer, and the encoder exit watch (encoder_exit_watch.h) on the running
+// encoder's exit handle.
 //
 // Data flow: the toolbar and menu handlers call the engine; the engine reads
 // the user's choices and drives what the user sees only through the
 // quillon::Window operations implemented here; row changes come back through
 // the list model, selection in both directions. A run is driven by the
 // Timer's ticks (engine.TimerTimer), plus one extra tick as soon as the
-// encoder's exit handle becomes readable, so a finished job is noticed at once.
-// A run is active exactly while ConvertToolButton is disabled.
+// encoder's exit watch reports, so a finished job is noticed at once.
+// A run is active exactly while ConvertToolButton is disabled; the window
+// cannot be closed then (FormCloseQuery).
 
 #include <QIcon>
 #include <QMainWindow>
@@ -25,10 +27,12 @@
 #include <string>
 
 #include "conversion_engine.h"
+#include "encoder_exit_watch.h"
 #include "window.h"
 
 class QCloseEvent;
-class QSocketNotifier;
+class QEvent;
+class QMenu;
 
 namespace Ui {
 class TQuillonForm;
@@ -63,6 +67,14 @@ public:
     // The About box text: seven lines separated by CR LF.
     static std::string AboutText();
 
+    // Whether the window may close now: not while a run is active. Asked by
+    // every close and by the desktop session before it logs off.
+    bool FormCloseQuery() const;
+
+    // No context menu: its only entry would hide the toolbar, and with it
+    // the only Convert button.
+    QMenu* createPopupMenu() override;
+
     ConversionEngine& Engine() { return engine; }
     const ConversionEngine& Engine() const { return engine; }
 
@@ -94,6 +106,7 @@ protected:
     virtual void OpenHomePage(const QUrl& url);
 
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ConnectHandlers();
@@ -116,19 +129,17 @@ private:
     // Selection between the view and the engine.
     void ViewSelectionChanged();
     void EngineSelectionChanged(int index);
-    void StopWatchingEncoderExit();
-
-    // The exit watch may be dropped from inside its own activation: it is
-    // disabled at once and deleted when control is back in the event loop.
-    struct DeleteLater {
-        void operator()(QObject* object) const;
-    };
+    // Gives the toolbar captions the largest font up to the window's own in
+    // which all of them fit their buttons.
+    void FitCaptions();
 
     std::unique_ptr<Ui::TQuillonForm> ui;
     QTimer Timer;
+    // Declared before the engine, so that it outlives it: the engine stops
+    // the watch up to its very end.
+    EncoderExitWatch exitWatch{this};
     ConversionEngine engine{*this};
     std::unique_ptr<VideoListModel> model;
-    std::unique_ptr<QSocketNotifier, DeleteLater> exitWatch;  // also a child of this window
     int openFilterIndex = 0;
     bool overrideCursorSet = false;
     bool mirroringSelection = false;

@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -21,20 +28,26 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "encoder_exit_watch.h"
 #include "fake_encoder.h"
 #include "temp_dir.h"
 #include "test_form.h"
@@ -284,6 +297,86 @@ TEST_F(FormTest, ToolbarAndListLookAsDesigned) {
     EXPECT_FALSE(list->verticalHeader()->isVisible());
 }
 
+TEST_F(FormTest, NoContextMenuCanHideTheToolbar) {
+    QToolBar* bar = Find<QToolBar>("ToolBar");
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_FALSE(bar->isFloatable());
+    EXPECT_FALSE(bar->toggleViewAction()->isVisible());
+    // Whatever menu the window offers: every item the user could pick is picked.
+    const auto pickEverything = [&](QMenu* menu) {
+        for (QAction* item : menu->actions()) {
+            if (item->isVisible() && item->isEnabled() && !item->isSeparator()) item->trigger();
+        }
+    };
+    const std::unique_ptr<QMenu> offered(form->createPopupMenu());
+    if (offered) pickEverything(offered.get());
+    // A right click over the toolbar and over the menu bar, where the main
+    // window shows its menu of bars.
+    for (QWidget* target :
+         {static_cast<QWidget*>(bar), Find<QWidget>("ToolbarPanel"), Find<QWidget>("MainMenu")}) {
+        const QPoint at = target->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &click);
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(shown);
+            if (!menu || !menu->isVisible()) continue;
+            ADD_FAILURE() << "a context menu over " << target->objectName().toStdString();
+            pickEverything(menu);
+            menu->close();
+        }
+    }
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(Find<QToolButton>("ConvertToolButton")->isVisible());
+}
+
+TEST_F(FormTest, ToolbarCaptionsShrinkForAWideFontAndGrowBackWhenItFits) {
+    const QToolButton* buttons[] = {Find<QToolButton>("AddToolButton"),
+                                    Find<QToolButton>("DeleteToolButton"),
+                                    Find<QToolButton>("ConvertToolButton")};
+    // Whether every caption fits inside its button's frame in font.
+    const auto fitIn = [&](const QFont& font) {
+        for (const QToolButton* button : buttons) {
+            const int frame =
+                button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            if (QFontMetrics(font).horizontalAdvance(button->text()) >
+                button->width() - 2 * frame) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const QFont start = form->font();
+    ASSERT_GT(start.pointSizeF(), 0);
+    // Sizes relative to the starting font, the small one after each wide one.
+    const double scales[] = {3.0, 0.6, 4.0, 1.0, 0.6};
+    for (const double scale : scales) {
+        SCOPED_TRACE(scale);
+        QFont font = start;
+        font.setPointSizeF(start.pointSizeF() * scale);
+        form->setFont(font);
+        const QFont used = buttons[0]->font();
+        EXPECT_TRUE(fitIn(used));
+        for (const QToolButton* button : buttons) EXPECT_EQ(button->font(), used);
+        if (fitIn(font)) {
+            // The window's own font whenever it fits.
+            EXPECT_EQ(used.pointSizeF(), font.pointSizeF());
+        } else {
+            // Otherwise just small enough.
+            EXPECT_LT(used.pointSizeF(), font.pointSizeF());
+            QFont larger = used;
+            larger.setPointSizeF(used.pointSizeF() + 0.5);
+            EXPECT_FALSE(fitIn(larger));
+        }
+    }
+    // The small font fits, the wide ones do not: both ways were taken.
+    QFont small = start;
+    small.setPointSizeF(start.pointSizeF() * 0.6);
+    QFont wide = start;
+    wide.setPointSizeF(start.pointSizeF() * 3.0);
+    EXPECT_TRUE(fitIn(small));
+    EXPECT_FALSE(fitIn(wide));
+}
+
 TEST(FormStart, TheEncoderIsLookedForNextToTheRunningProgram) {
     const TestForm form;
     EXPECT_EQ(form.Engine().AppPath(),
@@ -355,6 +448,89 @@ TEST_F(FormTest, OpenDialogIsSetUpForTheDirectionAndKeepsTheLastFilter) {
     }
     EXPECT_EQ(Captions(), std::vector<std::string>({dir.File("c.wmv"), dir.File("d.wmv")}));
 }
+
+struct OpenDialogCase {
+    const char* name;
+    ConvertDirection direction;
+    QStringList filters;
+    QString suffix;
+    int pick;  // the filter the user switches to
+};
+
+void PrintTo(const OpenDialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenDialogTest : public FormTest, public ::testing::WithParamInterface<OpenDialogCase> {};
+
+TEST_P(OpenDialogTest, AsksForOneFileOfTheDirectionAndOffersTheLastFilterFirst) {
+    const OpenDialogCase& c = GetParam();
+    if (c.direction == ConvertDirection::WmvToAvi) Action("ConvertWMVtoAVI1")->trigger();
+    const std::string clip = dir.Write("clip." + c.suffix.toStdString(), "x");
+    form->realFileDialog = true;
+    struct Seen {
+        QFileDialog::FileMode mode;
+        QFileDialog::AcceptMode acceptMode;
+        QStringList filters;
+        QString suffix, shownFilter;
+    };
+    std::vector<Seen> seen;
+    const ModalHandler handler([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            ADD_FAILURE() << "not a file dialog";
+            return;
+        }
+        seen.push_back({dialog->fileMode(), dialog->acceptMode(), dialog->nameFilters(),
+                        dialog->defaultSuffix(), dialog->selectedNameFilter()});
+        QDialog* asDialog = dialog;
+        if (seen.size() > 1) {
+            asDialog->reject();
+            return;
+        }
+        // The user goes to the folder, switches the filter and types the name
+        // without its extension.
+        dialog->setDirectory(Q(dir.Path()));
+        dialog->selectNameFilter(c.filters.at(c.pick));
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+            QTest::keyClicks(name, QStringLiteral("clip"));
+        } else {
+            ADD_FAILURE() << "no field to type a name into";
+        }
+        asDialog->accept();
+    });
+    QTest::mouseClick(Find<QToolButton>("AddToolButton"), Qt::LeftButton);
+    QTest::mouseClick(Find<QToolButton>("AddToolButton"), Qt::LeftButton);
+
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& dialog : seen) {
+        // One file, which need not exist.
+        EXPECT_EQ(dialog.mode, QFileDialog::AnyFile);
+        EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.filters, c.filters);
+        EXPECT_EQ(dialog.suffix, c.suffix);
+    }
+    EXPECT_EQ(seen[0].shownFilter, c.filters.front());
+    EXPECT_EQ(seen[1].shownFilter, c.filters.at(c.pick));
+    // The default extension completed the typed name.
+    EXPECT_EQ(Captions(), std::vector<std::string>({clip}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, OpenDialogTest,
+    ::testing::Values(OpenDialogCase{"AviToWmv",
+                                     ConvertDirection::AviToWmv,
+                                     {"AVI Videos (*.avi)", "MPEG4 Videos (*.mp4)",
+                                      "MPEG1/2 Videos (*.mpeg)", "All Files (*)"},
+                                     "avi",
+                                     2},
+                      OpenDialogCase{"WmvToAvi",
+                                     ConvertDirection::WmvToAvi,
+                                     {"WMV Videos (*.wmv)", "All Files (*)"},
+                                     "wmv",
+                                     1}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FormTest, SelectionIsSharedBetweenTheViewAndTheEngine) {
     for (const char* name : {"a.avi", "b.avi", "c.avi"}) AddThroughDialog(dir.Write(name, "x"));
@@ -540,13 +716,22 @@ TEST_F(FormTest, MessageBoxesAreCaptionedQuillonWithOneOkButtonCentredOnTheScree
     }
 }
 
+// What the user does in the folder chooser.
+enum class FolderAct {
+    Accept,
+    Cancel,
+    TypePathAndAccept,    // types the absolute path of FolderCase::other, then OK
+    MakeFolderAndCancel,  // presses the new-folder button, then Cancel
+};
+
 struct FolderCase {
     const char* name;
     const char* start;  // relative to the test folder; "/" is the root itself
-    bool accept;
+    FolderAct act;
     const char* openedAt;  // where the dialog opens, the same way
     bool result;
-    const char* after;  // the folder afterwards
+    const char* after;            // the folder afterwards
+    const char* other = nullptr;  // the typed folder, or the folder made
 };
 
 void PrintTo(const FolderCase& c, std::ostream* os) {
@@ -561,21 +746,52 @@ TEST_P(FolderChooserTest, OpensAtTheFolderAndReturnsItWithoutTrailingSeparator) 
     const auto resolve = [&](const std::string& path) {
         return path == "/" ? path : dir.Path() + "/" + path;
     };
+    if (c.act == FolderAct::TypePathAndAccept) dir.MakeDir(c.other);
     form->realFolderDialog = true;
     QString title, openedAt;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool readOnly = true;
     const ModalHandler handler([&](QWidget* modal) {
+        // Through QDialog: the file dialog's own accept() is not public.
+        QDialog* asDialog = qobject_cast<QDialog*>(modal);
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
+        if (!dialog) {
+            modal->close();
+            ADD_FAILURE() << "not a file dialog";
+            return;
+        }
         title = dialog->windowTitle();
         openedAt = dialog->directory().absolutePath();
         mode = dialog->fileMode();
-        // Through QDialog: the file dialog's own accept() is not public.
-        QDialog* asDialog = dialog;
-        if (c.accept) {
-            asDialog->accept();
-        } else {
-            asDialog->reject();
+        readOnly = dialog->testOption(QFileDialog::ReadOnly);
+        switch (c.act) {
+            case FolderAct::Accept:
+                asDialog->accept();
+                break;
+            case FolderAct::Cancel:
+                asDialog->reject();
+                break;
+            case FolderAct::TypePathAndAccept:
+                if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                    // Typed where the user types: in the field, which has the focus.
+                    dialog->activateWindow();
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+                    name->setFocus();
+                    name->clear();
+                    QTest::keyClicks(name, Q(resolve(c.other)));
+                } else {
+                    ADD_FAILURE() << "no field to type a path into";
+                }
+                asDialog->accept();
+                break;
+            case FolderAct::MakeFolderAndCancel:
+                if (auto* make = dialog->findChild<QToolButton*>("newFolderButton")) {
+                    QTest::mouseClick(make, Qt::LeftButton);
+                } else {
+                    ADD_FAILURE() << "no new-folder button";
+                }
+                asDialog->reject();
+                break;
         }
     });
     std::string folder = resolve(c.start);
@@ -584,41 +800,123 @@ TEST_P(FolderChooserTest, OpensAtTheFolderAndReturnsItWithoutTrailingSeparator) 
     EXPECT_EQ(title, "Please select a output folder");
     EXPECT_EQ(openedAt.toStdString(), resolve(c.openedAt));
     EXPECT_EQ(mode, QFileDialog::Directory);
+    // A read-only chooser cannot make the folder the user wants to fill.
+    EXPECT_FALSE(readOnly);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(folder, resolve(c.after));
+    if (c.act == FolderAct::MakeFolderAndCancel) {
+        EXPECT_TRUE(fs::is_directory(resolve(c.other))) << c.other;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, FolderChooserTest,
-    ::testing::Values(FolderCase{"Accepted", "out", true, "out", true, "out"},
-                      FolderCase{"TrailingSeparatorDropped", "out/", true, "out", true, "out"},
-                      FolderCase{"RootKeepsItsSeparator", "/", true, "/", true, "/"},
-                      FolderCase{"CancelKeepsTheFolder", "out/", false, "out", false, "out/"}),
+    ::testing::Values(
+        FolderCase{"Accepted", "out", FolderAct::Accept, "out", true, "out"},
+        FolderCase{"TrailingSeparatorDropped", "out/", FolderAct::Accept, "out", true, "out"},
+        FolderCase{"RootKeepsItsSeparator", "/", FolderAct::Accept, "/", true, "/"},
+        FolderCase{"CancelKeepsTheFolder", "out/", FolderAct::Cancel, "out", false, "out/"},
+        FolderCase{"TypedPathIsTaken", "out", FolderAct::TypePathAndAccept, "out", true,
+                   "typed/inner", "typed/inner"},
+        FolderCase{"NewFolderCanBeMade", "out", FolderAct::MakeFolderAndCancel, "out", false, "out",
+                   "out/New Folder"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(FormTest, ExitHandleIsWatchedOnceThenDropped) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    form->WatchEncoderExit(fds[0]);
-    const auto watches = [&] {
+// ---- The encoder's exit watch ----------------------------------------------------
+
+// A pipe standing in for an encoder's exit handle: once written to it stays
+// readable, as a pidfd does once its process has ended.
+class Pipe {
+public:
+    Pipe() { EXPECT_EQ(::pipe(fds_), 0); }
+    ~Pipe() { Close(); }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    int Handle() const { return fds_[0]; }
+    void Signal() { EXPECT_EQ(::write(fds_[1], "x", 1), 1); }
+    void Close() {
+        for (int& fd : fds_) {
+            if (fd >= 0) ::close(fd);
+            fd = -1;
+        }
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
+class ExitWatchTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        watch = form->findChild<EncoderExitWatch*>();
+        ASSERT_NE(watch, nullptr);
+        QObject::connect(watch, &EncoderExitWatch::Exited, [this] { ++exits; });
+    }
+
+    // The window's socket notifiers that are on for handle.
+    int Watches(int handle) const {
         int enabled = 0;
         for (const QSocketNotifier* n : form->findChildren<QSocketNotifier*>()) {
-            if (n->socket() == fds[0] && n->isEnabled()) ++enabled;
+            if (n->socket() == handle && n->isEnabled()) ++enabled;
         }
         return enabled;
-    };
-    EXPECT_EQ(watches(), 1);
-    ASSERT_EQ(::write(fds[1], "x", 1), 1);
-    // Once readable it stays so: the watch must switch itself off, not fire forever.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watches() == 0; }, 5000));
-    form->WatchEncoderExit(fds[0]);
-    EXPECT_EQ(watches(), 1);
+    }
+
+    EncoderExitWatch* watch = nullptr;
+    int exits = 0;
+};
+
+TEST_F(ExitWatchTest, ReportsOnceThoughTheHandleStaysReadable) {
+    Pipe exitHandle;
+    form->WatchEncoderExit(exitHandle.Handle());
+    EXPECT_EQ(Watches(exitHandle.Handle()), 1);
+    EXPECT_TRUE(watch->Watching());
+    exitHandle.Signal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits > 0; }, 5000));
+    EXPECT_FALSE(watch->Watching());
+    EXPECT_EQ(Watches(exitHandle.Handle()), 0);
+    // A watch left on would report again on every pass of the event loop.
+    QTest::qWait(50);
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ExitWatchTest, StoppedWatchHasLetGoOfTheHandle) {
+    Pipe first;
+    const int number = first.Handle();
+    form->WatchEncoderExit(number);
     form->WatchEncoderExit(-1);
-    EXPECT_EQ(watches(), 0);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return form->findChildren<QSocketNotifier*>().isEmpty(); }, 5000));
-    ::close(fds[0]);
-    ::close(fds[1]);
+    EXPECT_FALSE(watch->Watching());
+    EXPECT_EQ(Watches(number), 0);
+    // The engine closes the handle right after; the next descriptor made
+    // takes the freed number, and what happens to it is none of the watch's.
+    first.Close();
+    Pipe reused;
+    ASSERT_EQ(reused.Handle(), number);
+    reused.Signal();
+    QTest::qWait(50);
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(ExitWatchTest, OneNotifierServesEveryJobEvenWhenRewatchedFromItsReport) {
+    Pipe jobs[3];
+    std::size_t next = 1;
+    // As the engine does: the end of one job stops the watch and starts the
+    // next job, whose handle is watched, all inside the report.
+    QObject::connect(watch, &EncoderExitWatch::Exited, [&] {
+        form->WatchEncoderExit(-1);
+        if (next < std::size(jobs)) form->WatchEncoderExit(jobs[next++].Handle());
+    });
+    const QList<QSocketNotifier*> notifiers = form->findChildren<QSocketNotifier*>();
+    ASSERT_EQ(notifiers.size(), 1);
+    form->WatchEncoderExit(jobs[0].Handle());
+    // All three have ended already: each is reported once, in turn.
+    for (Pipe& job : jobs) job.Signal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return exits == 3; }, 5000)) << exits;
+    QTest::qWait(50);
+    EXPECT_EQ(exits, 3);
+    EXPECT_FALSE(watch->Watching());
+    EXPECT_EQ(form->findChildren<QSocketNotifier*>(), notifiers);
 }
 
 // ---- The list model on its own ----------------------------------------------------
@@ -796,6 +1094,155 @@ TEST_F(FormRunTest, EveryRowOfARunGetsItsOutput) {
     const char* outputs[] = {"one.wmv", "two.wmv", "three.wmv"};
     for (int row = 0; row < 3; ++row) EXPECT_EQ(Cell(row, 2), out + "/" + outputs[row]);
     EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
+}
+
+// The way the user closes the window.
+enum class CloseWay { CloseCall, ExitCommand, AltF4Key };
+
+struct CloseCase {
+    const char* name;
+    CloseWay way;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FormCloseTest : public FormRunTest, public ::testing::WithParamInterface<CloseCase> {
+protected:
+    void Close() {
+        switch (GetParam().way) {
+            case CloseWay::CloseCall:
+                form->close();
+                break;
+            case CloseWay::ExitCommand:
+                Action("Exit1")->trigger();
+                break;
+            case CloseWay::AltF4Key:
+                // The key itself, through the window's shortcuts.
+                QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
+                break;
+        }
+    }
+};
+
+TEST_P(FormCloseTest, RefusedDuringARunAndAcceptedAfterIt) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    AddThroughDialog(dir.Write("clip.avi", "sleep 300\noutput 100\nexit 0\n"));
+    EXPECT_TRUE(form->FormCloseQuery());
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
+
+    EXPECT_FALSE(form->FormCloseQuery());
+    Close();
+    EXPECT_TRUE(form->isVisible());
+
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_TRUE(form->FormCloseQuery());
+    EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
+    Close();
+    EXPECT_FALSE(form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FormCloseTest,
+                         ::testing::Values(CloseCase{"CloseCall", CloseWay::CloseCall},
+                                           CloseCase{"ExitCommand", CloseWay::ExitCommand},
+                                           CloseCase{"AltF4Key", CloseWay::AltF4Key}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(FormRunTest, RunFinishesWhileTheAboutBoxIsOpen) {
+    form->realMessageBoxes = true;
+    AddThroughDialog(dir.Write("clip.avi",
+                               "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
+                               "sleep 200\n"
+                               "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
+                               "sleep 200\n"
+                               "output 100\n"
+                               "exit 0\n"));
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
+
+    // The About box stays open until the run has ended (or a deadline has
+    // passed); the run's own box comes up over it and is closed at once.
+    const QString about = Q(TQuillonForm::AboutText()).replace("\r\n", "\n");
+    QElapsedTimer open;
+    open.start();
+    std::vector<QString> closed;
+    const ModalHandler handler([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            modal->close();
+            ADD_FAILURE() << "not a message box";
+            return;
+        }
+        if (box->text() == about && !form->ConvertEnabled() && open.elapsed() < 20000) return;
+        closed.push_back(box->text());
+        box->button(QMessageBox::Ok)->click();
+    });
+    Action("About1")->trigger();
+
+    EXPECT_EQ(closed, std::vector<QString>({Q(kSuccess), about}));
+    EXPECT_EQ(form->messages, std::vector<std::string>({TQuillonForm::AboutText(), kSuccess}));
+    EXPECT_TRUE(form->ConvertEnabled());
+    EXPECT_EQ(Reachable(), Expected(false));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Cell(0, 2), out + "/clip.wmv");
+    EXPECT_TRUE(fs::is_regular_file(out + "/clip.wmv"));
+    EXPECT_NE(std::find(progress.begin(), progress.end(), 50), progress.end());
+}
+
+// The running fake encoders that are children of this test program.
+std::vector<pid_t> FakeEncoderChildren() {
+    std::vector<pid_t> found;
+    std::error_code error;
+    const fs::path encoder = fs::canonical(FakeEncoderPath(), error);
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "PID (NAME) STATE PPID ...": the name may hold anything, even ")".
+        const std::size_t nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream rest(line.substr(nameEnd + 1));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        if (parent != ::getpid()) continue;
+        if (fs::read_symlink(entry.path() / "exe", error) != encoder) continue;
+        found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+TEST_F(FormRunTest, DestroyingTheWindowMidRunEndsTheEncoderAndCleansUp) {
+    AddThroughDialog(dir.Write("clip.avi", "output 100\nhang\n"));
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
+    const std::string output = out + "/clip.wmv";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code error;
+            return fs::file_size(output, error) == 100;
+        },
+        20000));
+    const std::vector<pid_t> encoders = FakeEncoderChildren();
+    ASSERT_EQ(encoders.size(), 1u);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+
+    form.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // Ended and reaped: no such process any more, not even a zombie.
+    errno = 0;
+    EXPECT_EQ(::kill(encoders[0], 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_TRUE(FakeEncoderChildren().empty());
+    // Half a video must not pass for a converted one.
+    EXPECT_FALSE(fs::exists(output));
+    // Nothing the window left queued runs after it.
+    QTest::qWait(150);
 }
 
 TEST(FormWithFFmpeg, ConvertsAGeneratedClip) {

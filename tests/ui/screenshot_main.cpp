@@ -54,7 +54,7 @@ std::string ProgressScript(int durationSeconds, int upToSeconds, int step, bool 
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QString::fromUtf8(quillon::TQuillonForm::kTitle));
+    QApplication::setApplicationName(QString::fromUtf8(quillon::TQuillonForm::kTitle));
     QApplication::setWindowIcon(quillon::TQuillonForm::ProgramIcon());
     if (argc != 2) {
         std::fprintf(stderr, "usage: quillon_screenshot OUTPUT.png\n");

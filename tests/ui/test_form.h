@@ -26,7 +26,8 @@ public:
     };
 
     // Open-file dialog: the file the user picks (empty: cancel), and the
-    // filter the user leaves selected (-1: the one shown).
+    // filter the user leaves selected (-1: the one shown); or the real dialog.
+    bool realFileDialog = false;
     QString fileToChoose;
     int filterToChoose = -1;
     std::vector<FileRequest> fileRequests;
@@ -65,6 +66,8 @@ protected:
     QString ChooseVideoFile(const QStringList& filters, const QString& defaultSuffix,
                             int& filterIndex) override {
         fileRequests.push_back({filters, defaultSuffix, filterIndex});
+        if (realFileDialog)
+            return TQuillonForm::ChooseVideoFile(filters, defaultSuffix, filterIndex);
         if (fileToChoose.isEmpty()) return {};
         if (filterToChoose >= 0) filterIndex = filterToChoose;
         return fileToChoose;

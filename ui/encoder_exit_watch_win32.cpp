@@ -1,0 +1,50 @@
+// The encoder's exit watch on Windows: the exit handle is the process HANDLE,
+// which is signalled when the process ends and stays signalled after.
+
+#include <qt_windows.h>
+
+#include <QWinEventNotifier>
+
+#include "encoder_exit_watch.h"
+
+namespace quillon {
+
+struct EncoderExitWatch::Platform {
+    // A child of the watch, so that it shows among the window's objects; it is
+    // a member all the same and goes with the watch.
+    explicit Platform(QObject* owner) : notifier(owner) {}
+    QWinEventNotifier notifier;
+};
+
+EncoderExitWatch::EncoderExitWatch(QObject* parent)
+    : QObject(parent), platform(std::make_unique<Platform>(this)) {
+    connect(&platform->notifier, &QWinEventNotifier::activated, this, [this] {
+        // An activation posted just before a Stop() may still arrive: only a
+        // live watch reports. Off before anything else, the handle stays signalled.
+        if (!Watching()) return;
+        Stop();
+        emit Exited();
+    });
+}
+
+EncoderExitWatch::~EncoderExitWatch() = default;
+
+void EncoderExitWatch::Watch(std::intptr_t handle) {
+    Stop();
+    if (handle < 0) return;
+    platform->notifier.setHandle(reinterpret_cast<HANDLE>(handle));
+    platform->notifier.setEnabled(true);
+}
+
+void EncoderExitWatch::Stop() {
+    // Disabling cancels the thread-pool wait and waits for a callback already
+    // under way, so the owner may close the handle right after.
+    platform->notifier.setEnabled(false);
+    platform->notifier.setHandle(nullptr);
+}
+
+bool EncoderExitWatch::Watching() const {
+    return platform->notifier.isEnabled();
+}
+
+}  // namespace quillon
