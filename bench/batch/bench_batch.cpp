@@ -169,10 +169,10 @@ EngineRun TimeEngine(const Batch& batch, bool promptEnd) {
     EngineRun run{SecondsSince(start), window.ticks, StepsOf(window.trace)};
     engine.FormDestroy();
 
-    if (!ended || window.messages != std::vector<std::string>{kRunSucceeded} ||
-        !AllOutputsThere(batch)) {
+    const std::vector<std::string> messages = window.Messages();
+    if (!ended || messages != std::vector<std::string>{kRunSucceeded} || !AllOutputsThere(batch)) {
         std::fprintf(stderr, "the engine's run failed (%s)\n",
-                     window.messages.empty() ? "no message" : window.messages.front().c_str());
+                     messages.empty() ? "no message" : messages.front().c_str());
         std::exit(1);
     }
     return run;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <random>
@@ -119,7 +120,11 @@ TEST_P(ConvertsClip, WritesAPlayableOutputOfTheSameLength) {
 
     const std::string expected = output_ + "/" + c.outputName;
     EXPECT_EQ(engine_.Videos().Row(0).OutputFile(), expected);
-    EXPECT_EQ(window_.messages, std::vector<std::string>{kRunSucceeded});
+    EXPECT_EQ(window_.Messages(), std::vector<std::string>{kRunSucceeded});
+    // The end of every job fills the bar, so this alone says nothing about
+    // FFmpeg's text; the duration below does. A position in between cannot be
+    // counted on: so short a clip is encoded before FFmpeg's first periodic
+    // report, and its whole text is often read in one go.
     EXPECT_EQ(window_.maxProgressSeen, 100);
     EXPECT_EQ(window_.ProgressPosition(), 0) << "the bar goes back to 0 when the run ends";
     // FFmpeg's own text was read: its "Duration:" report gave the whole seconds.
@@ -156,10 +161,10 @@ TEST_F(EndToEnd, CorruptSourceIsTriedTwiceThenReportedOnce) {
 
     ASSERT_NO_FATAL_FAILURE(Run());
 
-    EXPECT_EQ(window_.messages, std::vector<std::string>{"Can't convert \"" + source + "\"."});
+    EXPECT_EQ(window_.Messages(), std::vector<std::string>{"Can't convert \"" + source + "\"."});
     EXPECT_EQ(engine_.TryCount(), 1);
-    const std::vector<std::string> attempts(2, "\"x.avi\" converting");
-    EXPECT_EQ(window_.statuses, attempts) << "one status text per encoder start";
+    const std::vector<std::string> attempts(2, "Status: \"x.avi\" converting");
+    EXPECT_EQ(window_.LogOf("Status: "), attempts) << "one status text per encoder start";
     EXPECT_EQ(engine_.Videos().Row(0).OutputFile(), "");
     EXPECT_TRUE(FilesIn(output_).empty()) << "a failed job leaves nothing in the output folder";
 }
@@ -174,7 +179,7 @@ TEST_F(EndToEnd, TakenOutputNameGetsANumber) {
 
     const std::string expected = output_ + "/clip été 1-1.wmv";
     EXPECT_EQ(engine_.Videos().Row(0).OutputFile(), expected);
-    EXPECT_EQ(window_.messages, std::vector<std::string>{kRunSucceeded});
+    EXPECT_EQ(window_.Messages(), std::vector<std::string>{kRunSucceeded});
     EXPECT_EQ(ReadFile(taken), "not a video") << "an existing file is never written over";
     EXPECT_EQ(Probe(expected).formatName, "asf");
 }

@@ -8,21 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
+
+#include "file_system.h"
 
 namespace quillon::test {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsExecutableFile(const fs::path& path) {
-    std::error_code error;
-    const auto status = fs::status(path, error);
-    if (error || !fs::is_regular_file(status)) return false;
-    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-    return (status.permissions() & exec) != fs::perms::none;
-}
 
 QString ToQString(const std::string& text) {
     return QString::fromStdString(text);
@@ -31,18 +24,8 @@ QString ToQString(const std::string& text) {
 }  // namespace
 
 std::string FindProgram(const std::string& name) {
-    const fs::path usual = fs::path("/usr/bin") / name;
-    if (IsExecutableFile(usual)) return usual.string();
     const char* path = std::getenv("PATH");
-    if (path == nullptr) return std::string();
-    std::istringstream folders(path);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) continue;
-        const fs::path candidate = fs::path(folder) / name;
-        if (IsExecutableFile(candidate)) return fs::absolute(candidate).string();
-    }
-    return std::string();
+    return FindOnSearchPath(name, "/usr/bin:" + std::string(path == nullptr ? "" : path));
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,

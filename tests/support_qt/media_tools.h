@@ -9,7 +9,7 @@
 namespace quillon::test {
 
 // Absolute path of the program: /usr/bin/<name> when it is there, otherwise
-// the first <name> on PATH; empty when there is none.
+// the first <name> in PATH's absolute folders; empty when there is none.
 std::string FindProgram(const std::string& name);
 
 struct ProgramResult {
