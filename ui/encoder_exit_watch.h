@@ -8,8 +8,9 @@
 // signalled once the process has ended, so each Watch() reports at most one
 // Exited(): the watch switches itself off before it emits.
 //
-// One platform object is made with the watch and reused for every job; the
-// platform's source file (encoder_exit_watch_posix.cpp or _win32.cpp) holds it.
+// One platform notifier is made with the watch and reused for every job. The
+// rules above live in encoder_exit_watch.cpp; the platform's source file
+// (encoder_exit_watch_posix.cpp or _win32.cpp) only arms and disarms it.
 
 #include <QObject>
 #include <cstdint>
@@ -38,7 +39,15 @@ signals:
     void Exited();
 
 private:
+    void OnActivated();
+
+    // Supplied by the platform's source file, with the constructor (which
+    // makes the notifier and routes its activation to OnActivated).
     struct Platform;
+    void Arm(std::intptr_t handle);
+    void Disarm();  // when it returns, the handle is no longer watched
+    bool Armed() const;
+
     std::unique_ptr<Platform> platform;
 };
 

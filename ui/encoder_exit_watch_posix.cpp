@@ -16,32 +16,24 @@ struct EncoderExitWatch::Platform {
 
 EncoderExitWatch::EncoderExitWatch(QObject* parent)
     : QObject(parent), platform(std::make_unique<Platform>(this)) {
-    connect(&platform->notifier, &QSocketNotifier::activated, this, [this] {
-        // Off before anything else: a readable pidfd would fire on every pass
-        // of the event loop, even while the slots below are still running.
-        if (!Watching()) return;
-        Stop();
-        emit Exited();
-    });
+    connect(&platform->notifier, &QSocketNotifier::activated, this, &EncoderExitWatch::OnActivated);
 }
 
 EncoderExitWatch::~EncoderExitWatch() = default;
 
-void EncoderExitWatch::Watch(std::intptr_t handle) {
-    Stop();
-    if (handle < 0) return;
+void EncoderExitWatch::Arm(std::intptr_t handle) {
     platform->notifier.setSocket(static_cast<qintptr>(handle));
     platform->notifier.setEnabled(true);
 }
 
-void EncoderExitWatch::Stop() {
+void EncoderExitWatch::Disarm() {
     // Disabling takes the descriptor out of the event dispatcher at once, so
     // the owner may close it (and the number may be reused) right after.
     platform->notifier.setEnabled(false);
     platform->notifier.setSocket(-1);
 }
 
-bool EncoderExitWatch::Watching() const {
+bool EncoderExitWatch::Armed() const {
     return platform->notifier.isEnabled();
 }
 

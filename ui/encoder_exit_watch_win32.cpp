@@ -18,32 +18,25 @@ struct EncoderExitWatch::Platform {
 
 EncoderExitWatch::EncoderExitWatch(QObject* parent)
     : QObject(parent), platform(std::make_unique<Platform>(this)) {
-    connect(&platform->notifier, &QWinEventNotifier::activated, this, [this] {
-        // An activation posted just before a Stop() may still arrive: only a
-        // live watch reports. Off before anything else, the handle stays signalled.
-        if (!Watching()) return;
-        Stop();
-        emit Exited();
-    });
+    connect(&platform->notifier, &QWinEventNotifier::activated, this,
+            &EncoderExitWatch::OnActivated);
 }
 
 EncoderExitWatch::~EncoderExitWatch() = default;
 
-void EncoderExitWatch::Watch(std::intptr_t handle) {
-    Stop();
-    if (handle < 0) return;
+void EncoderExitWatch::Arm(std::intptr_t handle) {
     platform->notifier.setHandle(reinterpret_cast<HANDLE>(handle));
     platform->notifier.setEnabled(true);
 }
 
-void EncoderExitWatch::Stop() {
+void EncoderExitWatch::Disarm() {
     // Disabling cancels the thread-pool wait and waits for a callback already
     // under way, so the owner may close the handle right after.
     platform->notifier.setEnabled(false);
     platform->notifier.setHandle(nullptr);
 }
 
-bool EncoderExitWatch::Watching() const {
+bool EncoderExitWatch::Armed() const {
     return platform->notifier.isEnabled();
 }
 
