@@ -1,6 +1,8 @@
 #include "conversion_engine.h"
 
 #include <algorithm>
+#include <random>
+#include <utility>
 
 #include "encoder_command.h"
 #include "file_system.h"
@@ -18,6 +20,9 @@ constexpr char kFolderTitle[] = "Please select a output folder";
 constexpr char kCannotStart[] = "Can't start convert process.";
 constexpr char kRunSucceeded[] = "Success conversion, output videos save in output folder.";
 
+// How many new temporary names a job tries before it gives up.
+constexpr int kTemporaryNameTries = 100;
+
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -25,7 +30,9 @@ std::string Quoted(const std::string& text) {
 // Holds TimeFlag for one scope, so that every way out (an exception too) clears it.
 class TimeFlagHold {
 public:
-    explicit TimeFlagHold(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+    explicit TimeFlagHold(bool& flag, bool value = true) : flag_(flag), previous_(flag) {
+        flag_ = value;
+    }
     ~TimeFlagHold() { flag_ = previous_; }
     TimeFlagHold(const TimeFlagHold&) = delete;
     TimeFlagHold& operator=(const TimeFlagHold&) = delete;
@@ -35,13 +42,60 @@ private:
     bool previous_;
 };
 
+// A name no user file will have: hidden, recognisably ours, and with the
+// output's extension, so that the encoder picks the same container.
+std::string TemporaryName(const std::string& output, std::mt19937& random) {
+    const std::string name = FileNamePart(output, kNativePathStyle);
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    char tag[9];
+    static constexpr char kHex[] = "0123456789abcdef";
+    auto bits = static_cast<std::uint32_t>(random());
+    for (char& c : tag) {
+        c = kHex[bits & 0xF];
+        bits >>= 4;
+    }
+    tag[8] = '\0';
+    return JoinPath(FolderPart(output, kNativePathStyle),
+                    std::string(".quillon-") + tag + ".part" + extension, kNativePathStyle);
+}
+
+std::mt19937& Random() {
+    static std::mt19937 random{std::random_device{}()};
+    return random;
+}
+
 }  // namespace
+
+// One row's conversion: its source, the name it is to get, the file the
+// encoder really writes, its tries, and its encoder with the text read.
+struct ConversionEngine::Job {
+    int row = -1;
+    std::string input;
+    std::string output;     // the final name chosen when the job started
+    int outputNumber = 0;   // its number among the output's candidate names
+    std::string temporary;  // what the encoder writes; empty while there is none
+    int tries = 0;
+    EncoderProcess encoder;
+    EncoderTextReader text;
+    std::string commandLine;
+    int percent = 0;
+    // The hang watchdog: when the encoder last wrote text or grew its output.
+    std::chrono::steady_clock::time_point lastActivity;
+    std::uint64_t lastOutputSize = 0;
+    bool hung = false;
+};
 
 ConversionEngine::ConversionEngine(Window& window) : window_(window) {}
 
-// The encoder's own destructor stops a child that is still running. The window
-// is not called here: it owns this engine and is already being torn down.
-ConversionEngine::~ConversionEngine() = default;
+ConversionEngine::~ConversionEngine() {
+    // The window is not called here: it owns this engine and is already
+    // being torn down. What the jobs were writing goes all the same.
+    for (const JobPtr& job : jobs_) {
+        job->encoder.Release();
+        if (!job->temporary.empty()) RemoveFile(job->temporary);
+    }
+}
 
 void ConversionEngine::FormCreate(const std::string& executablePath,
                                   const std::string& encoderSearchPath) {
@@ -52,19 +106,27 @@ void ConversionEngine::FormCreate(const std::string& executablePath,
     OutputItemIndex_ = -1;
     AppPath_ = DirectoryWithSeparator(executablePath, kNativePathStyle);
     SearchPath_ = encoderSearchPath;
-    text_.Reset();
+    current_.reset();
 }
 
 void ConversionEngine::FormDestroy() {
-    StopWatchingEncoder();
-    if (encoder_.Started() && !encoder_.HasEnded()) {
-        encoder_.Terminate();
-        // Half a video: the job chose this name while it was free, so the
-        // file is its own, and it must not be taken for a finished one.
-        RemoveFile(OutputFileName_);
-    }
-    encoder_.Release();
-    text_.Reset();
+    KillJobs();
+    for (const JobPtr& job : jobs_) ForgetJob(*job);
+    jobs_.clear();
+}
+
+std::uint32_t ConversionEngine::DurationSecond() const {
+    return current_ ? current_->text.DurationSecond() : 0;
+}
+
+const std::vector<std::string>& ConversionEngine::VideoInfo() const {
+    static const std::vector<std::string> kNone;
+    return current_ ? current_->text.VideoInfo() : kNone;
+}
+
+const EncoderProcess& ConversionEngine::Encoder() const {
+    static const EncoderProcess kNeverStarted;
+    return current_ ? current_->encoder : kNeverStarted;
 }
 
 void ConversionEngine::AddVideo(const std::string& path) {
@@ -98,6 +160,12 @@ void ConversionEngine::RemoveAllFiles1Click() {
     videos_.Clear();
 }
 
+bool ConversionEngine::SetSimultaneous(int count) {
+    if (RunActive() || count < 1 || count > kMaxSimultaneous) return false;
+    simultaneous_ = count;
+    return true;
+}
+
 bool ConversionEngine::CheckDecoderFiles() {
     // Without a known program folder "next to the program" would mean the
     // current folder, which is never searched for the encoder.
@@ -111,7 +179,7 @@ bool ConversionEngine::CheckDecoderFiles() {
 
 std::string ConversionEngine::MakeOutputFileName(const std::string& source) const {
     return quillon::MakeOutputFileName(source, FolderName_, window_.Direction(), kNativePathStyle,
-                                       FileExists);
+                                       NameTaken);
 }
 
 void ConversionEngine::ConvertToolButtonClick() {
@@ -127,140 +195,365 @@ void ConversionEngine::ConvertToolButtonClick() {
         window_.ShowMessage("Directory " + Quoted(FolderName_) + " don't exists.");
         return;
     }
-    // A tick that a message box or ProcessMessages lets through while the run
-    // starts belongs to no job yet.
-    const TimeFlagHold hold(TimeFlag_);
-    // The run is active from here on: the first job's status text, a message
-    // about a job that cannot start and ProcessMessages all let the user act,
-    // and neither the list nor the direction may change under the run.
-    window_.SetControlsEnabled(false);
-    videos_.ClearOutputFiles();
-    OutputItemIndex_ = 0;
-    TryCount_ = 0;
-    InputFileName_ = videos_.Row(0).SourcePath();
-    OutputFileName_ = MakeOutputFileName(InputFileName_);
-    StartCurrentJob();
+    {
+        // A tick that a message box or ProcessMessages lets through while the
+        // run starts belongs to no job yet.
+        const TimeFlagHold hold(TimeFlag_);
+        // The run is active from here on: the first job's status text, a
+        // message about a job that cannot start and ProcessMessages all let
+        // the user act, and neither the list nor the direction may change
+        // under the run.
+        window_.SetControlsEnabled(false);
+        videos_.ClearOutputFiles();
+        ++runGeneration_;
+        nextRow_ = 0;
+        jobsFinished_ = 0;
+        producedAny_ = false;
+        stopRequested_ = false;
+        TryCount_ = 0;
+        FillSlots();
+    }
+    if (stopRequested_) FinishStop();
 }
 
-ConversionEngine::JobStart ConversionEngine::StartConvert() {
-    text_.Reset();
-    window_.SetStatusText(Quoted(FileNamePart(InputFileName_, kNativePathStyle)) + " converting");
+void ConversionEngine::MirrorJob(const Job& job) {
+    OutputItemIndex_ = job.row;
+    InputFileName_ = job.input;
+    OutputFileName_ = job.output;
+    TryCount_ = job.tries;
+}
+
+void ConversionEngine::FillSlots() {
+    const unsigned generation = runGeneration_;
+    while (RunActive() && !stopRequested_ && generation == runGeneration_ &&
+           JobsInProgress() < simultaneous_ && nextRow_ < videos_.Count()) {
+        auto job = std::make_shared<Job>();
+        job->row = nextRow_++;
+        job->input = videos_.Row(job->row).SourcePath();
+        OutputChoice output = ChooseOutputName(job->input, FolderName_, window_.Direction(),
+                                               kNativePathStyle, NameTaken);
+        job->output = std::move(output.name);
+        job->outputNumber = output.number;
+        current_ = job;
+        MirrorJob(*job);
+        switch (StartConvert(*job)) {
+        case JobStart::Started:
+            jobs_.push_back(job);
+            break;
+        case JobStart::NotStarted:
+            if (stopRequested_) {
+                videos_.SetState(job->row, RowState::Stopped);
+                return;
+            }
+            // A job whose source is gone or not a file, or that found no free
+            // name, fails like one that left no output, and the run goes on,
+            // so that it always ends.
+            FailJob(*job, "not started");
+            if (generation != runGeneration_) return;
+            JobFinished();
+            break;
+        case JobStart::LaunchFailed:
+            return;
+        }
+    }
+    if (RunActive() && !stopRequested_ && generation == runGeneration_ && jobs_.empty() &&
+        pendingReports_ == 0 && nextRow_ >= videos_.Count()) {
+        EndRun();
+    }
+}
+
+ConversionEngine::JobStart ConversionEngine::StartConvert(Job& job) {
+    job.text.Reset();
+    job.percent = 0;
+    job.hung = false;
+    window_.SetStatusText(Quoted(FileNamePart(job.input, kNativePathStyle)) + " converting");
     window_.ProcessMessages();
-    if (InputFileName_.empty() || !FileExists(InputFileName_) || OutputFileName_.empty()) {
+    if (stopRequested_) return JobStart::NotStarted;
+    if (job.input.empty() || !IsRegularFile(job.input)) {
+        window_.LogRun(Quoted(job.input) + ": not started: the source is not a regular file");
         return JobStart::NotStarted;
     }
+    if (job.output.empty()) {
+        window_.LogRun(Quoted(job.input) + ": not started: no free output name");
+        return JobStart::NotStarted;
+    }
+    // The temporary file is made here, so that no other program (another
+    // Quillon among them) can take its name; the encoder writes over it.
+    job.temporary.clear();
+    for (int i = 0; i < kTemporaryNameTries && job.temporary.empty(); ++i) {
+        const std::string candidate = TemporaryName(job.output, Random());
+        const NewName made = CreateNewFile(candidate);
+        if (made.result == NewNameResult::Done) job.temporary = candidate;
+        if (made.result == NewNameResult::Failed) {
+            window_.LogRun(Quoted(job.input) + ": not started: cannot create " +
+                           Quoted(candidate) + ": " + made.error);
+            return JobStart::NotStarted;
+        }
+    }
+    if (job.temporary.empty()) return JobStart::NotStarted;
+
     const EncoderCommand command =
-        BuildEncoderCommand(EncoderPath_, InputFileName_, OutputFileName_, window_.Aspect());
+        BuildEncoderCommand(EncoderPath_, job.input, job.temporary, window_.Aspect());
+    job.commandLine = command.commandLine;
     CommandLine_ = command.commandLine;
-    window_.SetProgressPosition(0);
-    if (encoder_.Started() && !encoder_.HasEnded()) encoder_.Terminate();
-    StopWatchingEncoder();
+    if (simultaneous_ == 1) window_.SetProgressPosition(0);
     // The controls were disabled when the run started (ConvertToolButtonClick).
-    if (encoder_.Launch(command.arguments, command.commandLine)) {
-        window_.WatchEncoderExit(encoder_.ExitHandle());
+    if (job.encoder.Launch(command.arguments, command.commandLine)) {
+        job.lastActivity = std::chrono::steady_clock::now();
+        job.lastOutputSize = 0;
+        window_.WatchEncoderExit(job.encoder.ExitHandle());
         window_.SetTimerEnabled(true);
+        videos_.SetState(job.row, RowState::Converting);
         return JobStart::Started;
     }
-    window_.SetControlsEnabled(true);
-    window_.ShowMessage(kCannotStart);
+    window_.LogRun(Quoted(job.input) + ": the encoder could not be started: " +
+                   Quoted(command.commandLine));
+    RemoveFile(job.temporary);
+    job.temporary.clear();
+    videos_.SetState(job.row, RowState::Failed);
+    EndRunOnLaunchFailure();
     return JobStart::LaunchFailed;
 }
 
-void ConversionEngine::StartCurrentJob() {
-    // A job whose source is gone or that found no free output name fails like
-    // one that left no output, and the run goes on, so that it always ends.
-    while (StartConvert() == JobStart::NotStarted) {
-        ReportFailedJob();
-        if (!AdvanceRun()) return;
+void ConversionEngine::EndRunOnLaunchFailure() {
+    // Without an encoder that starts, the other rows cannot fare better.
+    KillJobs();
+    for (const JobPtr& other : jobs_) {
+        videos_.SetState(other->row, RowState::Stopped);
+        ForgetJob(*other);
     }
+    jobs_.clear();
+    window_.SetTimerEnabled(false);
+    ++runGeneration_;
+    window_.SetControlsEnabled(true);
+    window_.ShowMessage(kCannotStart);
 }
 
 void ConversionEngine::TimerTimer() {
     if (TimeFlag_) return;
-    const TimeFlagHold hold(TimeFlag_);
-    window_.ProcessMessages();
-    const std::string text = encoder_.ReadPipeText();
-    if (text.empty()) {
-        if (encoder_.Started() && encoder_.HasEnded()) EndOfJob();
-        return;
+    {
+        const TimeFlagHold hold(TimeFlag_);
+        window_.ProcessMessages();
+        // Each job by itself: one that ends may start others, and a message
+        // box may let nested ticks change the list of jobs in progress.
+        const std::vector<JobPtr> running = jobs_;
+        for (const JobPtr& job : running) {
+            if (stopRequested_ || !RunActive()) break;
+            if (InProgress(job)) PollJob(job);
+        }
     }
-    // Text comes only from a job's encoder, so the run is active here.
-    TakeEncoderText(text);
-    // The end of a job is acted on only after a read that found nothing; when
-    // the encoder has already ended, that read need not wait for the next tick.
-    if (encoder_.HasEnded()) window_.RequestTick();
+    if (stopRequested_) FinishStop();
 }
 
-void ConversionEngine::TakeEncoderText(const std::string& piece) {
-    const auto percent = text_.Take(piece);
+bool ConversionEngine::InProgress(const JobPtr& job) const {
+    return std::find(jobs_.begin(), jobs_.end(), job) != jobs_.end();
+}
+
+void ConversionEngine::PollJob(const JobPtr& job) {
+    const std::string text = job->encoder.ReadPipeText();
+    if (text.empty()) {
+        if (job->encoder.HasEnded() || Hung(*job)) EndOfJob(job);
+        return;
+    }
+    job->lastActivity = std::chrono::steady_clock::now();
+    TakeEncoderText(*job, text);
+    // The end of a job is acted on only after a read that found nothing; when
+    // the encoder has already ended, or a flood of text filled the reads,
+    // that read need not wait for the next tick.
+    if (text.size() >= ReadBuffer || job->encoder.HasEnded()) window_.RequestTick();
+}
+
+bool ConversionEngine::Hung(Job& job) {
+    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t size = FileSize(job.temporary).value_or(0);
+    if (size != job.lastOutputSize) {
+        job.lastOutputSize = size;
+        job.lastActivity = now;
+        return false;
+    }
+    if (now - job.lastActivity < hangTimeout_) return false;
+    window_.LogRun(Quoted(job.input) + ": stopped: the encoder wrote nothing for " +
+                   std::to_string(hangTimeout_.count() / 1000) + " s");
+    job.hung = true;
+    job.encoder.Terminate();
+    return true;
+}
+
+void ConversionEngine::TakeEncoderText(Job& job, const std::string& piece) {
+    const auto percent = job.text.Take(piece);
     if (!percent) return;
     const std::int64_t max = window_.ProgressMax();
     const std::int64_t position = std::min(*percent, max);
-    if (position >= window_.ProgressMin() && position <= max) {
-        window_.SetProgressPosition(static_cast<int>(position));
-        window_.ProcessMessages();
-    }
+    if (position < window_.ProgressMin() || position > max) return;
+    job.percent = static_cast<int>(position);
+    window_.SetProgressPosition(simultaneous_ == 1 ? job.percent : BatchPercent());
+    window_.ProcessMessages();
 }
 
-void ConversionEngine::EndOfJob() {
-    window_.SetTimerEnabled(false);
-    StopWatchingEncoder();
-    // A late tick (the exit watch, a requested tick) after the run has ended.
-    if (!RunActive()) return;
-    const bool produced = JudgeOutput();
-    encoder_.Release();
+int ConversionEngine::BatchPercent() const {
+    const int rows = videos_.Count();
+    if (rows == 0) return 0;
+    std::int64_t done = std::int64_t{jobsFinished_} * 100;
+    for (const JobPtr& job : jobs_) done += job->percent;
+    const std::int64_t percent = done / rows;
+    return static_cast<int>(std::clamp<std::int64_t>(percent, window_.ProgressMin(),
+                                                     window_.ProgressMax()));
+}
+
+void ConversionEngine::EndOfJob(const JobPtr& job) {
+    window_.StopWatchingEncoderExit(job->encoder.ExitHandle());
+    jobs_.erase(std::find(jobs_.begin(), jobs_.end(), job));
+    if (jobs_.empty()) window_.SetTimerEnabled(false);
+    const unsigned generation = runGeneration_;
+    const bool produced = JudgeOutput(*job);
+    job->encoder.Release();
+    videos_.SetEncoderRecord(job->row, job->commandLine, job->text.Tail());
     if (produced) {
-        videos_.SetOutputFile(OutputItemIndex_, OutputFileName_);
-    } else if (TryCount_ == 0 && window_.Direction() == ConvertDirection::AviToWmv) {
-        TryCount_ = 1;
-        StartCurrentJob();
-        return;
+        producedAny_ = true;
+        videos_.SetOutputFile(job->row, job->output);
+        videos_.SetState(job->row, RowState::Done);
+        if (current_ == job) OutputFileName_ = job->output;
+    } else if (job->tries == 0 && window_.Direction() == ConvertDirection::AviToWmv) {
+        job->tries = 1;
+        current_ = job;
+        MirrorJob(*job);
+        switch (StartConvert(*job)) {
+        case JobStart::Started:
+            jobs_.push_back(job);
+            return;
+        case JobStart::NotStarted:
+            if (stopRequested_) {
+                videos_.SetState(job->row, RowState::Stopped);
+                return;
+            }
+            FailJob(*job, "not started");
+            break;
+        case JobStart::LaunchFailed:
+            return;
+        }
     } else {
-        ReportFailedJob();
+        FailJob(*job, job->hung ? "hung" : "no output");
     }
-    if (AdvanceRun()) StartCurrentJob();
+    if (generation != runGeneration_) return;
+    JobFinished();
+    FillSlots();
 }
 
-bool ConversionEngine::JudgeOutput() {
-    if (!FileExists(OutputFileName_)) return false;
+bool ConversionEngine::JudgeOutput(Job& job) {
+    const std::string temporary = job.temporary;
+    job.temporary.clear();
     // An exit status that was lost (the process was reaped elsewhere) says
-    // nothing against the file; a known failure does.
-    const auto status = encoder_.Status();
-    const bool encoderFailed = status && !status->Succeeded();
+    // nothing against the file; a known failure does, as does being stopped.
+    const auto status = job.encoder.Status();
+    const bool encoderFailed = job.hung || (status && !status->Succeeded());
     // A size that cannot be read does not make a finished file a failure.
-    const auto size = FileSize(OutputFileName_);
-    if (!encoderFailed && (!size || *size > 0)) return true;
-    // An empty file, or what a failed encoder left: this job created it under
-    // a name that was free, and it must not pass for a finished conversion.
-    RemoveFile(OutputFileName_);
+    const auto size = FileSize(temporary);
+    const bool produced = !encoderFailed && IsRegularFile(temporary) && (!size || *size > 0);
+    if (!produced) {
+        if (status && !status->Succeeded() && !job.hung) {
+            window_.LogRun(Quoted(job.input) + ": the encoder failed (" +
+                           (status->exitedNormally ? "exit code " : "signal ") +
+                           std::to_string(status->code) + ")");
+        }
+        RemoveFile(temporary);
+        return false;
+    }
+    // The final name: the one chosen at the start when it is still free, else
+    // the next free number. Never over an entry that appeared meanwhile.
+    for (int n = job.outputNumber; n <= kMaxOutputNumber; ++n) {
+        const std::string candidate =
+            OutputCandidate(job.input, FolderName_, window_.Direction(), kNativePathStyle, n);
+        const NewName moved = RenameNoReplace(temporary, candidate);
+        if (moved.result == NewNameResult::Done) {
+            job.output = candidate;
+            return true;
+        }
+        if (moved.result == NewNameResult::Failed) {
+            window_.LogRun(Quoted(job.input) + ": cannot name the output " + Quoted(candidate) +
+                           ": " + moved.error);
+            break;
+        }
+    }
+    RemoveFile(temporary);
     return false;
 }
 
-void ConversionEngine::ReportFailedJob() {
-    window_.ShowMessage("Can't convert " + Quoted(InputFileName_) + ".");
+void ConversionEngine::FailJob(Job& job, const std::string& reason) {
+    window_.LogRun(Quoted(job.input) + ": failed: " + reason);
+    videos_.SetState(job.row, RowState::Failed);
+    ShowJobMessage("Can't convert " + Quoted(job.input) + ".");
 }
 
-bool ConversionEngine::AdvanceRun() {
-    window_.SetProgressPosition(window_.ProgressMax());
-    window_.ProcessMessages();
-    if (OutputItemIndex_ < videos_.Count() - 1) {
-        ++OutputItemIndex_;
-        InputFileName_ = videos_.Row(OutputItemIndex_).SourcePath();
-        OutputFileName_ = MakeOutputFileName(InputFileName_);
-        TryCount_ = 0;
-        return true;
+void ConversionEngine::ShowJobMessage(const std::string& text) {
+    if (jobs_.empty()) {
+        // Nothing else runs: the box holds the run, as every box does.
+        window_.ShowMessage(text);
+        return;
     }
-    if (FileExists(OutputFileName_)) window_.ShowMessage(kRunSucceeded);
+    // Other jobs go on while the box is open: their ticks are let through,
+    // and the run cannot end before the box is closed.
+    ++pendingReports_;
+    {
+        const TimeFlagHold release(TimeFlag_, false);
+        window_.ShowMessage(text);
+    }
+    --pendingReports_;
+}
+
+void ConversionEngine::JobFinished() {
+    ++jobsFinished_;
+    window_.SetProgressPosition(simultaneous_ == 1 ? window_.ProgressMax() : BatchPercent());
+    window_.ProcessMessages();
+}
+
+void ConversionEngine::EndRun() {
+    if (producedAny_) window_.ShowMessage(kRunSucceeded);
     window_.SetProgressPosition(0);
     window_.ProcessMessages();
     OutputFileName_.clear();
     OutputItemIndex_ = -1;
+    ++runGeneration_;
     window_.SetControlsEnabled(true);
-    return false;
 }
 
-void ConversionEngine::StopWatchingEncoder() {
-    window_.WatchEncoderExit(-1);
+void ConversionEngine::StopConversion() {
+    if (!RunActive()) return;
+    stopRequested_ = true;
+    KillJobs();
+    if (!TimeFlag_) FinishStop();
+}
+
+void ConversionEngine::KillJobs() {
+    for (const JobPtr& job : jobs_) {
+        job->encoder.Terminate();
+        if (!job->temporary.empty()) RemoveFile(job->temporary);
+    }
+}
+
+void ConversionEngine::ForgetJob(Job& job) {
+    window_.StopWatchingEncoderExit(job.encoder.ExitHandle());
+    job.encoder.Release();
+    if (!job.temporary.empty()) RemoveFile(job.temporary);
+    job.temporary.clear();
+}
+
+void ConversionEngine::FinishStop() {
+    stopRequested_ = false;
+    if (!RunActive()) return;
+    KillJobs();
+    for (const JobPtr& job : jobs_) {
+        window_.LogRun(Quoted(job->input) + ": stopped by the user");
+        videos_.SetEncoderRecord(job->row, job->commandLine, job->text.Tail());
+        videos_.SetState(job->row, RowState::Stopped);
+        ForgetJob(*job);
+    }
+    jobs_.clear();
+    window_.SetTimerEnabled(false);
+    window_.SetProgressPosition(0);
+    OutputFileName_.clear();
+    OutputItemIndex_ = -1;
+    ++runGeneration_;
+    window_.SetControlsEnabled(true);
 }
 
 }  // namespace quillon

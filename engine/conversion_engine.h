@@ -3,18 +3,30 @@
 // The conversion engine: the state of a run and everything the window's
 // commands and its poll tick do with it.
 //
-// A run converts the rows of the video list one job at a time. Each job runs
-// the encoder once (a job of AVI to WMV that leaves no output gets one retry);
-// the window's 100 ms timer calls TimerTimer, which drains the encoder's text,
-// follows its progress, and when the encoder has ended judges the job by its
-// exit status and its output file, then starts the next job or ends the run.
+// A run converts the rows of the video list, top to bottom, in jobs. A job
+// (one row's video) runs the encoder once; a job of AVI to WMV that leaves no
+// output gets one retry. Up to Simultaneous() jobs are in progress at once;
+// with one, a run is exactly one job after another. The window's 100 ms
+// timer calls TimerTimer, which drains every running encoder's text, follows
+// its progress, and when an encoder has ended judges its job by the exit
+// status and the output file, then starts the next row or ends the run.
 // A run is active exactly while the window's Convert button is disabled.
+//
+// Files: the encoder writes to a hidden temporary file in the output folder
+// that the job made for itself; only a finished, non-empty video gets its
+// final name, and never over an existing entry. A job that ends any other
+// way (failure, Stop, the hang watchdog, the program's end) deletes its
+// temporary file and nothing else.
 //
 // Everything runs on the window's thread. Message dispatching inside a tick
 // (ProcessMessages, a message box) may call TimerTimer again; TimeFlag makes
-// such a nested tick return at once.
+// such a nested tick return at once. The one exception: a "Can't convert"
+// box while other jobs are still running lets their ticks through, so that
+// the box never stalls them.
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +39,11 @@ namespace quillon {
 
 class ConversionEngine {
 public:
+    // An encoder that has written no text and whose output has not grown for
+    // this long is taken to hang: its job is stopped and counts as failed.
+    static constexpr std::chrono::milliseconds kHangTimeout{60'000};
+    static constexpr int kMaxSimultaneous = 64;
+
     explicit ConversionEngine(Window& window);
     ~ConversionEngine();
     ConversionEngine(const ConversionEngine&) = delete;
@@ -36,7 +53,8 @@ public:
     // is looked for in its folder, then (where the platform does so) in the
     // folders of encoderSearchPath, which has the syntax of PATH.
     void FormCreate(const std::string& executablePath, const std::string& encoderSearchPath);
-    // Stops a still-running encoder and drops the job's text.
+    // Stops every still-running encoder, deletes what they were writing, and
+    // drops the jobs' text.
     void FormDestroy();
 
     // The video list.
@@ -52,13 +70,31 @@ public:
     bool CheckDecoderFiles();
     void ConvertToolButtonClick();
     void TimerTimer();
+    // Ends the active run now: kills its encoders and deletes what they were
+    // writing; finished outputs stay. Safe from anywhere, a nested tick or a
+    // signal handler's slot included: what cannot be done at once is done
+    // when the tick in progress unwinds.
+    void StopConversion();
+
+    // How many jobs may run at once (1 to kMaxSimultaneous); false while a
+    // run is active, when it cannot change.
+    bool SetSimultaneous(int count);
+    int Simultaneous() const { return simultaneous_; }
+    // The hang watchdog's time (tests shorten it).
+    void SetHangTimeout(std::chrono::milliseconds timeout) { hangTimeout_ = timeout; }
 
     // The output path for source in the output folder, for the direction in force.
     std::string MakeOutputFileName(const std::string& source) const;
 
     bool RunActive() const { return !window_.ConvertEnabled(); }
+    // Whether the run that ended last (or the one in progress) produced an output.
+    bool ProducedOutput() const { return producedAny_; }
+    // Jobs in progress now, and rows of the active run that have ended.
+    int JobsInProgress() const { return static_cast<int>(jobs_.size()); }
+    int JobsFinished() const { return jobsFinished_; }
 
-    // The conversion state, read-only.
+    // The conversion state, read-only. The job fields are those of the job
+    // started last.
     const std::string& AppPath() const { return AppPath_; }
     const std::string& FolderName() const { return FolderName_; }
     const std::string& InputFileName() const { return InputFileName_; }
@@ -68,30 +104,46 @@ public:
     bool TimeFlag() const { return TimeFlag_; }
     int OutputItemIndex() const { return OutputItemIndex_; }
     int TryCount() const { return TryCount_; }
-    std::uint32_t DurationSecond() const { return text_.DurationSecond(); }
-    const std::vector<std::string>& VideoInfo() const { return text_.VideoInfo(); }
+    std::uint32_t DurationSecond() const;
+    const std::vector<std::string>& VideoInfo() const;
     static constexpr std::uint32_t ReadBuffer = EncoderProcess::ReadBuffer;
-    const EncoderProcess& Encoder() const { return encoder_; }
+    const EncoderProcess& Encoder() const;
 
 private:
+    struct Job;
+    using JobPtr = std::shared_ptr<Job>;
     enum class JobStart { Started, NotStarted, LaunchFailed };
 
-    JobStart StartConvert();
-    // Starts the current job, going on with the next rows while jobs cannot start.
-    void StartCurrentJob();
-    void TakeEncoderText(const std::string& piece);
-    void EndOfJob();
-    // Whether the ended job produced its output; deletes what it left otherwise.
-    bool JudgeOutput();
-    void ReportFailedJob();
-    // After a job: the next row becomes the current job (true), or the run ends (false).
-    bool AdvanceRun();
-    void StopWatchingEncoder();
+    // Starts rows while there is room, until the run's rows are all taken;
+    // ends the run when nothing is left to wait for.
+    void FillSlots();
+    JobStart StartConvert(Job& job);
+    void PollJob(const JobPtr& job);
+    bool InProgress(const JobPtr& job) const;
+    void TakeEncoderText(Job& job, const std::string& piece);
+    // The encoder has written nothing and the output has not grown for too long.
+    bool Hung(Job& job);
+    void EndOfJob(const JobPtr& job);
+    // Whether the ended job produced its output; gives it its final name, or
+    // deletes what it left.
+    bool JudgeOutput(Job& job);
+    void FailJob(Job& job, const std::string& reason);
+    // A job is over: the bar and the window catch up.
+    void JobFinished();
+    void EndRun();
+    // What can be done of a stop without touching the jobs' list: the
+    // encoders die and their files go.
+    void KillJobs();
+    void FinishStop();
+    // The launch failed: the other jobs stop, and the run ends with the message.
+    void EndRunOnLaunchFailure();
+    void ForgetJob(Job& job);
+    void ShowJobMessage(const std::string& text);
+    int BatchPercent() const;
+    void MirrorJob(const Job& job);
 
     Window& window_;
     VideoList videos_;
-    EncoderProcess encoder_;
-    EncoderTextReader text_;
 
     std::string AppPath_;
     std::string SearchPath_;
@@ -103,6 +155,18 @@ private:
     bool TimeFlag_ = false;
     int OutputItemIndex_ = -1;
     int TryCount_ = 0;
+
+    // The run.
+    std::vector<JobPtr> jobs_;  // in progress, in the order they started
+    JobPtr current_;            // the job started last; kept until the next one starts
+    int nextRow_ = 0;
+    int jobsFinished_ = 0;
+    int pendingReports_ = 0;  // "Can't convert" boxes open while other jobs go on
+    bool producedAny_ = false;
+    bool stopRequested_ = false;
+    unsigned runGeneration_ = 0;  // changes whenever a run starts or ends
+    int simultaneous_ = 1;
+    std::chrono::milliseconds hangTimeout_ = kHangTimeout;
 };
 
 }  // namespace quillon

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "window.h"
+#include "choices.h"
 
 namespace quillon {
 

@@ -24,6 +24,22 @@ std::string_view TrimBlanksAndControls(std::string_view text) {
     return text;
 }
 
+// The first marker in text that starts a line (text's start, or after "\n" or
+// "\r") with nothing but spaces and tabs before it on that line.
+std::size_t FindAtLineStart(std::string_view text, std::string_view marker) {
+    bool lineStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (lineStart && c == marker.front() && text.substr(i, marker.size()) == marker) return i;
+        if (c == '\n' || c == '\r') {
+            lineStart = true;
+        } else if (c != ' ' && c != '\t') {
+            lineStart = false;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Reads the parts of a time one by one; every part may have spaces around it.
 class TimeScanner {
 public:
@@ -220,12 +236,35 @@ std::int64_t ProgressPercent(std::uint32_t seconds, std::uint32_t duration) {
 
 void EncoderTextReader::Reset() {
     videoInfo_.clear();
+    keptBytes_ = 0;
     durationSecond_ = 0;
     scan_ = DurationScan{};
 }
 
-std::optional<std::int64_t> EncoderTextReader::Take(std::string_view piece) {
+std::string EncoderTextReader::Tail() const {
+    std::string text;
+    for (const std::string& piece : videoInfo_) {
+        text += piece;
+        text += kPieceEnd;
+    }
+    return text;
+}
+
+void EncoderTextReader::Keep(std::string_view piece) {
     videoInfo_.emplace_back(piece);
+    keptBytes_ += piece.size();
+    // Trimmed in batches, so that dropping the oldest pieces costs little per byte.
+    if (keptBytes_ <= kKeptBytes + kKeptBytes / 4) return;
+    std::size_t drop = 0;
+    while (drop + 1 < videoInfo_.size() && keptBytes_ > kKeptBytes) {
+        keptBytes_ -= videoInfo_[drop].size();
+        ++drop;
+    }
+    videoInfo_.erase(videoInfo_.begin(), videoInfo_.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+std::optional<std::int64_t> EncoderTextReader::Take(std::string_view piece) {
+    Keep(piece);
     if (durationSecond_ == 0) {
         // The piece in which the duration turns up reports no progress.
         ScanForDuration(piece);
@@ -234,17 +273,20 @@ std::optional<std::int64_t> EncoderTextReader::Take(std::string_view piece) {
     return ProgressOfPiece(piece, durationSecond_);
 }
 
-// The duration is the value between the first "Duration:" of the job's text
-// and the first comma after it. That text only grows, so both are found once
-// and the outcome is final when the comma arrives: each call looks at the new
-// piece only, never at what came before it.
+// The duration is the value between the first "Duration:" that starts a line
+// of the job's text (after its indentation) and the first comma after it.
+// Elsewhere the word may be part of a file name or a tag of the source, which
+// the encoder echoes. That text only grows, so both are found once and the
+// outcome is final when the comma arrives: each call looks at the new piece
+// only, never at what came before it.
 void EncoderTextReader::ScanForDuration(std::string_view piece) {
     DurationScan& scan = scan_;
     if (scan.settled) return;
     if (!scan.markerFound) {
         // The line break after every piece holds no part of the marker, so a
-        // marker is whole inside one piece or not there at all.
-        const std::size_t at = piece.find(kDurationMarker);
+        // marker is whole inside one piece or not there at all; and every
+        // piece starts a line of the joined text.
+        const std::size_t at = FindAtLineStart(piece, kDurationMarker);
         if (at == std::string_view::npos) return;
         scan.markerFound = true;
         piece.remove_prefix(at + kDurationMarker.size());

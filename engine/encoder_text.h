@@ -38,29 +38,41 @@ std::uint32_t TimeToSeconds(const TimeOfDay& time);
 // result is not clamped. duration must not be 0.
 std::int64_t ProgressPercent(std::uint32_t seconds, std::uint32_t duration);
 
-// The text of one job: every piece read, the duration once found, and the
-// position reports after it.
+// The text of one job: the latest pieces read, the duration once found, and
+// the position reports after it.
 class EncoderTextReader {
 public:
+    // About this much of the latest text is kept in VideoInfo: enough for the
+    // last lines of a failed job, whatever an encoder writes in all.
+    static constexpr std::size_t kKeptBytes = 64 * 1024;
+
     // Empties the pieces and forgets the duration.
     void Reset();
 
     // Takes one piece of text. While no duration is known this only looks for
-    // it (in the text of all pieces so far, each followed by "\r\n") and
-    // returns nullopt; once it is known, returns the percent of the first
+    // it (in the text of all pieces so far, each followed by "\r\n": the first
+    // "Duration:" that starts a line of that text after its indentation, as
+    // the encoder's input report puts it) and returns nullopt; once it is known, returns the percent of the first
     // complete "time=" ... "bitrate=" report in this piece, when that reads as
     // a time above zero.
     std::optional<std::int64_t> Take(std::string_view piece);
 
     std::uint32_t DurationSecond() const { return durationSecond_; }
+    // The latest pieces, oldest first: all of them while they come to at most
+    // kKeptBytes, else the newest that do (and at least the newest one).
     const std::vector<std::string>& VideoInfo() const { return videoInfo_; }
+    // The kept pieces' text as the job's joined text has it.
+    std::string Tail() const;
 
 private:
     // Goes on with the duration search over piece and the line break that
     // follows it in the job's joined text.
     void ScanForDuration(std::string_view piece);
 
+    void Keep(std::string_view piece);
+
     std::vector<std::string> videoInfo_;
+    std::size_t keptBytes_ = 0;
     std::uint32_t durationSecond_ = 0;
     // The state of the duration search between pieces.
     struct DurationScan {

@@ -59,6 +59,12 @@ bool RemoveFile(const std::string& path) {
     return fs::remove(target, error) && !error;
 }
 
+bool IsRegularFile(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    return fs::is_regular_file(ToPath(path), error);
+}
+
 std::string FindOnSearchPath(const std::string& name, const std::string& searchPath) {
     std::string_view rest = searchPath;
     while (true) {

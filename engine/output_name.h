@@ -3,22 +3,39 @@
 #include <functional>
 #include <string>
 
+#include "choices.h"
 #include "paths.h"
-#include "window.h"
 
 namespace quillon {
 
-using FileExistsFn = std::function<bool(const std::string&)>;
+// Whether a name is not free for a new output (see NameTaken in file_system.h).
+using NameTakenFn = std::function<bool(const std::string&)>;
 
 // Highest number tried after the plain name is taken.
 inline constexpr int kMaxOutputNumber = 100000;
 
-// The output path for source in folder: the source's file name with ".wmv"
-// (AviToWmv) or ".avi" (WmvToAvi) in place of its last extension; when that
-// file exists, name-1, name-2, ... up to name-100000. Empty when all are taken.
-// Only files count as taken (fileExists decides); the name is not reserved.
+// The n-th name for source's output in folder: for n = 0 the source's file
+// name with ".wmv" (AviToWmv) or ".avi" (WmvToAvi) in place of its last
+// extension, for n >= 1 the same with "-n" before that extension.
+std::string OutputCandidate(const std::string& source, const std::string& folder,
+                            ConvertDirection direction, PathStyle style, int n);
+
+// A free output name and its number among the candidates; empty name when
+// every candidate is taken.
+struct OutputChoice {
+    std::string name;
+    int number = 0;
+};
+
+OutputChoice ChooseOutputName(const std::string& source, const std::string& folder,
+                              ConvertDirection direction, PathStyle style,
+                              const NameTakenFn& nameTaken);
+
+// The first free candidate for source's output in folder, name, name-1, ...
+// up to name-100000. Empty when all are taken.
+// nameTaken decides what is free; the name is not reserved.
 std::string MakeOutputFileName(const std::string& source, const std::string& folder,
                                ConvertDirection direction, PathStyle style,
-                               const FileExistsFn& fileExists);
+                               const NameTakenFn& nameTaken);
 
 }  // namespace quillon

@@ -1,5 +1,7 @@
 #include "video_list.h"
 
+#include <utility>
+
 namespace quillon {
 
 void VideoList::Select(int index) {
@@ -17,7 +19,10 @@ int VideoList::Find(const std::string& path) const {
 }
 
 void VideoList::Append(const std::string& path, const std::string& sizeText) {
-    rows_.push_back(VideoRow{path, {sizeText, std::string(), path}});
+    VideoRow row;
+    row.Caption = path;
+    row.SubItems = {sizeText, std::string(), path};
+    rows_.push_back(std::move(row));
     if (observer_) observer_->RowInserted(Count() - 1);
 }
 
@@ -56,9 +61,27 @@ void VideoList::SetOutputFile(int index, const std::string& output) {
 
 void VideoList::ClearOutputFiles() {
     for (int i = 0; i < Count(); ++i) {
-        if (!rows_[static_cast<std::size_t>(i)].SubItems[1].empty())
-            SetOutputFile(i, std::string());
+        VideoRow& row = rows_[static_cast<std::size_t>(i)];
+        if (row.SubItems[1].empty() && row.State == RowState::Waiting) continue;
+        row.SubItems[1].clear();
+        row.State = RowState::Waiting;
+        if (observer_) observer_->RowChanged(i);
     }
+}
+
+void VideoList::SetState(int index, RowState state) {
+    if (index < 0 || index >= Count()) return;
+    VideoRow& row = rows_[static_cast<std::size_t>(index)];
+    if (row.State == state) return;
+    row.State = state;
+    if (observer_) observer_->RowChanged(index);
+}
+
+void VideoList::SetEncoderRecord(int index, const std::string& command, const std::string& text) {
+    if (index < 0 || index >= Count()) return;
+    VideoRow& row = rows_[static_cast<std::size_t>(index)];
+    row.EncoderCommand = command;
+    row.EncoderText = text;
 }
 
 }  // namespace quillon

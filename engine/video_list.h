@@ -12,9 +12,17 @@
 
 namespace quillon {
 
+// How a row's video fared in the run that last reached it.
+enum class RowState { Waiting, Converting, Done, Failed, Stopped };
+
 struct VideoRow {
     std::string Caption;                  // the source path, as chosen
     std::array<std::string, 3> SubItems;  // size text, output file, source path
+    RowState State = RowState::Waiting;
+    // The last attempt's encoder command line and the end of its text, for
+    // whoever wants to know why a video failed.
+    std::string EncoderCommand;
+    std::string EncoderText;
 
     const std::string& SizeText() const { return SubItems[0]; }
     const std::string& OutputFile() const { return SubItems[1]; }
@@ -49,7 +57,10 @@ public:
     void Remove(int index);
     void Clear();
     void SetOutputFile(int index, const std::string& output);
+    // Empties every row's output file, and makes each a waiting video again.
     void ClearOutputFiles();
+    void SetState(int index, RowState state);
+    void SetEncoderRecord(int index, const std::string& command, const std::string& text);
 
     void SetObserver(VideoListObserver* observer) { observer_ = observer; }
 

@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "choices.h"
+
 namespace quillon {
-
-enum class ConvertDirection { AviToWmv, WmvToAvi };
-
-enum class AspectChoice { NoChange, Ratio4x3, Ratio16x10, Ratio16x9 };
 
 class Window {
 public:
@@ -57,10 +55,15 @@ public:
     // The regional decimal separator in force now, for size texts.
     virtual std::string DecimalSeparator() const = 0;
 
-    // Watch handle (see EncoderProcess::ExitHandle) so that the poll tick
-    // runs as soon as the encoder ends; -1 stops watching. Must stop watching
-    // before the handle is closed.
+    // Runs the poll tick as soon as the process behind handle (see
+    // EncoderProcess::ExitHandle) ends; one watch per running encoder.
     virtual void WatchEncoderExit(std::intptr_t handle) = 0;
+    // Stops watching handle. When this returns, the handle may be closed.
+    virtual void StopWatchingEncoderExit(std::intptr_t handle) = 0;
+
+    // A line for the run's log: why a job failed or was stopped, for the one
+    // who looks; never shown in a box.
+    virtual void LogRun(const std::string& line) = 0;
 
     // Run the poll tick once more as soon as the event loop is free.
     virtual void RequestTick() = 0;

@@ -12,15 +12,19 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLoggingCategory>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSettings>
+#include <QThread>
 #include <QSessionManager>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <initializer_list>
 
 #include "ui_quillon_form.h"
@@ -33,6 +37,8 @@ static void InitQuillonResources() {
 }
 
 namespace quillon {
+
+Q_LOGGING_CATEGORY(lcRun, "quillon.run")
 
 namespace {
 
@@ -74,7 +80,7 @@ bool ShrinkFont(QFont& font) {
 
 TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
                            const QString& searchPath)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TQuillonForm>()), Timer(this) {
+    : QMainWindow(parent), ui(std::make_unique<Ui::TQuillonForm>()) {
     EnsureResources();
     ui->setupUi(this);
     setWindowTitle(QString::fromUtf8(kTitle));
@@ -100,10 +106,8 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     // and no command may hide it.
     ui->ToolBar->toggleViewAction()->setVisible(false);
 
-    Timer.setObjectName(QStringLiteral("Timer"));
-    Timer.setInterval(100);
-
     ConnectHandlers();
+    ApplySimultaneous(QSettings().value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
 
     engine.FormCreate(
         (executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath)
@@ -112,7 +116,7 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
 }
 
 TQuillonForm::~TQuillonForm() {
-    Timer.stop();
+    ticker.SetTimerEnabled(false);
     // Stops a still-running encoder; after this the engine no longer calls
     // back into this window.
     engine.FormDestroy();
@@ -158,6 +162,12 @@ void TQuillonForm::ConnectHandlers() {
     connect(ui->RemoveAllFiles1, &QAction::triggered, this, &TQuillonForm::RemoveAllFiles1Click);
     connect(ui->ConvertToolButton, &QToolButton::clicked, this,
             &TQuillonForm::ConvertToolButtonClick);
+    connect(ui->StopToolButton, &QToolButton::clicked, this, &TQuillonForm::StopConversion1Click);
+    connect(ui->StopConversion1, &QAction::triggered, this, &TQuillonForm::StopConversion1Click);
+    for (QAction* item :
+         {ui->Simultaneous1, ui->Simultaneous2, ui->Simultaneous4, ui->SimultaneousCores}) {
+        connect(item, &QAction::triggered, this, [this, item] { SimultaneousMenuItemClick(item); });
+    }
     connect(ui->AVItoWMVRadioButton, &QRadioButton::toggled, this,
             &TQuillonForm::AVItoWMVRadioButtonClick);
     connect(ui->WMVtoAVIRadioButton, &QRadioButton::toggled, this,
@@ -172,9 +182,6 @@ void TQuillonForm::ConnectHandlers() {
     connect(ui->About1, &QAction::triggered, this, &TQuillonForm::About1Click);
     connect(ui->QuillonHomePage1, &QAction::triggered, this, &TQuillonForm::QuillonHomePage1Click);
 
-    connect(&Timer, &QTimer::timeout, this, [this] { engine.TimerTimer(); });
-    // The watch is already off when it reports: the end of a job is acted on once.
-    connect(&exitWatch, &EncoderExitWatch::Exited, this, [this] { engine.TimerTimer(); });
 
     connect(ui->ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TQuillonForm::ViewSelectionChanged);
@@ -207,6 +214,10 @@ void TQuillonForm::SetControlsEnabled(bool value) {
                              ui->ConvertAVItoWMV1, ui->ConvertWMVtoAVI1}) {
         command->setEnabled(value);
     }
+    // Stop is there exactly while a run is; the number of jobs is the run's.
+    ui->StopToolButton->setEnabled(!value);
+    ui->StopConversion1->setEnabled(!value);
+    ui->SimultaneousMenuItem->setEnabled(value);
     if (value) {
         if (overrideCursorSet) {
             QApplication::restoreOverrideCursor();
@@ -263,15 +274,11 @@ void TQuillonForm::SetStatusText(const std::string& text) {
 }
 
 void TQuillonForm::SetTimerEnabled(bool enabled) {
-    if (!enabled) {
-        Timer.stop();
-    } else if (!Timer.isActive()) {
-        Timer.start();
-    }
+    ticker.SetTimerEnabled(enabled);
 }
 
 bool TQuillonForm::TimerEnabled() const {
-    return Timer.isActive();
+    return ticker.TimerEnabled();
 }
 
 bool TQuillonForm::SelectFolder(const std::string& title, std::string& folder) {
@@ -301,17 +308,19 @@ std::string TQuillonForm::DecimalSeparator() const {
 }
 
 void TQuillonForm::WatchEncoderExit(std::intptr_t handle) {
-    // Stop() has let go of the handle when it returns: the engine closes it next.
-    if (handle < 0) {
-        exitWatch.Stop();
-    } else {
-        exitWatch.Watch(handle);
-    }
+    ticker.Watch(handle);
+}
+
+void TQuillonForm::StopWatchingEncoderExit(std::intptr_t handle) {
+    ticker.StopWatching(handle);
+}
+
+void TQuillonForm::LogRun(const std::string& line) {
+    qCInfo(lcRun).noquote() << QString::fromStdString(line);
 }
 
 void TQuillonForm::RequestTick() {
-    // Queued, never run inside the engine call that asks for it.
-    QTimer::singleShot(0, this, [this] { engine.TimerTimer(); });
+    ticker.RequestTick();
 }
 
 // ---- Dialog hooks -------------------------------------------------------------
@@ -421,6 +430,43 @@ void TQuillonForm::RemoveAllFiles1Click() {
 
 void TQuillonForm::ConvertToolButtonClick() {
     engine.ConvertToolButtonClick();
+}
+
+void TQuillonForm::StopConversion1Click() {
+    engine.StopConversion();
+}
+
+void TQuillonForm::SimultaneousMenuItemClick(QAction* chosen) {
+    const int choice = chosen == ui->Simultaneous2       ? 2
+                       : chosen == ui->Simultaneous4     ? 4
+                       : chosen == ui->SimultaneousCores ? 0
+                                                         : 1;
+    if (ApplySimultaneous(choice)) {
+        QSettings().setValue(QString::fromUtf8(kSimultaneousKey), choice);
+    }
+}
+
+bool TQuillonForm::ApplySimultaneous(int choice) {
+    if (choice != 0 && choice != 1 && choice != 2 && choice != 4) choice = 1;
+    const int count = choice == 0 ? std::max(1, QThread::idealThreadCount()) : choice;
+    // Refused during a run (the menu is disabled then); the marks stay as they were.
+    const bool applied =
+        engine.SetSimultaneous(std::min(count, ConversionEngine::kMaxSimultaneous));
+    if (applied) simultaneousChoice = choice;
+    QAction* const marked = simultaneousChoice == 2   ? ui->Simultaneous2
+                            : simultaneousChoice == 4 ? ui->Simultaneous4
+                            : simultaneousChoice == 0 ? ui->SimultaneousCores
+                                                      : ui->Simultaneous1;
+    for (QAction* item :
+         {ui->Simultaneous1, ui->Simultaneous2, ui->Simultaneous4, ui->SimultaneousCores}) {
+        item->setChecked(item == marked);
+    }
+    return applied;
+}
+
+void TQuillonForm::EndProgram() {
+    engine.StopConversion();
+    QCoreApplication::quit();
 }
 
 void TQuillonForm::AVItoWMVRadioButtonClick(bool checked) {

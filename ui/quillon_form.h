@@ -21,13 +21,12 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <string>
 
 #include "conversion_engine.h"
-#include "encoder_exit_watch.h"
+#include "poll_ticker.h"
 #include "window.h"
 
 class QCloseEvent;
@@ -75,6 +74,14 @@ public:
     // the only Convert button.
     QMenu* createPopupMenu() override;
 
+    // Ends the program the orderly way when the session or a signal asks:
+    // a run is stopped first (its encoders killed, their files removed).
+    void EndProgram();
+
+    // The remembered number of simultaneous conversions: 1, 2, 4, or 0 for
+    // one per core.
+    static constexpr const char* kSimultaneousKey = "SimultaneousConversions";
+
     ConversionEngine& Engine() { return engine; }
     const ConversionEngine& Engine() const { return engine; }
 
@@ -95,6 +102,8 @@ public:
     AspectChoice Aspect() const override;
     std::string DecimalSeparator() const override;
     void WatchEncoderExit(std::intptr_t handle) override;
+    void StopWatchingEncoderExit(std::intptr_t handle) override;
+    void LogRun(const std::string& line) override;
     void RequestTick() override;
 
 protected:
@@ -116,6 +125,8 @@ private:
     void DeleteToolButtonClick();
     void RemoveAllFiles1Click();
     void ConvertToolButtonClick();
+    void StopConversion1Click();
+    void SimultaneousMenuItemClick(QAction* chosen);
     void AVItoWMVRadioButtonClick(bool checked);
     void ConvertAVItoWMV1Click();
     void ConvertWMVtoAVI1Click();
@@ -124,6 +135,9 @@ private:
     void About1Click();
     void QuillonHomePage1Click();
 
+    // Puts the Simultaneous menu's choice (1, 2, 4; 0: one per core) in force
+    // and marks it; false while a run is active.
+    bool ApplySimultaneous(int choice);
     // The Convert menu's marks follow the radio buttons.
     void SyncDirectionMarks();
     // Selection between the view and the engine.
@@ -134,13 +148,13 @@ private:
     void FitCaptions();
 
     std::unique_ptr<Ui::TQuillonForm> ui;
-    QTimer Timer;
     // Declared before the engine, so that it outlives it: the engine stops
-    // the watch up to its very end.
-    EncoderExitWatch exitWatch{this};
+    // its watches up to its very end.
+    PollTicker ticker{[this](PollTicker::Source) { engine.TimerTimer(); }, this};
     ConversionEngine engine{*this};
     std::unique_ptr<VideoListModel> model;
     int openFilterIndex = 0;
+    int simultaneousChoice = 1;
     bool overrideCursorSet = false;
     bool mirroringSelection = false;
 };

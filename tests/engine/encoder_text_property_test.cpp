@@ -1,6 +1,7 @@
 // The incremental reader against the rule written out plainly: on every
 // piece, join all pieces so far (each followed by "\r\n") and search the
-// whole text again.
+// whole text again for the first "Duration:" that starts a line after its
+// indentation.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,18 @@ std::uint32_t SecondsBetween(std::string_view text, std::size_t valueStart, std:
     return time ? TimeToSeconds(*time) : 0;
 }
 
+// 1-based position of the first "Duration:" at a line's start (after spaces
+// and tabs), or 0.
+std::size_t DurationMarkerAtLineStart(const std::string& text) {
+    for (std::size_t a = PosFrom("Duration:", text, 1); a != 0;
+         a = PosFrom("Duration:", text, a + 1)) {
+        std::size_t before = a - 1;  // 0-based index of the marker
+        while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+        if (before == 0 || text[before - 1] == '\n' || text[before - 1] == '\r') return a;
+    }
+    return 0;
+}
+
 class ReferenceReader {
 public:
     std::optional<std::int64_t> Take(const std::string& piece) {
@@ -37,7 +50,7 @@ public:
         if (duration_ == 0) {
             std::string joined;
             for (const std::string& p : pieces_) joined += p + "\r\n";
-            const std::size_t a = PosFrom("Duration:", joined, 1);
+            const std::size_t a = DurationMarkerAtLineStart(joined);
             if (a == 0) return std::nullopt;
             const std::size_t b = PosFrom(",", joined, a);
             if (b <= a) return std::nullopt;

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "case_name.h"
 #include "conversion_engine.h"
@@ -68,6 +70,16 @@ protected:
     std::string sources;
     std::string outputs;
 };
+
+// The names of the entries of folder, hidden ones included, sorted.
+inline std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline bool Exists(const std::string& path) {
     std::error_code error;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,9 +18,12 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 
 constexpr char kGood[] = "print Duration: 00:00:02.00, start\\n\noutput 100\n";
 constexpr char kSuccess[] = "Success conversion, output videos save in output folder.";
+// What the encoder is told to write: a hidden file of ours in the output folder.
+const std::string kTemporary = R"(/tmp/quillon-test-[0-9]+/out/\.quillon-[0-9a-f]{8}\.part\.wmv)";
 
 std::string CantConvert(const std::string& path) {
     return "Can't convert \"" + path + "\".";
@@ -142,10 +147,11 @@ TEST_F(RunTest, FailedAviToWmvJobIsRetriedOnceWithTheAspectReadAgain) {
     EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
     EXPECT_EQ(engine.TryCount(), 1);
     EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
-    const std::string firstCall = "-y\n-i\n" + source + "\n-qscale\n0\n" + Output("a.wmv") + "\n";
+    // Each attempt writes a temporary file of its own in the output folder.
+    const std::string firstCall = "-y\n-i\n" + source + "\n-qscale\n0\n" + kTemporary + "\n";
     const std::string secondCall =
-        "-y\n-i\n" + source + "\n-aspect\n16:9\n-qscale\n0\n" + Output("a.wmv") + "\n";
-    EXPECT_EQ(ReadFile(args), firstCall + secondCall);
+        "-y\n-i\n" + source + "\n-aspect\n16:9\n-qscale\n0\n" + kTemporary + "\n";
+    EXPECT_THAT(ReadFile(args), MatchesRegex(firstCall + secondCall));
 }
 
 TEST_F(RunTest, JobWithoutOutputFailsAfterTwoAttempts) {
@@ -205,16 +211,30 @@ TEST_F(RunTest, ZeroByteOutputIsDeletedAndRetriedInAviToWmv) {
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
 }
 
-TEST_F(RunTest, OutputWhoseSizeCannotBeReadCountsAsProduced) {
+// The name chosen at the start was only free then: whatever took it while
+// the encoder ran (a file, a named pipe, a folder, a link) keeps it.
+TEST_F(RunTest, NameTakenDuringTheJobIsKeptAndTheOutputGetsTheNextNumber) {
     window.direction = ConvertDirection::WmvToAvi;
-    AddVideo("a.wmv", "exit 0\n");
-    engine.ConvertToolButtonClick();
-    // Something that exists under the output name but has no file size.
-    ASSERT_EQ(mkfifo(Output("a.avi").c_str(), 0600), 0);
-    RunToEnd();
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.avi"));
-    EXPECT_TRUE(Exists(Output("a.avi")));
-    EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
+    const std::string go = dir.File("go");
+    AddVideo("a.wmv", "wait-file " + go + "\noutput 10\n");
+    for (const auto& take : std::vector<std::function<void(const std::string&)>>{
+             [](const std::string& path) { std::ofstream(path) << "theirs"; },
+             [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+             [](const std::string& path) { std::filesystem::create_directory(path); },
+             [this](const std::string& path) {
+                 std::filesystem::create_symlink(dir.File("nowhere"), path);
+             }}) {
+        std::filesystem::remove(go);
+        engine.ConvertToolButtonClick();
+        ASSERT_TRUE(engine.RunActive());
+        take(Output("a.avi"));
+        dir.Write("go", "");
+        RunToEnd();
+        EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a-1.avi"));
+        EXPECT_EQ(ReadFile(Output("a-1.avi")).size(), 10u);
+        std::filesystem::remove(Output("a-1.avi"));
+        std::filesystem::remove(Output("a.avi"));
+    }
 }
 
 TEST_F(RunTest, OutputColumnIsEmptiedWhenANewRunStarts) {
@@ -272,7 +292,8 @@ TEST_F(RunTest, JobsWhoseSourceIsGoneFailAndTheRunGoesOn) {
 
     Convert();
 
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(first), CantConvert(third)));
+    EXPECT_THAT(window.Messages(),
+                ElementsAre(CantConvert(first), CantConvert(third), kSuccess));
     EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("second.wmv"));
     EXPECT_TRUE(window.controlsEnabled);
     EXPECT_EQ(engine.OutputItemIndex(), -1);
@@ -302,12 +323,26 @@ TEST_F(RunTest, RetryWhoseSourceVanishedFailsTheJob) {
     EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("b.wmv"));
 }
 
-TEST_F(RunTest, SuccessMessageFollowsTheLastJobOnly) {
+// The end of a run tells where the outputs went whenever there are any,
+// whichever job came last.
+TEST_F(RunTest, SuccessMessageWhenAnyJobProducedOutput) {
     window.direction = ConvertDirection::WmvToAvi;
-    AddVideo("a.wmv", kGood);
-    const std::string bad = AddVideo("b.wmv", "exit 1\n");
-    Convert();
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad)));
+    struct Case {
+        std::vector<bool> succeeds;
+        bool success;
+    };
+    for (const Case& c : {Case{{true, false}, true}, Case{{false, true}, true},
+                          Case{{false, false}, false}}) {
+        engine.RemoveAllFiles1Click();
+        window.log.clear();
+        for (std::size_t i = 0; i < c.succeeds.size(); ++i) {
+            AddVideo("v" + std::to_string(i) + ".wmv", c.succeeds[i] ? kGood : "exit 1\n");
+        }
+        Convert();
+        const auto messages = window.Messages();
+        EXPECT_EQ(!messages.empty() && messages.back() == kSuccess, c.success)
+            << ::testing::PrintToString(c.succeeds);
+    }
 }
 
 TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
@@ -321,8 +356,10 @@ TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
 
     engine.ConvertToolButtonClick();
     EXPECT_EQ(window.statusText, "\"my clip.avi\" converting");
-    EXPECT_EQ(engine.CommandLine(), "\"" + engine.AppPath() + "ffmpeg\" -y -i \"" + source +
-                                        "\"  -qscale 0 \"" + Output("my clip.wmv") + "\"");
+    EXPECT_THAT(engine.CommandLine(),
+                MatchesRegex("\"" + engine.AppPath() + "ffmpeg\" -y -i \"" + source +
+                             "\"  -qscale 0 \"" + kTemporary + "\""));
+    EXPECT_EQ(engine.OutputFileName(), Output("my clip.wmv"));
     ASSERT_TRUE(TickUntil([&] { return engine.DurationSecond() != 0; }));
     dir.Write("go", "");
     RunToEnd();
@@ -335,10 +372,10 @@ TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
 TEST_F(RunTest, EndOfJobWaitsForATickThatReadsNothing) {
     AddVideo("a.avi", "print last words\noutput 10\n");
     engine.ConvertToolButtonClick();
-    if (window.watchedHandle == -1) GTEST_SKIP() << "this system gives no exit handle (pidfd)";
+    if (window.watchedHandles.empty()) GTEST_SKIP() << "this system gives no exit handle (pidfd)";
 
     // Wait until the encoder has ended, its text still in the pipe.
-    pollfd exited{static_cast<int>(window.watchedHandle), POLLIN, 0};
+    pollfd exited{static_cast<int>(window.watchedHandles.front()), POLLIN, 0};
     ASSERT_EQ(poll(&exited, 1, 10000), 1);
     engine.TimerTimer();
     EXPECT_THAT(engine.VideoInfo(), ElementsAre("last words"));
@@ -347,7 +384,7 @@ TEST_F(RunTest, EndOfJobWaitsForATickThatReadsNothing) {
 
     engine.TimerTimer();
     EXPECT_FALSE(engine.RunActive());
-    EXPECT_EQ(window.watchedHandle, -1);
+    EXPECT_THAT(window.watchedHandles, IsEmpty());
 }
 
 TEST_F(RunTest, NestedTicksReturnAtOnce) {
@@ -379,13 +416,13 @@ TEST_F(RunTest, ClosingStopsARunningEncoderAndRemovesItsHalfWrittenOutput) {
     AddVideo("a.avi", "output 100\nhang\n");
     engine.ConvertToolButtonClick();
     ASSERT_TRUE(engine.Encoder().Started());
-    ASSERT_TRUE(WaitForFile(Output("a.wmv")));
+    ASSERT_TRUE(PollUntil([&] { return FilesIn(outputs).size() == 1; }));
 
     engine.FormDestroy();
 
     ASSERT_TRUE(engine.Encoder().Status().has_value());
     EXPECT_FALSE(engine.Encoder().Status()->exitedNormally);
-    EXPECT_FALSE(Exists(Output("a.wmv")));
+    EXPECT_THAT(FilesIn(outputs), IsEmpty());
 }
 
 // The user can act whenever the engine lets messages through; from the moment

@@ -44,7 +44,16 @@ bool RecordingWindow::SelectFolder(const std::string& title, std::string& folder
 }
 
 void RecordingWindow::WatchEncoderExit(std::intptr_t handle) {
-    watchedHandle = handle;
+    if (handle >= 0) watchedHandles.push_back(handle);
+}
+
+void RecordingWindow::StopWatchingEncoderExit(std::intptr_t handle) {
+    watchedHandles.erase(std::remove(watchedHandles.begin(), watchedHandles.end(), handle),
+                         watchedHandles.end());
+}
+
+void RecordingWindow::LogRun(const std::string& line) {
+    runLog.push_back(line);
 }
 
 void RecordingWindow::RequestTick() {

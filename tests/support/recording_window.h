@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,8 @@ public:
     AspectChoice Aspect() const override { return aspect; }
     std::string DecimalSeparator() const override { return decimalSeparator; }
     void WatchEncoderExit(std::intptr_t handle) override;
+    void StopWatchingEncoderExit(std::intptr_t handle) override;
+    void LogRun(const std::string& line) override;
     void RequestTick() override;
 
     // Messages shown, in order.
@@ -47,8 +50,9 @@ public:
     ConvertDirection direction = ConvertDirection::AviToWmv;
     AspectChoice aspect = AspectChoice::NoChange;
     std::string decimalSeparator = ".";
-    std::intptr_t watchedHandle = -1;
+    std::vector<std::intptr_t> watchedHandles;  // watched now, in the order watched
     int tickRequests = 0;
+    std::vector<std::string> runLog;  // lines of LogRun
 
     // SelectFolder: when folderChoice is set, answers true with it; else cancels.
     bool folderChosen = true;

@@ -8,28 +8,24 @@
 
 namespace quillon::test {
 
-namespace {
-
-constexpr int kPollIntervalMs = 100;
-
-}  // namespace
-
-EventLoopWindow::EventLoopWindow() {
-    timer_.setInterval(kPollIntervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-        ++ticks.timer;
-        Tick();
-    });
-    QObject::connect(&exitWatch_, &EncoderExitWatch::Exited, &exitWatch_, [this] {
-        Trace(Step::ExitNoticed);
-        ++ticks.encoderExit;
-        Tick();
-    });
-}
+EventLoopWindow::EventLoopWindow()
+    : ticker_([this](PollTicker::Source source) { Tick(source); }) {}
 
 EventLoopWindow::~EventLoopWindow() = default;
 
-void EventLoopWindow::Tick() {
+void EventLoopWindow::Tick(PollTicker::Source source) {
+    switch (source) {
+    case PollTicker::Source::Timer:
+        ++ticks.timer;
+        break;
+    case PollTicker::Source::EncoderExit:
+        Trace(Step::ExitNoticed);
+        ++ticks.encoderExit;
+        break;
+    case PollTicker::Source::Requested:
+        ++ticks.requested;
+        break;
+    }
     if (engine_ != nullptr) engine_->TimerTimer();
 }
 
@@ -48,33 +44,28 @@ void EventLoopWindow::SetStatusText(const std::string& text) {
 
 void EventLoopWindow::SetTimerEnabled(bool enabled) {
     RecordingWindow::SetTimerEnabled(enabled);
-    if (enabled) {
-        timer_.start();
-    } else {
-        timer_.stop();
-    }
+    ticker_.SetTimerEnabled(enabled);
 }
 
 bool EventLoopWindow::TimerEnabled() const {
-    return timer_.isActive();
+    return ticker_.TimerEnabled();
 }
 
 void EventLoopWindow::WatchEncoderExit(std::intptr_t handle) {
     RecordingWindow::WatchEncoderExit(handle);
-    Trace(handle < 0 ? Step::WatchStopped : Step::Launched);
-    // A negative handle only stops the watch, as the engine asks before it
-    // closes the handle.
-    exitWatch_.Watch(promptEnd ? handle : -1);
+    Trace(Step::Launched);
+    if (promptEnd) ticker_.Watch(handle);
+}
+
+void EventLoopWindow::StopWatchingEncoderExit(std::intptr_t handle) {
+    RecordingWindow::StopWatchingEncoderExit(handle);
+    Trace(Step::WatchStopped);
+    ticker_.StopWatching(handle);
 }
 
 void EventLoopWindow::RequestTick() {
     RecordingWindow::RequestTick();
-    if (!promptEnd) return;
-    // Queued like the window's: never run inside the engine call that asks.
-    QTimer::singleShot(0, &timer_, [this] {
-        ++ticks.requested;
-        Tick();
-    });
+    if (promptEnd) ticker_.RequestTick();
 }
 
 bool EventLoopWindow::RunUntilIdle(int timeoutMs) {
@@ -84,7 +75,7 @@ bool EventLoopWindow::RunUntilIdle(int timeoutMs) {
     QTimer wake;
     wake.setSingleShot(true);
     wake.start(timeoutMs);
-    while (!(controlsEnabled && !timer_.isActive())) {
+    while (!(controlsEnabled && !ticker_.TimerEnabled())) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

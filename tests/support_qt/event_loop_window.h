@@ -12,14 +12,12 @@
 // that a job's end is seen only on the 100 ms tick; benchmarks compare both
 // ways.
 
-#include <QTimer>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "encoder_exit_watch.h"
+#include "poll_ticker.h"
 #include "recording_window.h"
 
 namespace quillon {
@@ -43,6 +41,7 @@ public:
     void SetTimerEnabled(bool enabled) override;
     bool TimerEnabled() const override;
     void WatchEncoderExit(std::intptr_t handle) override;
+    void StopWatchingEncoderExit(std::intptr_t handle) override;
     void RequestTick() override;
 
     // Spins the event loop until the run has ended (Convert enabled again and
@@ -75,12 +74,11 @@ public:
     std::vector<TraceEntry> trace;
 
 private:
-    void Tick();
+    void Tick(PollTicker::Source source);
     void Trace(Step step);
 
     ConversionEngine* engine_ = nullptr;
-    QTimer timer_;
-    EncoderExitWatch exitWatch_;
+    PollTicker ticker_;
 };
 
 }  // namespace quillon::test
