@@ -251,6 +251,8 @@ std::string EncoderTextReader::Tail() const {
 }
 
 void EncoderTextReader::Keep(std::string_view piece) {
+    // A piece longer than all that is kept: only its end counts.
+    if (piece.size() > kKeptBytes) piece.remove_prefix(piece.size() - kKeptBytes);
     videoInfo_.emplace_back(piece);
     keptBytes_ += piece.size();
     // Trimmed in batches, so that dropping the oldest pieces costs little per byte.

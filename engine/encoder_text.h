@@ -59,7 +59,8 @@ public:
 
     std::uint32_t DurationSecond() const { return durationSecond_; }
     // The latest pieces, oldest first: all of them while they come to at most
-    // kKeptBytes, else the newest that do (and at least the newest one).
+    // kKeptBytes, else the newest that do (and at least the newest one, cut
+    // to its last kKeptBytes).
     const std::vector<std::string>& VideoInfo() const { return videoInfo_; }
     // The kept pieces' text as the job's joined text has it.
     std::string Tail() const;

@@ -250,6 +250,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {kNone, kNone, kNone, kNone},
                    120},
         ReaderCase{"TimeOfZero", {kDuration120, "time=00:00:00.40 bitrate="}, {kNone, kNone}, 120},
+        // The encoder echoes the source's name and tags; only its own report,
+        // at the start of a line, gives the duration.
+        ReaderCase{"MarkerInsideTheFileName",
+                   {"Input #0, avi, from 'Duration: 1.avi':\n  Duration: 00:02:00.00, start",
+                    "time=00:01:00.00 bitrate="},
+                   {kNone, 50},
+                   120},
+        ReaderCase{"MarkerInsideATag",
+                   {"Input #0, avi, from 'a.avi':\n  Metadata:\n"
+                    "    title           : Duration: 00:00:02.00, really\n",
+                    "  Duration: 00:02:00.00, start: 0.000000", "time=00:01:00.00 bitrate="},
+                   {kNone, kNone, 50},
+                   120},
+        ReaderCase{"MarkerAfterTabsAndACarriageReturn",
+                   {"frame= 1\r\t Duration: 00:02:00.00, start", "time=00:01:00.00 bitrate="},
+                   {kNone, 50},
+                   120},
         ReaderCase{
             "OnlyTheFirstTimeCounts",
             {kDuration120, "time=00:00:30.00 bitrate= 1\rframe= 2 time=00:01:00.00 bitrate= 2\r",
@@ -258,6 +275,20 @@ INSTANTIATE_TEST_SUITE_P(
             {kNone, 25, kNone, kNone},
             120}),
     test::CaseName());
+
+// Whatever an encoder writes, about the last kKeptBytes of it are kept.
+TEST(EncoderTextReader, KeepsABoundedTailOfTheText) {
+    EncoderTextReader reader;
+    const std::string huge(3 * EncoderTextReader::kKeptBytes, 'x');
+    for (const std::string& piece : {std::string(1000, 'a'), huge, std::string("tail")}) {
+        for (int i = 0; i < 200; ++i) reader.Take(piece);
+        std::size_t kept = 0;
+        for (const std::string& p : reader.VideoInfo()) kept += p.size();
+        EXPECT_LE(kept, EncoderTextReader::kKeptBytes * 5 / 4) << piece.size();
+    }
+    EXPECT_EQ(reader.VideoInfo().back(), "tail");
+    EXPECT_EQ(reader.Tail().substr(reader.Tail().size() - 12), "tail\r\ntail\r\n");
+}
 
 TEST(EncoderTextReader, ResetStartsANewSearch) {
     EncoderTextReader reader;

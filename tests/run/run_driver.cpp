@@ -1,0 +1,47 @@
+#include "run_driver.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace quillon::test {
+
+pid_t StartRunDriver(const std::string& programFolder, const std::string& outputFolder,
+                     const std::vector<std::string>& sources) {
+    std::vector<std::string> arguments = {QUILLON_RUN_DRIVER, programFolder, outputFolder};
+    arguments.insert(arguments.end(), sources.begin(), sources.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+bool ProcessWithArgumentRuns(const std::string& argument) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        if (!in) continue;
+        const std::string line{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+        std::size_t start = 0;
+        while (start < line.size()) {
+            const std::size_t end = line.find('\0', start);
+            if (line.compare(start, end - start, argument) == 0) {
+                // A zombie keeps no arguments; one that shows them still runs.
+                return true;
+            }
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    return false;
+}
+
+}  // namespace quillon::test

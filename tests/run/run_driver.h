@@ -1,0 +1,22 @@
+#pragma once
+
+// A whole program around the engine, for tests that must kill it: the
+// run_driver executable converts the given sources into a folder, ticking
+// the engine itself, as Quillon would, but without a window.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace quillon::test {
+
+// Starts run_driver with the encoder found in programFolder (which ends in a
+// separator); its pid, or -1.
+pid_t StartRunDriver(const std::string& programFolder, const std::string& outputFolder,
+                     const std::vector<std::string>& sources);
+
+// Whether some process of this system has argument among its arguments.
+bool ProcessWithArgumentRuns(const std::string& argument);
+
+}  // namespace quillon::test

@@ -1,0 +1,26 @@
+// run_driver PROGRAM_FOLDER OUTPUT_FOLDER SOURCE...
+// Converts the sources with the engine, ticking it every 10 ms until the run
+// ends; the tests kill it on purpose in the middle.
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "conversion_engine.h"
+#include "recording_window.h"
+
+int main(int argc, char* argv[]) {
+    if (argc < 4) return 2;
+    quillon::test::RecordingWindow window;
+    window.folderChoice = argv[2];
+    quillon::ConversionEngine engine(window);
+    engine.FormCreate(std::string(argv[1]) + "quillon", std::string());
+    for (int i = 3; i < argc; ++i) engine.AddVideo(argv[i]);
+    engine.ConvertToolButtonClick();
+    while (engine.RunActive()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine.TimerTimer();
+    }
+    engine.FormDestroy();
+    return 0;
+}

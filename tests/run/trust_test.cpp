@@ -1,0 +1,244 @@
+// What a run may never do to the user or to files that are not its own:
+// trap the user (Stop, the hang watchdog), convert what is not a file, keep
+// a cut-short video under a final name, or write over, cut or delete another
+// program's file. Each source "video" is the script the fake encoder follows.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "run_driver.h"
+
+namespace quillon::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr char kGood[] = "print Duration: 00:00:02.00, start\\n\noutput 100\n";
+constexpr char kSuccess[] = "Success conversion, output videos save in output folder.";
+
+std::string CantConvert(const std::string& path) {
+    return "Can't convert \"" + path + "\".";
+}
+
+// A run stopped by the user ends like a finished one, without the success
+// message and without blaming the stopped video; what earlier jobs made stays.
+struct StopCase {
+    const char* name;
+    const char* stopped;  // the second video's script: it is under way when Stop comes
+    bool fromNestedTick;  // Stop pressed while a tick dispatches messages
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StopTest : public EngineFixture, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, EndsTheRunKeepsFinishedOutputsAndRemovesWhatTheJobWrote) {
+    AddVideo("done.avi", kGood);
+    AddVideo("stopped.avi", GetParam().stopped);
+    AddVideo("waiting.avi", kGood);
+    engine.ConvertToolButtonClick();
+    // Under way: the second job's encoder has written part of its file.
+    ASSERT_TRUE(TickUntil([&] {
+        return engine.OutputItemIndex() == 1 &&
+               engine.Videos().Row(1).State == RowState::Converting &&
+               FilesIn(outputs).size() == 2;
+    }));
+
+    if (GetParam().fromNestedTick) {
+        window.onProcessMessages = [&] {
+            window.onProcessMessages = nullptr;
+            engine.StopConversion();
+            EXPECT_TRUE(engine.RunActive()) << "the tick in progress finishes the stop";
+        };
+        engine.TimerTimer();
+    } else {
+        engine.StopConversion();
+    }
+
+    EXPECT_FALSE(engine.RunActive());
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_EQ(window.progress, 0);
+    EXPECT_EQ(window.statusText, "");
+    EXPECT_THAT(window.Messages(), IsEmpty());
+    EXPECT_THAT(FilesIn(outputs), ElementsAre("done.wmv"));
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("done.wmv"));
+    EXPECT_EQ(engine.Videos().Row(1).State, RowState::Stopped);
+    EXPECT_EQ(engine.Videos().Row(2).State, RowState::Waiting);
+    ASSERT_TRUE(engine.Encoder().Status().has_value()) << "the encoder was killed and reaped";
+    EXPECT_FALSE(engine.Encoder().Status()->exitedNormally);
+
+    // Nothing of the stopped run comes back on a late tick.
+    window.log.clear();
+    engine.TimerTimer();
+    EXPECT_THAT(window.Log(), IsEmpty());
+    // And the next run starts afresh.
+    window.onProcessMessages = nullptr;
+    engine.RemoveAllFiles1Click();
+    AddVideo("again.avi", kGood);
+    Convert();
+    EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, StopTest,
+    ::testing::Values(StopCase{"DuringAJob", "output 50\nhang\n", false},
+                      StopCase{"DuringARetry", "@1 exit 1\n@2 output 50\n@2 hang\n", false},
+                      StopCase{"FromANestedTick", "output 50\nprint x\nhang\n", true}),
+    CaseName());
+
+TEST_F(EngineFixture, StopWithoutARunDoesNothing) {
+    AddVideo("a.avi", kGood);
+    engine.StopConversion();
+    EXPECT_THAT(window.Log(), IsEmpty());
+    EXPECT_FALSE(engine.RunActive());
+}
+
+// An encoder that hangs without a word ends: its job counts as one without
+// output (retried in AVI to WMV), and the run goes on.
+TEST_F(EngineFixture, HungEncoderIsStoppedAndTheRunGoesOn) {
+    engine.SetHangTimeout(std::chrono::milliseconds(300));
+    const std::string hung = AddVideo("hung.avi", "print Duration: 00:00:02.00, start\\n\nhang\n");
+    AddVideo("next.avi", kGood);
+
+    Convert();
+
+    EXPECT_EQ(ReadFile(hung + ".count"), "2\n") << "retried once";
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(hung), kSuccess));
+    EXPECT_EQ(engine.Videos().Row(0).State, RowState::Failed);
+    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("next.wmv"));
+    EXPECT_THAT(FilesIn(outputs), ElementsAre("next.wmv"));
+    EXPECT_THAT(window.runLog, ::testing::Contains(::testing::HasSubstr("wrote nothing")));
+}
+
+// Text or a growing output is life: such an encoder is never taken to hang.
+TEST_F(EngineFixture, SlowEncoderThatWritesIsNotStopped) {
+    engine.SetHangTimeout(std::chrono::milliseconds(300));
+    window.direction = ConvertDirection::WmvToAvi;
+    std::string script = "print Duration: 00:00:02.00, start\\n\n";
+    for (int i = 0; i < 4; ++i) script += "sleep 200\nprint frame\\r\n";
+    for (int i = 0; i < 4; ++i) script += "sleep 200\noutput " + std::to_string(10 * (i + 1)) + "\n";
+    AddVideo("slow.wmv", script);
+
+    Convert();
+
+    EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
+    EXPECT_EQ(ReadFile(Output("slow.avi")).size(), 40u);
+}
+
+// Only regular files are converted: what an encoder would read without end
+// (a named pipe) or not at all (a folder) fails without starting it.
+TEST_F(EngineFixture, SourceThatIsNotARegularFileFailsWithoutAnEncoder) {
+    const std::string pipe = sources + "/pipe.avi";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = dir.MakeDir("videos/folder.avi");
+    engine.AddVideo(pipe);
+    engine.AddVideo(folder);
+    AddVideo("good.avi", kGood);
+    ASSERT_EQ(engine.Videos().Count(), 3) << "both are listed, as 0 Bytes";
+
+    Convert();
+
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(pipe), CantConvert(folder), kSuccess));
+    EXPECT_THAT(FilesIn(outputs), ElementsAre("good.wmv"));
+    EXPECT_EQ(window.LogOf("Status").size(), 3u) << "one start per row, no retry";
+}
+
+// An encoder that writes without end costs a bounded amount of memory, and
+// its text is taken as fast as it comes.
+TEST_F(EngineFixture, FloodingEncoderKeepsOnlyATailOfItsText) {
+    window.direction = ConvertDirection::WmvToAvi;
+    AddVideo("flood.wmv", "fill 8000000 x\nprint \\nlast line\noutput 10\n");
+    engine.ConvertToolButtonClick();
+    std::size_t mostKept = 0;
+    ASSERT_TRUE(TickUntil([&] {
+        std::size_t kept = 0;
+        for (const std::string& piece : engine.VideoInfo()) kept += piece.size();
+        mostKept = std::max(mostKept, kept);
+        return !engine.RunActive();
+    }));
+    EXPECT_LE(mostKept, EncoderTextReader::kKeptBytes * 2);
+    EXPECT_THAT(engine.Videos().Row(0).EncoderText, ::testing::HasSubstr("last line"));
+    EXPECT_GE(window.tickRequests, 1) << "full reads ask for the next tick at once";
+}
+
+// Two programs converting the same videos into one folder at the same time:
+// every output whole and under a name of its own, and a failure of one never
+// deletes the other's file.
+TEST_F(EngineFixture, TwoEnginesIntoOneFolderNeverShareOrDeleteEachOthersFiles) {
+    RecordingWindow otherWindow;
+    otherWindow.folderChoice = outputs;
+    ConversionEngine other(otherWindow);
+    other.FormCreate(engine.AppPath() + "quillon", std::string());
+
+    std::vector<std::string> names;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        names.push_back(name);
+        const std::string script = "sleep 30\noutput 5000\n";
+        engine.AddVideo(dir.Write("videos/" + std::string(name) + ".avi", script));
+        other.AddVideo(dir.Write("videos/" + std::string(name) + ".avi", script));
+    }
+    // A video of the same name elsewhere, whose encoder writes and then fails.
+    dir.MakeDir("elsewhere");
+    const std::string failing = dir.Write("elsewhere/a.avi", "output 7\nexit 1\n");
+    other.AddVideo(failing);
+
+    engine.ConvertToolButtonClick();
+    other.ConvertToolButtonClick();
+    ASSERT_TRUE(PollUntil([&] {
+        engine.TimerTimer();
+        other.TimerTimer();
+        return !engine.RunActive() && !other.RunActive();
+    }));
+    other.FormDestroy();
+
+    std::vector<std::string> recorded;
+    for (const ConversionEngine* e : {&engine, &other}) {
+        for (const VideoRow& row : e->Videos().Rows()) {
+            if (!row.OutputFile().empty()) recorded.push_back(row.OutputFile());
+        }
+    }
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(std::adjacent_find(recorded.begin(), recorded.end()), recorded.end())
+        << "no output recorded twice";
+    EXPECT_EQ(recorded.size(), 8u);
+    for (const std::string& path : recorded) EXPECT_EQ(ReadFile(path).size(), 5000u) << path;
+    EXPECT_EQ(FilesIn(outputs).size(), 8u) << "nothing else is left in the folder";
+    EXPECT_THAT(otherWindow.Messages(), ::testing::Contains(CantConvert(failing)));
+}
+
+// Quillon killed outright mid-job (SIGKILL: no handler runs) leaves no
+// cut-short video under a final name, and its encoder does not outlive it.
+TEST_F(EngineFixture, KilledProgramLeavesNothingUnderAFinalName) {
+    const std::string source = AddVideo("long.avi", "output 100\nhang\n");
+    const pid_t driver = StartRunDriver(engine.AppPath(), outputs, {source});
+    ASSERT_GT(driver, 0);
+    // The job is under way: its file has been written to.
+    ASSERT_TRUE(PollUntil([&] {
+        const auto files = FilesIn(outputs);
+        return files.size() == 1 && std::filesystem::file_size(outputs + "/" + files[0]) == 100;
+    }));
+
+    ::kill(driver, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(driver, &status, 0), driver);
+
+    for (const std::string& name : FilesIn(outputs)) {
+        EXPECT_EQ(name.rfind(".quillon-", 0), 0u) << name << " looks like a finished video";
+    }
+    EXPECT_TRUE(PollUntil([&] { return !ProcessWithArgumentRuns(source); }))
+        << "the encoder went on after its program was killed";
+}
+
+}  // namespace
+}  // namespace quillon::test
