@@ -50,7 +50,8 @@ public:
     std::intptr_t watchedHandle = -1;
     int tickRequests = 0;
 
-    // SelectFolder: when folderChoice is set, answers true with it; else cancels.
+    // SelectFolder: while folderChosen (the default), answers true with
+    // folderChoice; otherwise the user cancels.
     bool folderChosen = true;
     std::string folderChoice;
     std::vector<std::string> folderRequests;  // "title|start folder" of each call
