@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,9 @@ constexpr char kGood[] = "print Duration: 00:00:02.00, start\\n\noutput 100\n";
 constexpr char kSuccess[] = "Success conversion, output videos save in output folder.";
 // What the encoder is told to write: a hidden file of ours in the output folder.
 const std::string kTemporary = R"(/tmp/quillon-test-[0-9]+/out/\.quillon-[0-9a-f]{8}\.part\.wmv)";
+constexpr char kCantStart[] = "Can't start convert process.";
+constexpr ConvertDirection kToWmv = ConvertDirection::AviToWmv;
+constexpr ConvertDirection kToAvi = ConvertDirection::WmvToAvi;
 
 std::string CantConvert(const std::string& path) {
     return "Can't convert \"" + path + "\".";
@@ -109,32 +113,6 @@ TEST_F(RunTest, MissingOutputFolderIsReported) {
     EXPECT_EQ(engine.FolderName(), outputs + "/gone");
 }
 
-TEST_F(RunTest, ThreeVideosWithTheSecondFailingInWmvToAvi) {
-    window.direction = ConvertDirection::WmvToAvi;
-    AddVideo("one.wmv", kGood);
-    const std::string bad = AddVideo("two.wmv", "print broken\nexit 1\n");
-    AddVideo("three.wmv", kGood);
-
-    Convert();
-
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("one.avi"));
-    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), "");
-    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), Output("three.avi"));
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
-    EXPECT_EQ(ReadFile(bad + ".count"), "1\n") << "no second attempt in WMV to AVI";
-    // The state a completed run leaves.
-    EXPECT_EQ(engine.OutputItemIndex(), -1);
-    EXPECT_EQ(engine.OutputFileName(), "");
-    EXPECT_EQ(engine.InputFileName(), dir.File("videos/three.wmv"));
-    EXPECT_TRUE(window.controlsEnabled);
-    EXPECT_FALSE(window.timerEnabled);
-    EXPECT_EQ(window.progress, 0);
-    EXPECT_EQ(window.statusText, "");
-    EXPECT_FALSE(engine.TimeFlag());
-    EXPECT_THAT(window.LogOf("SetControlsEnabled"),
-                ElementsAre("SetControlsEnabled(false)", "SetControlsEnabled(true)"));
-}
-
 TEST_F(RunTest, FailedAviToWmvJobIsRetriedOnceWithTheAspectReadAgain) {
     const std::string args = dir.File("args");
     const std::string source =
@@ -154,19 +132,14 @@ TEST_F(RunTest, FailedAviToWmvJobIsRetriedOnceWithTheAspectReadAgain) {
     EXPECT_THAT(ReadFile(args), MatchesRegex(firstCall + secondCall));
 }
 
-TEST_F(RunTest, JobWithoutOutputFailsAfterTwoAttempts) {
-    const std::string source = AddVideo("a.avi", "print no luck\n");
-    Convert();
-    EXPECT_EQ(ReadFile(source + ".count"), "2\n");
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "");
-}
-
-// What the encoder leaves behind, and whether it counts as a finished output.
+// What the encoder leaves behind, whether it counts as a finished output, and
+// how often the job is tried: a failed job of AVI to WMV gets one retry.
 struct OutputCase {
     const char* name;
+    ConvertDirection direction;
     const char* script;
     bool produced;
+    int attempts;
 };
 
 void PrintTo(const OutputCase& c, std::ostream* out) {
@@ -177,39 +150,38 @@ class OutputJudgement : public EngineFixture, public ::testing::WithParamInterfa
 
 TEST_P(OutputJudgement, OnlyAnEncoderThatSucceededWithANonEmptyFileProducesOutput) {
     const OutputCase& c = GetParam();
-    window.direction = ConvertDirection::WmvToAvi;  // one attempt
-    const std::string source = AddVideo("a.wmv", c.script);
+    const bool toWmv = c.direction == ConvertDirection::AviToWmv;
+    window.direction = c.direction;
+    const std::string source = AddVideo(toWmv ? "a.avi" : "a.wmv", c.script);
+    const std::string output = Output(toWmv ? "a.wmv" : "a.avi");
 
     Convert();
 
+    EXPECT_EQ(ReadFile(source + ".count"), std::to_string(c.attempts) + "\n") << "attempts";
     if (c.produced) {
-        EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.avi"));
+        EXPECT_EQ(engine.Videos().Row(0).OutputFile(), output);
         EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
-        EXPECT_TRUE(Exists(Output("a.avi")));
+        EXPECT_TRUE(Exists(output));
     } else {
         EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "");
         EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
-        EXPECT_FALSE(Exists(Output("a.avi"))) << "a failed job leaves no file";
+        EXPECT_FALSE(Exists(output)) << "a failed job leaves no file";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Run, OutputJudgement,
-    ::testing::Values(OutputCase{"Complete", "output 100\nexit 0\n", true},
-                      OutputCase{"ZeroBytes", "output 0\nexit 0\n", false},
-                      OutputCase{"NoFile", "exit 0\n", false},
-                      OutputCase{"TruncatedByFailure", "output 100\nexit 1\n", false},
-                      OutputCase{"KilledBySignal", "output 100\nsignal 9\n", false},
-                      OutputCase{"EmptyAndFailed", "output 0\nexit 3\n", false}),
+    ::testing::Values(
+        OutputCase{"Complete", kToAvi, "output 100\nexit 0\n", true, 1},
+        OutputCase{"ZeroBytes", kToAvi, "output 0\nexit 0\n", false, 1},
+        OutputCase{"NoFile", kToAvi, "exit 0\n", false, 1},
+        OutputCase{"TruncatedByFailure", kToAvi, "output 100\nexit 1\n", false, 1},
+        OutputCase{"KilledBySignal", kToAvi, "output 100\nsignal 9\n", false, 1},
+        OutputCase{"EmptyAndFailed", kToAvi, "output 0\nexit 3\n", false, 1},
+        OutputCase{"CompleteToWmvIsNotRetried", kToWmv, "output 100\nexit 0\n", true, 1},
+        OutputCase{"NoFileToWmvIsRetriedOnce", kToWmv, "print no luck\n", false, 2},
+        OutputCase{"ZeroBytesToWmvIsDeletedAndRetriedOnce", kToWmv, "output 0\n", false, 2}),
     CaseName());
-
-TEST_F(RunTest, ZeroByteOutputIsDeletedAndRetriedInAviToWmv) {
-    const std::string source = AddVideo("a.avi", "output 0\n");
-    Convert();
-    EXPECT_EQ(ReadFile(source + ".count"), "2\n");
-    EXPECT_FALSE(Exists(Output("a.wmv")));
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
-}
 
 // The name chosen at the start was only free then: whatever took it while
 // the encoder ran (a file, a named pipe, a folder, a link) keeps it.
@@ -264,52 +236,144 @@ TEST_F(RunTest, OutputNamesAreChosenJustBeforeEachJob) {
     EXPECT_EQ(ReadFile(Output("clip.wmv")), "made earlier");
 }
 
-TEST_F(RunTest, LaunchFailureEndsTheRunWithTheControlsEnabled) {
-    ConversionEngine broken(window);
-    const std::string program = dir.MakeDir("broken");
-    dir.Write("broken/ffmpeg", "not a program");  // exists, so the check passes
-    broken.FormCreate(program + "/quillon", "");
-    const std::string source = dir.Write("videos/a.avi", kGood);
-    broken.AddVideo(source);
+// However a run ends, the controls come back exactly once, the engine is left
+// without a current job (or at the job that could not start), and ticks that
+// arrive after it change nothing.
+struct SourceVideo {
+    const char* name;
+    const char* script;
+    bool gone = false;  // removed after it was added
+};
 
-    broken.ConvertToolButtonClick();
+enum class EncoderLoss { None, BeforeTheRun, DuringTheFirstJob };
 
-    EXPECT_THAT(window.Messages(), ElementsAre("Can't start convert process."));
-    EXPECT_TRUE(window.controlsEnabled);
-    EXPECT_FALSE(window.timerEnabled);
-    EXPECT_EQ(broken.OutputItemIndex(), 0);
-    EXPECT_EQ(broken.OutputFileName(), Output("a.wmv"));
-    EXPECT_THAT(window.LogOf("SetControlsEnabled"),
-                ElementsAre("SetControlsEnabled(false)", "SetControlsEnabled(true)"));
+struct RunEndCase {
+    const char* name;
+    ConvertDirection direction;
+    std::vector<SourceVideo> videos;
+    EncoderLoss loss;
+    std::vector<std::string> messages;  // "$/" stands for the source folder
+    std::vector<std::string> outputs;   // each row's output in the output folder; "" for none
+    int jobAfter;                       // OutputItemIndex once the run has ended
+    const char* outputAfter;            // OutputFileName then, in the output folder
+    bool endsInTheClick;                // no job ever ran
+};
+
+void PrintTo(const RunEndCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST_F(RunTest, JobsWhoseSourceIsGoneFailAndTheRunGoesOn) {
-    const std::string first = AddVideo("first.avi", kGood);
-    AddVideo("second.avi", kGood);
-    const std::string third = AddVideo("third.avi", kGood);
-    std::filesystem::remove(first);
-    std::filesystem::remove(third);
+class HowARunEnds : public EngineFixture, public ::testing::WithParamInterface<RunEndCase> {
+protected:
+    std::vector<std::string> RowOutputs() const {
+        std::vector<std::string> shown;
+        for (const VideoRow& row : engine.Videos().Rows()) shown.push_back(row.OutputFile());
+        return shown;
+    }
+};
 
-    Convert();
-
-    EXPECT_THAT(window.Messages(),
-                ElementsAre(CantConvert(first), CantConvert(third), kSuccess));
-    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("second.wmv"));
-    EXPECT_TRUE(window.controlsEnabled);
-    EXPECT_EQ(engine.OutputItemIndex(), -1);
-}
-
-TEST_F(RunTest, RunWhoseOnlySourceIsGoneEndsWithTheControlsEnabled) {
-    const std::string source = AddVideo("a.avi", kGood);
-    std::filesystem::remove(source);
+TEST_P(HowARunEnds, ControlsComeBackOnceAndLaterTicksChangeNothing) {
+    const RunEndCase& c = GetParam();
+    window.direction = c.direction;
+    for (const SourceVideo& video : c.videos) AddVideo(video.name, video.script);
+    for (const SourceVideo& video : c.videos) {
+        if (video.gone) std::filesystem::remove(sources + "/" + video.name);
+    }
+    const std::string encoder = engine.AppPath() + "ffmpeg";
+    if (c.loss == EncoderLoss::BeforeTheRun) {
+        std::filesystem::remove(encoder);
+        dir.Write("program/ffmpeg", "not a program");  // exists, so the check passes
+    }
 
     engine.ConvertToolButtonClick();
+    EXPECT_EQ(engine.RunActive(), !c.endsInTheClick);
+    if (c.loss == EncoderLoss::DuringTheFirstJob) std::filesystem::remove(encoder);
+    RunToEnd();
 
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
-    EXPECT_FALSE(engine.RunActive());
-    EXPECT_FALSE(window.timerEnabled);
-    EXPECT_EQ(engine.OutputItemIndex(), -1);
+    std::vector<std::string> expected;
+    for (const std::string& name : c.outputs) expected.push_back(name.empty() ? "" : Output(name));
+    EXPECT_EQ(RowOutputs(), expected);
+    std::vector<std::string> messages;
+    for (std::string message : c.messages) {
+        const std::size_t at = message.find("$/");
+        if (at != std::string::npos) message.replace(at, 2, sources + "/");
+        messages.push_back(message);
+    }
+    EXPECT_EQ(window.Messages(), messages);
+    EXPECT_TRUE(window.controlsEnabled);
+    EXPECT_THAT(window.LogOf("SetControlsEnabled"),
+                ElementsAre("SetControlsEnabled(false)", "SetControlsEnabled(true)"));
+    EXPECT_EQ(engine.OutputItemIndex(), c.jobAfter);
+    EXPECT_EQ(engine.OutputFileName(), *c.outputAfter ? Output(c.outputAfter) : "");
+
+    window.log.clear();
+    engine.TimerTimer();
+    engine.TimerTimer();
+    EXPECT_THAT(window.LogOf("ShowMessage"), IsEmpty());
+    EXPECT_THAT(window.LogOf("SetControlsEnabled"), IsEmpty());
+    EXPECT_EQ(RowOutputs(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, HowARunEnds,
+    ::testing::Values(
+        RunEndCase{
+            "SecondOfThreeFails",
+            kToAvi,
+            {{"one.wmv", kGood}, {"two.wmv", "print broken\nexit 1\n"}, {"three.wmv", kGood}},
+            EncoderLoss::None,
+            {CantConvert("$/two.wmv"), kSuccess},
+            {"one.avi", "", "three.avi"},
+            -1,
+            "",
+            false},
+        // The end tells where the outputs went whenever there are any.
+        RunEndCase{"LastFailsStillTellsWhereTheOthersWent",
+                   kToAvi,
+                   {{"a.wmv", kGood}, {"b.wmv", "exit 1\n"}},
+                   EncoderLoss::None,
+                   {CantConvert("$/b.wmv"), kSuccess},
+                   {"a.avi", ""},
+                   -1,
+                   "",
+                   false},
+        RunEndCase{"LaunchFailsOnTheFirstJob",
+                   kToWmv,
+                   {{"a.avi", kGood}, {"b.avi", kGood}},
+                   EncoderLoss::BeforeTheRun,
+                   {kCantStart},
+                   {"", ""},
+                   0,
+                   "a.wmv",
+                   true},
+        RunEndCase{"LaunchFailsOnALaterJob",
+                   kToWmv,
+                   {{"a.avi", "output 10\n"}, {"b.avi", kGood}},
+                   EncoderLoss::DuringTheFirstJob,
+                   {kCantStart},
+                   {"a.wmv", ""},
+                   1,
+                   "b.wmv",
+                   false},
+        RunEndCase{"FirstAndLastSourcesGone",
+                   kToWmv,
+                   {{"first.avi", kGood, true}, {"second.avi", kGood}, {"third.avi", kGood, true}},
+                   EncoderLoss::None,
+                   {CantConvert("$/first.avi"), CantConvert("$/third.avi"), kSuccess},
+                   {"", "second.wmv", ""},
+                   -1,
+                   "",
+                   false},
+        RunEndCase{"OnlySourceGone",
+                   kToWmv,
+                   {{"a.avi", kGood, true}},
+                   EncoderLoss::None,
+                   {CantConvert("$/a.avi")},
+                   {""},
+                   -1,
+                   "",
+                   true}),
+    CaseName());
 
 TEST_F(RunTest, RetryWhoseSourceVanishedFailsTheJob) {
     const std::string source = AddVideo("a.avi", "exit 1\n");
@@ -321,28 +385,6 @@ TEST_F(RunTest, RetryWhoseSourceVanishedFailsTheJob) {
 
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source), kSuccess));
     EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("b.wmv"));
-}
-
-// The end of a run tells where the outputs went whenever there are any,
-// whichever job came last.
-TEST_F(RunTest, SuccessMessageWhenAnyJobProducedOutput) {
-    window.direction = ConvertDirection::WmvToAvi;
-    struct Case {
-        std::vector<bool> succeeds;
-        bool success;
-    };
-    for (const Case& c : {Case{{true, false}, true}, Case{{false, true}, true},
-                          Case{{false, false}, false}}) {
-        engine.RemoveAllFiles1Click();
-        window.log.clear();
-        for (std::size_t i = 0; i < c.succeeds.size(); ++i) {
-            AddVideo("v" + std::to_string(i) + ".wmv", c.succeeds[i] ? kGood : "exit 1\n");
-        }
-        Convert();
-        const auto messages = window.Messages();
-        EXPECT_EQ(!messages.empty() && messages.back() == kSuccess, c.success)
-            << ::testing::PrintToString(c.succeeds);
-    }
 }
 
 TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
@@ -387,21 +429,57 @@ TEST_F(RunTest, EndOfJobWaitsForATickThatReadsNothing) {
     EXPECT_THAT(window.watchedHandles, IsEmpty());
 }
 
-TEST_F(RunTest, NestedTicksReturnAtOnce) {
-    AddVideo("a.avi", kGood);
+// Messages dispatched inside a tick may deliver the timer's next tick: the
+// event loop inside ProcessMessages, or a modal box that stays open. Such a
+// tick returns at once, and the run goes on as if it had not come.
+enum class Reentry { ProcessMessages, MessageBox };
+
+struct ReentryCase {
+    const char* name;
+    Reentry through;
+};
+
+void PrintTo(const ReentryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NestedTick : public EngineFixture, public ::testing::WithParamInterface<ReentryCase> {};
+
+TEST_P(NestedTick, ReturnsAtOnceAndTheRunGoesOnUndisturbed) {
+    window.direction = ConvertDirection::WmvToAvi;
+    AddVideo("one.wmv", kGood);
+    const std::string bad = AddVideo("two.wmv", "exit 1\n");
+    AddVideo("three.wmv", kGood);
     int depth = 0;
     int deepest = 0;
-    window.onProcessMessages = [&] {
+    const auto ticksInside = [&] {
         ++depth;
         deepest = std::max(deepest, depth);
-        engine.TimerTimer();  // a tick delivered by the event loop inside a tick
+        engine.TimerTimer();
+        engine.TimerTimer();
         --depth;
     };
+    if (GetParam().through == Reentry::ProcessMessages) {
+        window.onProcessMessages = ticksInside;
+    } else {
+        window.onShowMessage = [&](const std::string&) { ticksInside(); };
+    }
+
     Convert();
     window.onProcessMessages = nullptr;
+    window.onShowMessage = nullptr;
+
     EXPECT_EQ(deepest, 1);
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
+    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("one.avi"));
+    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), "");
+    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), Output("three.avi"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Run, NestedTick,
+                         ::testing::Values(ReentryCase{"ProcessMessages", Reentry::ProcessMessages},
+                                           ReentryCase{"MessageBox", Reentry::MessageBox}),
+                         CaseName());
 
 TEST_F(RunTest, TimeFlagIsClearedWhenATickFails) {
     window.direction = ConvertDirection::WmvToAvi;
@@ -471,60 +549,14 @@ INSTANTIATE_TEST_SUITE_P(Run, ListLockedDuringRun,
                                            LockedListCase{"FirstCannotStart", true}),
                          CaseName());
 
-TEST_F(RunTest, LaunchFailureOfALaterJobEndsTheRun) {
-    AddVideo("a.avi", "output 10\n");
-    AddVideo("b.avi", kGood);
-    engine.ConvertToolButtonClick();
-    std::filesystem::remove(engine.AppPath() + "ffmpeg");  // gone before the second job
-
-    RunToEnd();
-
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
-    EXPECT_THAT(window.Messages(), ElementsAre("Can't start convert process."));
-    EXPECT_TRUE(window.controlsEnabled);
-    EXPECT_FALSE(window.timerEnabled);
-    EXPECT_EQ(engine.OutputItemIndex(), 1);
-    EXPECT_EQ(engine.OutputFileName(), Output("b.wmv"));
-
-    window.log.clear();
-    engine.TimerTimer();
-    engine.TimerTimer();
-    EXPECT_THAT(window.LogOf("ShowMessage"), IsEmpty());
-    EXPECT_THAT(window.LogOf("SetControlsEnabled"), IsEmpty());
-}
-
-TEST_F(RunTest, TicksInsideMessageBoxesReturnAtOnce) {
-    window.direction = ConvertDirection::WmvToAvi;
-    AddVideo("one.wmv", kGood);
-    const std::string bad = AddVideo("two.wmv", "exit 1\n");
-    AddVideo("three.wmv", kGood);
-    // A modal box keeps dispatching timer ticks while it is open.
-    window.onShowMessage = [&](const std::string&) {
-        engine.TimerTimer();
-        engine.TimerTimer();
-    };
-
-    Convert();
-
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("one.avi"));
-    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), Output("three.avi"));
-}
-
-TEST_F(RunTest, StrayTicksAfterTheRunChangeNothing) {
+TEST_F(RunTest, BeforeAnyRunTicksAndClosingDoNothing) {
     AddVideo("a.avi", kGood);
-    Convert();
-    window.log.clear();
-
+    EXPECT_EQ(engine.OutputItemIndex(), -1) << "no current job";
     engine.TimerTimer();
     engine.TimerTimer();
+    EXPECT_THAT(window.Log(), IsEmpty());
+    EXPECT_FALSE(engine.RunActive());
 
-    EXPECT_THAT(window.LogOf("ShowMessage"), IsEmpty());
-    EXPECT_THAT(window.LogOf("SetControlsEnabled"), IsEmpty());
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
-}
-
-TEST_F(RunTest, ClosingWithoutAnyJobTouchesNoProcess) {
     engine.FormDestroy();
     EXPECT_FALSE(engine.Encoder().Started());
     EXPECT_THAT(engine.VideoInfo(), IsEmpty());

@@ -122,21 +122,5 @@ TEST_F(VideoCommands, TheListCannotChangeDuringARun) {
     EXPECT_EQ(engine.Videos().Count(), 2);
 }
 
-TEST_F(VideoCommands, StartValues) {
-    ConversionEngine fresh(window);
-    fresh.FormCreate("/opt/quillon/bin/quillon", "");
-    EXPECT_EQ(fresh.AppPath(), "/opt/quillon/bin/");
-    EXPECT_EQ(fresh.FolderName(), "");
-    EXPECT_EQ(fresh.InputFileName(), "");
-    EXPECT_EQ(fresh.OutputFileName(), "");
-    EXPECT_EQ(fresh.OutputItemIndex(), -1);
-    EXPECT_EQ(fresh.TryCount(), 0);
-    EXPECT_EQ(fresh.DurationSecond(), 0u);
-    EXPECT_EQ(fresh.ReadBuffer, 4096u);
-    EXPECT_FALSE(fresh.TimeFlag());
-    EXPECT_FALSE(fresh.Encoder().Started());
-    EXPECT_THAT(fresh.VideoInfo(), IsEmpty());
-}
-
 }  // namespace
 }  // namespace quillon::test

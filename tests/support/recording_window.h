@@ -54,7 +54,8 @@ public:
     int tickRequests = 0;
     std::vector<std::string> runLog;  // lines of LogRun
 
-    // SelectFolder: when folderChoice is set, answers true with it; else cancels.
+    // SelectFolder: while folderChosen (the default), answers true with
+    // folderChoice; otherwise the user cancels.
     bool folderChosen = true;
     std::string folderChoice;
     std::vector<std::string> folderRequests;  // "title|start folder" of each call

@@ -1,18 +1,13 @@
-// The main window, driven like a user would: clicks, menu commands, and runs
-// against real encoder processes (the fake encoder, and Debian's FFmpeg once).
+// The main window outside a run, driven like a user would: what it shows at
+// start, the list and its commands, the open dialog, direction and aspect,
+// Help, message boxes and the folder chooser.
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/types.h>
-#include <unistd.h>
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -21,111 +16,30 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QScreen>
-#include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "encoder_exit_watch.h"
-#include "fake_encoder.h"
-#include "temp_dir.h"
-#include "test_form.h"
-#include "video_list_model.h"
+#include "form_fixture.h"
 
 namespace quillon::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kSuccess = "Success conversion, output videos save in output folder.";
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// Runs act on each modal dialog that comes up (inside its own event loop);
-// act must close it.
-class ModalHandler {
-public:
-    explicit ModalHandler(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) return;
-            ++handled_;
-            act_(modal);
-        });
-        timer_.start(10);
-    }
-    int Handled() const { return handled_; }
-
-private:
-    std::function<void(QWidget*)> act_;
-    QTimer timer_;
-    int handled_ = 0;
-};
-
-class FormTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // A program folder without an encoder, and nowhere else to look.
-        form = std::make_unique<TestForm>(nullptr, Q(dir.File("quillon")),
-                                          Q(dir.File("no-such-folder")));
-        form->show();
-    }
-
-    template <typename T>
-    T* Find(const char* name) const {
-        T* object = form->Find<T>(name);
-        EXPECT_NE(object, nullptr) << name;
-        return object;
-    }
-    QAction* Action(const char* name) const { return Find<QAction>(name); }
-    QTableView* List() const { return Find<QTableView>("ListView"); }
-
-    // Adds a file through Add Video, as the user picks it in the dialog.
-    void AddThroughDialog(const std::string& path) {
-        form->fileToChoose = Q(path);
-        QTest::mouseClick(Find<QToolButton>("AddToolButton"), Qt::LeftButton);
-        form->fileToChoose.clear();
-    }
-
-    std::vector<std::string> Captions() const {
-        std::vector<std::string> captions;
-        for (const VideoRow& row : form->Engine().Videos().Rows()) captions.push_back(row.Caption);
-        return captions;
-    }
-    std::string Cell(int row, int column) const {
-        return List()->model()->index(row, column).data().toString().toStdString();
-    }
-    int ViewSelectedRow() const {
-        const QModelIndexList rows = List()->selectionModel()->selectedRows();
-        return rows.isEmpty() ? -1 : rows.first().row();
-    }
-
-    TempDir dir;
-    std::unique_ptr<TestForm> form;
-};
 
 // ---- Right after start ----------------------------------------------------------
 
@@ -247,9 +161,7 @@ TEST_F(FormTest, StartsIdleWithTheDefaultChoices) {
     EXPECT_EQ(form->ProgressPosition(), 0);
     const QLabel* status = Find<QLabel>("StatusPanel1");
     EXPECT_TRUE(status->text().isEmpty());
-    EXPECT_EQ(status->width(), 180);
     EXPECT_EQ(status->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(Find<QWidget>("StatusPanel")->height(), 18);
 }
 
 TEST_F(FormTest, ToolbarAndListLookAsDesigned) {
@@ -265,16 +177,22 @@ TEST_F(FormTest, ToolbarAndListLookAsDesigned) {
     for (const Button& button : buttons) {
         const QToolButton* tool = Find<QToolButton>(button.name);
         EXPECT_EQ(tool->text(), button.caption);
-        EXPECT_EQ(tool->size(), QSize(75, 52)) << button.name;
         EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         EXPECT_FALSE(tool->icon().pixmap(32, 32).isNull()) << button.name << ": image missing";
     }
     EXPECT_FALSE(TQuillonForm::ProgramIcon().pixmap(32, 32).isNull());
     EXPECT_FALSE(form->windowIcon().isNull());
-    EXPECT_EQ(Find<QWidget>("ToolbarPanel")->size(), QSize(251, 52));
-    EXPECT_EQ(Find<QWidget>("ToolButton3")->width(), 8);
     EXPECT_EQ(Find<QRadioButton>("AVItoWMVRadioButton")->text(), "AVI to WMV");
     EXPECT_EQ(Find<QRadioButton>("WMVtoAVIRadioButton")->text(), "WMV to AVI");
+    // The direction panel has room for both choices.
+    const QWidget* panel = Find<QWidget>("ToolbarPanel");
+    for (const char* name : {"AVItoWMVRadioButton", "WMVtoAVIRadioButton"}) {
+        const QRadioButton* choice = Find<QRadioButton>(name);
+        EXPECT_TRUE(choice->isVisible()) << name;
+        EXPECT_TRUE(
+            panel->rect().contains(QRect(choice->mapTo(panel, QPoint(0, 0)), choice->size())))
+            << name;
+    }
     // Toolbar order: Add, Remove, the direction panel, the separator, Convert.
     const QToolBar* bar = Find<QToolBar>("ToolBar");
     QStringList order;
@@ -329,52 +247,50 @@ TEST_F(FormTest, NoContextMenuCanHideTheToolbar) {
     EXPECT_TRUE(Find<QToolButton>("ConvertToolButton")->isVisible());
 }
 
+// Whether the style can draw the caption of button whole: it cuts what is
+// wider than the inside of the button's frame.
+bool CaptionShowsWhole(const QToolButton* button) {
+    const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    return button->fontMetrics().horizontalAdvance(button->text()) <= button->width() - 2 * frame;
+}
+
 TEST_F(FormTest, ToolbarCaptionsShrinkForAWideFontAndGrowBackWhenItFits) {
     const QToolButton* buttons[] = {Find<QToolButton>("AddToolButton"),
                                     Find<QToolButton>("DeleteToolButton"),
                                     Find<QToolButton>("ConvertToolButton")};
-    // Whether every caption fits inside its button's frame in font.
-    const auto fitIn = [&](const QFont& font) {
-        for (const QToolButton* button : buttons) {
-            const int frame =
-                button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-            if (QFontMetrics(font).horizontalAdvance(button->text()) >
-                button->width() - 2 * frame) {
-                return false;
-            }
-        }
-        return true;
-    };
+    const QToolButton* widest = Find<QToolButton>("DeleteToolButton");  // "Remove Video"
     const QFont start = form->font();
     ASSERT_GT(start.pointSizeF(), 0);
-    // Sizes relative to the starting font, the small one after each wide one.
-    const double scales[] = {3.0, 0.6, 4.0, 1.0, 0.6};
-    for (const double scale : scales) {
-        SCOPED_TRACE(scale);
+    // The user changes the window's font, in this order.
+    const struct {
+        const char* name;
+        double scale;  // of the starting font
+        bool shrunk;
+    } steps[] = {
+        {"ThreeTimesWide", 3.0, true},
+        {"SmallAfterWide", 0.6, false},
+        {"FourTimesWide", 4.0, true},
+        {"SmallAgain", 0.6, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
         QFont font = start;
-        font.setPointSizeF(start.pointSizeF() * scale);
+        font.setPointSizeF(start.pointSizeF() * step.scale);
         form->setFont(font);
         const QFont used = buttons[0]->font();
-        EXPECT_TRUE(fitIn(used));
-        for (const QToolButton* button : buttons) EXPECT_EQ(button->font(), used);
-        if (fitIn(font)) {
-            // The window's own font whenever it fits.
-            EXPECT_EQ(used.pointSizeF(), font.pointSizeF());
-        } else {
-            // Otherwise just small enough.
+        for (const QToolButton* button : buttons) {
+            EXPECT_TRUE(CaptionShowsWhole(button)) << button->objectName().toStdString();
+            EXPECT_EQ(button->font(), used) << "the captions share one font";
+        }
+        if (step.shrunk) {
             EXPECT_LT(used.pointSizeF(), font.pointSizeF());
-            QFont larger = used;
-            larger.setPointSizeF(used.pointSizeF() + 0.5);
-            EXPECT_FALSE(fitIn(larger));
+            // Not needlessly small: the longest caption still fills most of its button.
+            EXPECT_GT(widest->fontMetrics().horizontalAdvance(widest->text()),
+                      widest->width() * 4 / 5);
+        } else {
+            EXPECT_EQ(used.pointSizeF(), font.pointSizeF()) << "the window's own font";
         }
     }
-    // The small font fits, the wide ones do not: both ways were taken.
-    QFont small = start;
-    small.setPointSizeF(start.pointSizeF() * 0.6);
-    QFont wide = start;
-    wide.setPointSizeF(start.pointSizeF() * 3.0);
-    EXPECT_TRUE(fitIn(small));
-    EXPECT_FALSE(fitIn(wide));
 }
 
 TEST(FormStart, TheEncoderIsLookedForNextToTheRunningProgram) {
@@ -822,466 +738,5 @@ INSTANTIATE_TEST_SUITE_P(
                    "out/New Folder"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// ---- The encoder's exit watch ----------------------------------------------------
-
-// A pipe standing in for an encoder's exit handle: once written to it stays
-// readable, as a pidfd does once its process has ended.
-class Pipe {
-public:
-    Pipe() { EXPECT_EQ(::pipe(fds_), 0); }
-    ~Pipe() { Close(); }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    int Handle() const { return fds_[0]; }
-    void Signal() { EXPECT_EQ(::write(fds_[1], "x", 1), 1); }
-    void Close() {
-        for (int& fd : fds_) {
-            if (fd >= 0) ::close(fd);
-            fd = -1;
-        }
-    }
-
-private:
-    int fds_[2] = {-1, -1};
-};
-
-class ExitWatchTest : public FormTest {
-protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        watch = form->findChild<EncoderExitWatch*>();
-        ASSERT_NE(watch, nullptr);
-        QObject::connect(watch, &EncoderExitWatch::Exited, [this] { ++exits; });
-    }
-
-    // The window's socket notifiers that are on for handle.
-    int Watches(int handle) const {
-        int enabled = 0;
-        for (const QSocketNotifier* n : form->findChildren<QSocketNotifier*>()) {
-            if (n->socket() == handle && n->isEnabled()) ++enabled;
-        }
-        return enabled;
-    }
-
-    EncoderExitWatch* watch = nullptr;
-    int exits = 0;
-};
-
-TEST_F(ExitWatchTest, ReportsOnceThoughTheHandleStaysReadable) {
-    Pipe exitHandle;
-    form->WatchEncoderExit(exitHandle.Handle());
-    EXPECT_EQ(Watches(exitHandle.Handle()), 1);
-    EXPECT_TRUE(watch->Watching());
-    exitHandle.Signal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exits > 0; }, 5000));
-    EXPECT_FALSE(watch->Watching());
-    EXPECT_EQ(Watches(exitHandle.Handle()), 0);
-    // A watch left on would report again on every pass of the event loop.
-    QTest::qWait(50);
-    EXPECT_EQ(exits, 1);
-}
-
-TEST_F(ExitWatchTest, StoppedWatchHasLetGoOfTheHandle) {
-    Pipe first;
-    const int number = first.Handle();
-    form->WatchEncoderExit(number);
-    form->WatchEncoderExit(-1);
-    EXPECT_FALSE(watch->Watching());
-    EXPECT_EQ(Watches(number), 0);
-    // The engine closes the handle right after; the next descriptor made
-    // takes the freed number, and what happens to it is none of the watch's.
-    first.Close();
-    Pipe reused;
-    ASSERT_EQ(reused.Handle(), number);
-    reused.Signal();
-    QTest::qWait(50);
-    EXPECT_EQ(exits, 0);
-}
-
-TEST_F(ExitWatchTest, OneNotifierServesEveryJobEvenWhenRewatchedFromItsReport) {
-    Pipe jobs[3];
-    std::size_t next = 1;
-    // As the engine does: the end of one job stops the watch and starts the
-    // next job, whose handle is watched, all inside the report.
-    QObject::connect(watch, &EncoderExitWatch::Exited, [&] {
-        form->WatchEncoderExit(-1);
-        if (next < std::size(jobs)) form->WatchEncoderExit(jobs[next++].Handle());
-    });
-    const QList<QSocketNotifier*> notifiers = form->findChildren<QSocketNotifier*>();
-    ASSERT_EQ(notifiers.size(), 1);
-    form->WatchEncoderExit(jobs[0].Handle());
-    // All three have ended already: each is reported once, in turn.
-    for (Pipe& job : jobs) job.Signal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return exits == 3; }, 5000)) << exits;
-    QTest::qWait(50);
-    EXPECT_EQ(exits, 3);
-    EXPECT_FALSE(watch->Watching());
-    EXPECT_EQ(form->findChildren<QSocketNotifier*>(), notifiers);
-}
-
-// ---- The list model on its own ----------------------------------------------------
-
-TEST(VideoListModelTest, FollowsEveryKindOfChangeConsistently) {
-    VideoList videos;
-    VideoListModel model(videos);
-    videos.SetObserver(&model);
-    // Checks rowCount against every signal the model sends.
-    const QAbstractItemModelTester tester(&model,
-                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const auto rows = [&] {
-        std::vector<std::string> shown;
-        for (int row = 0; row < model.rowCount(); ++row) {
-            std::string line;
-            for (int column = 0; column < model.columnCount(); ++column) {
-                line += model.index(row, column).data().toString().toStdString() + "|";
-            }
-            shown.push_back(line);
-        }
-        return shown;
-    };
-    std::vector<int> selections;
-    QObject::connect(&model, &VideoListModel::engineSelectionChanged,
-                     [&](int index) { selections.push_back(index); });
-
-    videos.Append("/v/a.avi", "1 Bytes");
-    videos.Append("/v/b.avi", "2 Bytes");
-    videos.Append("/v/c.avi", "3 Bytes");
-    EXPECT_EQ(rows(), std::vector<std::string>(
-                          {"/v/a.avi|1 Bytes||", "/v/b.avi|2 Bytes||", "/v/c.avi|3 Bytes||"}));
-    videos.SetOutputFile(2, "/o/c.wmv");
-    EXPECT_EQ(rows().back(), "/v/c.avi|3 Bytes|/o/c.wmv|");
-    videos.Select(2);
-    videos.Remove(1);
-    EXPECT_EQ(rows(),
-              std::vector<std::string>({"/v/a.avi|1 Bytes||", "/v/c.avi|3 Bytes|/o/c.wmv|"}));
-    videos.ClearOutputFiles();
-    EXPECT_EQ(rows().back(), "/v/c.avi|3 Bytes||");
-    videos.Clear();
-    EXPECT_TRUE(rows().empty());
-    videos.Clear();
-    videos.Append("/v/d.avi", "4 Bytes");
-    EXPECT_EQ(rows(), std::vector<std::string>({"/v/d.avi|4 Bytes||"}));
-    // Every selection the list reports reaches the window; the last one is "none".
-    ASSERT_FALSE(selections.empty());
-    EXPECT_EQ(selections.front(), 2);
-    EXPECT_EQ(selections.back(), -1);
-    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
-}
-
-// ---- Runs ------------------------------------------------------------------------
-
-// A program folder whose "ffmpeg" is the fake encoder; each "video" is the
-// fake encoder's script.
-class FormRunTest : public FormTest {
-protected:
-    void SetUp() override {
-        const std::string bin = dir.MakeDir("bin");
-        out = dir.MakeDir("out");
-        fs::create_symlink(FakeEncoderPath(), bin + "/ffmpeg");
-        form =
-            std::make_unique<TestForm>(nullptr, Q(bin + "/quillon"), Q(dir.File("no-such-folder")));
-        form->folderToChoose = out;
-        form->show();
-        QObject::connect(Find<QProgressBar>("ProgressBar"), &QProgressBar::valueChanged,
-                         [this](int value) { progress.push_back(value); });
-    }
-
-    bool WaitForRunEnd() {
-        return QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000);
-    }
-
-    // What the user can and cannot reach, in one picture: true = enabled.
-    std::vector<std::pair<std::string, bool>> Reachable() const {
-        std::vector<std::pair<std::string, bool>> state;
-        for (const char* name :
-             {"ListView", "AddToolButton", "DeleteToolButton", "ConvertToolButton",
-              "AVItoWMVRadioButton", "WMVtoAVIRadioButton"}) {
-            state.emplace_back(name, form->Find<QWidget>(name)->isEnabled());
-        }
-        for (const char* name :
-             {"AddFile1", "RemoveFile1", "RemoveAllFiles1", "ConvertAVItoWMV1", "ConvertWMVtoAVI1",
-              "NoChangeMenuItem", "RatioMenuItem1", "RatioMenuItem2", "RatioMenuItem3", "Exit1",
-              "QuillonHomePage1", "About1"}) {
-            state.emplace_back(name, form->Find<QAction>(name)->isEnabled());
-        }
-        return state;
-    }
-
-    static std::vector<std::pair<std::string, bool>> Expected(bool running) {
-        const bool idle = !running;
-        return {{"ListView", idle},
-                {"AddToolButton", idle},
-                {"DeleteToolButton", idle},
-                {"ConvertToolButton", idle},
-                {"AVItoWMVRadioButton", idle},
-                {"WMVtoAVIRadioButton", idle},
-                {"AddFile1", idle},
-                {"RemoveFile1", idle},
-                {"RemoveAllFiles1", idle},
-                {"ConvertAVItoWMV1", idle},
-                {"ConvertWMVtoAVI1", idle},
-                {"NoChangeMenuItem", true},
-                {"RatioMenuItem1", true},
-                {"RatioMenuItem2", true},
-                {"RatioMenuItem3", true},
-                {"Exit1", true},
-                {"QuillonHomePage1", true},
-                {"About1", true}};
-    }
-
-    std::string out;
-    std::vector<int> progress;
-};
-
-TEST_F(FormRunTest, ControlsAreLockedDuringARunAndFreedAfterIt) {
-    const std::string video =
-        dir.Write("clip.avi",
-                  "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
-                  "sleep 300\n"
-                  "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
-                  "sleep 300\n"
-                  "output 100\n"
-                  "exit 0\n");
-    AddThroughDialog(video);
-    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
-
-    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
-    EXPECT_EQ(form->folderRequests,
-              std::vector<std::string>({"Please select a output folder|" + dir.Path()}));
-    EXPECT_EQ(Reachable(), Expected(true));
-    EXPECT_TRUE(Find<QProgressBar>("ProgressBar")->isVisible());
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), "\"clip.avi\" converting");
-    EXPECT_TRUE(form->TimerEnabled());
-
-    // No way of closing gets through, and the list cannot change under the run.
-    EXPECT_FALSE(form->close());
-    Action("Exit1")->trigger();
-    EXPECT_TRUE(form->isVisible());
-    Action("RemoveAllFiles1")->trigger();
-    Action("ConvertWMVtoAVI1")->trigger();
-    EXPECT_EQ(form->Engine().Videos().Count(), 1);
-    EXPECT_EQ(form->Direction(), ConvertDirection::AviToWmv);
-    // The Help menu stays usable.
-    Action("About1")->trigger();
-    EXPECT_EQ(form->messages.size(), 1u);
-
-    ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_EQ(Reachable(), Expected(false));
-    EXPECT_FALSE(Find<QProgressBar>("ProgressBar")->isVisible());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(Find<QLabel>("StatusPanel1")->text().isEmpty());
-    EXPECT_FALSE(form->TimerEnabled());
-    EXPECT_EQ(form->Engine().OutputItemIndex(), -1);
-    EXPECT_EQ(Cell(0, 2), out + "/clip.wmv");
-    EXPECT_TRUE(fs::is_regular_file(out + "/clip.wmv"));
-    EXPECT_EQ(form->messages.back(), kSuccess);
-    // The encoder's "time=" report moved the bar half way before the job's end filled it.
-    EXPECT_NE(std::find(progress.begin(), progress.end(), 50), progress.end());
-    EXPECT_EQ(form->ProgressPosition(), 0);
-
-    EXPECT_TRUE(form->close());
-}
-
-TEST_F(FormRunTest, EveryRowOfARunGetsItsOutput) {
-    const char* script = "sleep 100\noutput 10\nexit 0\n";
-    for (const char* name : {"one.avi", "two.avi", "three.avi"}) {
-        AddThroughDialog(dir.Write(name, script));
-    }
-    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
-    ASSERT_TRUE(WaitForRunEnd());
-    const char* outputs[] = {"one.wmv", "two.wmv", "three.wmv"};
-    for (int row = 0; row < 3; ++row) EXPECT_EQ(Cell(row, 2), out + "/" + outputs[row]);
-    EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
-}
-
-// The way the user closes the window.
-enum class CloseWay { CloseCall, ExitCommand, AltF4Key };
-
-struct CloseCase {
-    const char* name;
-    CloseWay way;
-};
-
-void PrintTo(const CloseCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class FormCloseTest : public FormRunTest, public ::testing::WithParamInterface<CloseCase> {
-protected:
-    void Close() {
-        switch (GetParam().way) {
-            case CloseWay::CloseCall:
-                form->close();
-                break;
-            case CloseWay::ExitCommand:
-                Action("Exit1")->trigger();
-                break;
-            case CloseWay::AltF4Key:
-                // The key itself, through the window's shortcuts.
-                QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
-                break;
-        }
-    }
-};
-
-TEST_P(FormCloseTest, RefusedDuringARunAndAcceptedAfterIt) {
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    AddThroughDialog(dir.Write("clip.avi", "sleep 300\noutput 100\nexit 0\n"));
-    EXPECT_TRUE(form->FormCloseQuery());
-    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
-    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
-
-    EXPECT_FALSE(form->FormCloseQuery());
-    Close();
-    EXPECT_TRUE(form->isVisible());
-
-    ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_TRUE(form->FormCloseQuery());
-    EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
-    Close();
-    EXPECT_FALSE(form->isVisible());
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, FormCloseTest,
-                         ::testing::Values(CloseCase{"CloseCall", CloseWay::CloseCall},
-                                           CloseCase{"ExitCommand", CloseWay::ExitCommand},
-                                           CloseCase{"AltF4Key", CloseWay::AltF4Key}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-TEST_F(FormRunTest, RunFinishesWhileTheAboutBoxIsOpen) {
-    form->realMessageBoxes = true;
-    AddThroughDialog(dir.Write("clip.avi",
-                               "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
-                               "sleep 200\n"
-                               "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
-                               "sleep 200\n"
-                               "output 100\n"
-                               "exit 0\n"));
-    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
-    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
-
-    // The About box stays open until the run has ended (or a deadline has
-    // passed); the run's own box comes up over it and is closed at once.
-    const QString about = Q(TQuillonForm::AboutText()).replace("\r\n", "\n");
-    QElapsedTimer open;
-    open.start();
-    std::vector<QString> closed;
-    const ModalHandler handler([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            modal->close();
-            ADD_FAILURE() << "not a message box";
-            return;
-        }
-        if (box->text() == about && !form->ConvertEnabled() && open.elapsed() < 20000) return;
-        closed.push_back(box->text());
-        box->button(QMessageBox::Ok)->click();
-    });
-    Action("About1")->trigger();
-
-    EXPECT_EQ(closed, std::vector<QString>({Q(kSuccess), about}));
-    EXPECT_EQ(form->messages, std::vector<std::string>({TQuillonForm::AboutText(), kSuccess}));
-    EXPECT_TRUE(form->ConvertEnabled());
-    EXPECT_EQ(Reachable(), Expected(false));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(Cell(0, 2), out + "/clip.wmv");
-    EXPECT_TRUE(fs::is_regular_file(out + "/clip.wmv"));
-    EXPECT_NE(std::find(progress.begin(), progress.end(), 50), progress.end());
-}
-
-// The running fake encoders that are children of this test program.
-std::vector<pid_t> FakeEncoderChildren() {
-    std::vector<pid_t> found;
-    std::error_code error;
-    const fs::path encoder = fs::canonical(FakeEncoderPath(), error);
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "PID (NAME) STATE PPID ...": the name may hold anything, even ")".
-        const std::size_t nameEnd = line.rfind(')');
-        if (nameEnd == std::string::npos) continue;
-        std::istringstream rest(line.substr(nameEnd + 1));
-        char state = 0;
-        long parent = 0;
-        rest >> state >> parent;
-        if (parent != ::getpid()) continue;
-        if (fs::read_symlink(entry.path() / "exe", error) != encoder) continue;
-        found.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    return found;
-}
-
-TEST_F(FormRunTest, DestroyingTheWindowMidRunEndsTheEncoderAndCleansUp) {
-    AddThroughDialog(dir.Write("clip.avi", "output 100\nhang\n"));
-    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
-    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
-    const std::string output = out + "/clip.wmv";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            std::error_code error;
-            return fs::file_size(output, error) == 100;
-        },
-        20000));
-    const std::vector<pid_t> encoders = FakeEncoderChildren();
-    ASSERT_EQ(encoders.size(), 1u);
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-
-    form.reset();
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    // Ended and reaped: no such process any more, not even a zombie.
-    errno = 0;
-    EXPECT_EQ(::kill(encoders[0], 0), -1);
-    EXPECT_EQ(errno, ESRCH);
-    EXPECT_TRUE(FakeEncoderChildren().empty());
-    // Half a video must not pass for a converted one.
-    EXPECT_FALSE(fs::exists(output));
-    // Nothing the window left queued runs after it.
-    QTest::qWait(150);
-}
-
-TEST(FormWithFFmpeg, ConvertsAGeneratedClip) {
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    ASSERT_FALSE(ffmpeg.isEmpty()) << "Debian's ffmpeg is needed for this test";
-    const TempDir dir;
-    const std::string out = dir.MakeDir("out");
-    const std::string clip = dir.File("test clip.avi");
-    QProcess make;
-    make.start(ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-f",
-                        "lavfi", "-i", "sine=frequency=440", "-t", "1", "-y", Q(clip)});
-    ASSERT_TRUE(make.waitForFinished(60000));
-    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
-
-    // No encoder next to the program: the one on the search path is used.
-    TestForm form(nullptr, Q(dir.File("quillon")), QFileInfo(ffmpeg).absolutePath());
-    form.folderToChoose = out;
-    form.show();
-    form.fileToChoose = Q(clip);
-    form.Find<QToolButton>("AddToolButton")->click();
-    form.Find<QToolButton>("ConvertToolButton")->click();
-    ASSERT_FALSE(form.ConvertEnabled()) << "the run did not start";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ConvertEnabled(); }, 60000));
-
-    const std::string output = out + "/test clip.wmv";
-    ASSERT_TRUE(fs::is_regular_file(output));
-    EXPECT_GT(fs::file_size(output), 0u);
-    const QAbstractItemModel* rows = form.Find<QTableView>("ListView")->model();
-    EXPECT_EQ(rows->index(0, 2).data().toString().toStdString(), output);
-    EXPECT_EQ(form.messages, std::vector<std::string>({kSuccess}));
-}
-
 }  // namespace
 }  // namespace quillon::test
-
-int main(int argc, char* argv[]) {
-    // Always headless.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

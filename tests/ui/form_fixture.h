@@ -1,0 +1,97 @@
+#pragma once
+
+// What the window tests share: the real main window with its dialogs
+// answered in advance (test_form.h), found by the names of its pieces and
+// driven like a user would.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "temp_dir.h"
+#include "test_form.h"
+
+namespace quillon::test {
+
+inline const std::string kSuccess = "Success conversion, output videos save in output folder.";
+
+inline QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Runs act on each modal dialog that comes up (inside its own event loop);
+// act must close it.
+class ModalHandler {
+public:
+    explicit ModalHandler(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            ++handled_;
+            act_(modal);
+        });
+        timer_.start(10);
+    }
+    int Handled() const { return handled_; }
+
+private:
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    int handled_ = 0;
+};
+
+// The main window as it starts: a program folder without an encoder, and
+// nowhere else to look for one.
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TestForm>(nullptr, Q(dir.File("quillon")),
+                                          Q(dir.File("no-such-folder")));
+        form->show();
+    }
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* object = form->Find<T>(name);
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+    QAction* Action(const char* name) const { return Find<QAction>(name); }
+    QTableView* List() const { return Find<QTableView>("ListView"); }
+
+    // Adds a file through Add Video, as the user picks it in the dialog.
+    void AddThroughDialog(const std::string& path) {
+        form->fileToChoose = Q(path);
+        QTest::mouseClick(Find<QToolButton>("AddToolButton"), Qt::LeftButton);
+        form->fileToChoose.clear();
+    }
+
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> captions;
+        for (const VideoRow& row : form->Engine().Videos().Rows()) captions.push_back(row.Caption);
+        return captions;
+    }
+    std::string Cell(int row, int column) const {
+        return List()->model()->index(row, column).data().toString().toStdString();
+    }
+    int ViewSelectedRow() const {
+        const QModelIndexList rows = List()->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+
+    TempDir dir;
+    std::unique_ptr<TestForm> form;
+};
+
+}  // namespace quillon::test

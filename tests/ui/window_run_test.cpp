@@ -1,0 +1,326 @@
+// Runs in the main window against real encoder processes (the fake encoder):
+// what the user can reach during a run, what the run shows, and the ways the
+// window is closed or destroyed while one is going on.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRect>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fake_encoder.h"
+#include "form_fixture.h"
+
+namespace quillon::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder whose "ffmpeg" is the fake encoder; each "video" is the
+// fake encoder's script.
+class FormRunTest : public FormTest {
+protected:
+    void SetUp() override {
+        const std::string bin = dir.MakeDir("bin");
+        out = dir.MakeDir("out");
+        fs::create_symlink(FakeEncoderPath(), bin + "/ffmpeg");
+        form =
+            std::make_unique<TestForm>(nullptr, Q(bin + "/quillon"), Q(dir.File("no-such-folder")));
+        form->folderToChoose = out;
+        form->show();
+        QObject::connect(Find<QProgressBar>("ProgressBar"), &QProgressBar::valueChanged,
+                         [this](int value) { progress.push_back(value); });
+    }
+
+    // Where widget is, in the window's coordinates.
+    QRect InWindow(const QWidget* widget) const {
+        return {widget->mapTo(form.get(), QPoint(0, 0)), widget->size()};
+    }
+
+    bool WaitForRunEnd() {
+        return QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000);
+    }
+
+    // What the user can and cannot reach, in one picture: true = enabled.
+    std::vector<std::pair<std::string, bool>> Reachable() const {
+        std::vector<std::pair<std::string, bool>> state;
+        for (const char* name :
+             {"ListView", "AddToolButton", "DeleteToolButton", "ConvertToolButton",
+              "AVItoWMVRadioButton", "WMVtoAVIRadioButton"}) {
+            state.emplace_back(name, form->Find<QWidget>(name)->isEnabled());
+        }
+        for (const char* name :
+             {"AddFile1", "RemoveFile1", "RemoveAllFiles1", "ConvertAVItoWMV1", "ConvertWMVtoAVI1",
+              "NoChangeMenuItem", "RatioMenuItem1", "RatioMenuItem2", "RatioMenuItem3", "Exit1",
+              "QuillonHomePage1", "About1"}) {
+            state.emplace_back(name, form->Find<QAction>(name)->isEnabled());
+        }
+        return state;
+    }
+
+    static std::vector<std::pair<std::string, bool>> Expected(bool running) {
+        const bool idle = !running;
+        return {{"ListView", idle},
+                {"AddToolButton", idle},
+                {"DeleteToolButton", idle},
+                {"ConvertToolButton", idle},
+                {"AVItoWMVRadioButton", idle},
+                {"WMVtoAVIRadioButton", idle},
+                {"AddFile1", idle},
+                {"RemoveFile1", idle},
+                {"RemoveAllFiles1", idle},
+                {"ConvertAVItoWMV1", idle},
+                {"ConvertWMVtoAVI1", idle},
+                {"NoChangeMenuItem", true},
+                {"RatioMenuItem1", true},
+                {"RatioMenuItem2", true},
+                {"RatioMenuItem3", true},
+                {"Exit1", true},
+                {"QuillonHomePage1", true},
+                {"About1", true}};
+    }
+
+    std::string out;
+    std::vector<int> progress;
+};
+
+TEST_F(FormRunTest, ControlsAreLockedDuringARunAndFreedAfterIt) {
+    const std::string video =
+        dir.Write("clip.avi",
+                  "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
+                  "sleep 300\n"
+                  "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
+                  "sleep 300\n"
+                  "output 100\n"
+                  "exit 0\n");
+    AddThroughDialog(video);
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+
+    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
+    EXPECT_EQ(form->folderRequests,
+              std::vector<std::string>({"Please select a output folder|" + dir.Path()}));
+    EXPECT_EQ(Reachable(), Expected(true));
+    EXPECT_TRUE(Find<QProgressBar>("ProgressBar")->isVisible());
+    // The bar sits in the status bar under the list, to the right of the status text.
+    const QRect bar = InWindow(Find<QWidget>("ProgressBar"));
+    const QRect statusBar = InWindow(Find<QWidget>("StatusPanel"));
+    EXPECT_TRUE(statusBar.contains(bar));
+    EXPECT_GT(bar.left(), InWindow(Find<QWidget>("StatusPanel1")).right());
+    EXPECT_GT(statusBar.top(), InWindow(List()).bottom());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), "\"clip.avi\" converting");
+    EXPECT_TRUE(form->TimerEnabled());
+
+    // No way of closing gets through, and the list cannot change under the run.
+    EXPECT_FALSE(form->close());
+    Action("Exit1")->trigger();
+    EXPECT_TRUE(form->isVisible());
+    Action("RemoveAllFiles1")->trigger();
+    Action("ConvertWMVtoAVI1")->trigger();
+    EXPECT_EQ(form->Engine().Videos().Count(), 1);
+    EXPECT_EQ(form->Direction(), ConvertDirection::AviToWmv);
+    // The Help menu stays usable.
+    Action("About1")->trigger();
+    EXPECT_EQ(form->messages.size(), 1u);
+
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(Reachable(), Expected(false));
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar")->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Find<QLabel>("StatusPanel1")->text().isEmpty());
+    EXPECT_FALSE(form->TimerEnabled());
+    EXPECT_EQ(form->Engine().OutputItemIndex(), -1);
+    EXPECT_EQ(Cell(0, 2), out + "/clip.wmv");
+    EXPECT_TRUE(fs::is_regular_file(out + "/clip.wmv"));
+    EXPECT_EQ(form->messages.back(), kSuccess);
+    // The encoder's "time=" report moved the bar half way before the job's end filled it.
+    EXPECT_NE(std::find(progress.begin(), progress.end(), 50), progress.end());
+    EXPECT_EQ(form->ProgressPosition(), 0);
+
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(FormRunTest, EveryRowOfARunGetsItsOutput) {
+    const char* script = "sleep 100\noutput 10\nexit 0\n";
+    for (const char* name : {"one.avi", "two.avi", "three.avi"}) {
+        AddThroughDialog(dir.Write(name, script));
+    }
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForRunEnd());
+    const char* outputs[] = {"one.wmv", "two.wmv", "three.wmv"};
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(Cell(row, 2), out + "/" + outputs[row]);
+    EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
+}
+
+// The way the user closes the window.
+enum class CloseWay { CloseCall, ExitCommand, AltF4Key };
+
+struct CloseCase {
+    const char* name;
+    CloseWay way;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FormCloseTest : public FormRunTest, public ::testing::WithParamInterface<CloseCase> {
+protected:
+    void Close() {
+        switch (GetParam().way) {
+            case CloseWay::CloseCall:
+                form->close();
+                break;
+            case CloseWay::ExitCommand:
+                Action("Exit1")->trigger();
+                break;
+            case CloseWay::AltF4Key:
+                // The key itself, through the window's shortcuts.
+                QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
+                break;
+        }
+    }
+};
+
+TEST_P(FormCloseTest, RefusedDuringARunAndAcceptedAfterIt) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    AddThroughDialog(dir.Write("clip.avi", "sleep 300\noutput 100\nexit 0\n"));
+    EXPECT_TRUE(form->FormCloseQuery());
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
+
+    EXPECT_FALSE(form->FormCloseQuery());
+    Close();
+    EXPECT_TRUE(form->isVisible());
+
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_TRUE(form->FormCloseQuery());
+    EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
+    Close();
+    EXPECT_FALSE(form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FormCloseTest,
+                         ::testing::Values(CloseCase{"CloseCall", CloseWay::CloseCall},
+                                           CloseCase{"ExitCommand", CloseWay::ExitCommand},
+                                           CloseCase{"AltF4Key", CloseWay::AltF4Key}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(FormRunTest, RunFinishesWhileTheAboutBoxIsOpen) {
+    form->realMessageBoxes = true;
+    AddThroughDialog(dir.Write("clip.avi",
+                               "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
+                               "sleep 200\n"
+                               "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
+                               "sleep 200\n"
+                               "output 100\n"
+                               "exit 0\n"));
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
+
+    // The About box stays open until the run has ended (or a deadline has
+    // passed); the run's own box comes up over it and is closed at once.
+    const QString about = Q(TQuillonForm::AboutText()).replace("\r\n", "\n");
+    QElapsedTimer open;
+    open.start();
+    std::vector<QString> closed;
+    const ModalHandler handler([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            modal->close();
+            ADD_FAILURE() << "not a message box";
+            return;
+        }
+        if (box->text() == about && !form->ConvertEnabled() && open.elapsed() < 20000) return;
+        closed.push_back(box->text());
+        box->button(QMessageBox::Ok)->click();
+    });
+    Action("About1")->trigger();
+
+    EXPECT_EQ(closed, std::vector<QString>({Q(kSuccess), about}));
+    EXPECT_EQ(form->messages, std::vector<std::string>({TQuillonForm::AboutText(), kSuccess}));
+    EXPECT_TRUE(form->ConvertEnabled());
+    EXPECT_EQ(Reachable(), Expected(false));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Cell(0, 2), out + "/clip.wmv");
+    EXPECT_TRUE(fs::is_regular_file(out + "/clip.wmv"));
+    EXPECT_NE(std::find(progress.begin(), progress.end(), 50), progress.end());
+}
+
+// The running fake encoders that are children of this test program.
+std::vector<pid_t> FakeEncoderChildren() {
+    std::vector<pid_t> found;
+    std::error_code error;
+    const fs::path encoder = fs::canonical(FakeEncoderPath(), error);
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "PID (NAME) STATE PPID ...": the name may hold anything, even ")".
+        const std::size_t nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream rest(line.substr(nameEnd + 1));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        if (parent != ::getpid()) continue;
+        if (fs::read_symlink(entry.path() / "exe", error) != encoder) continue;
+        found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+TEST_F(FormRunTest, DestroyingTheWindowMidRunEndsTheEncoderAndCleansUp) {
+    AddThroughDialog(dir.Write("clip.avi", "output 100\nhang\n"));
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
+    const std::string output = out + "/clip.wmv";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code error;
+            return fs::file_size(output, error) == 100;
+        },
+        20000));
+    const std::vector<pid_t> encoders = FakeEncoderChildren();
+    ASSERT_EQ(encoders.size(), 1u);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+
+    form.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // Ended and reaped: no such process any more, not even a zombie.
+    errno = 0;
+    EXPECT_EQ(::kill(encoders[0], 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_TRUE(FakeEncoderChildren().empty());
+    // Half a video must not pass for a converted one.
+    EXPECT_FALSE(fs::exists(output));
+    // Nothing the window left queued runs after it.
+    QTest::qWait(150);
+}
+
+}  // namespace
+}  // namespace quillon::test
