@@ -1,7 +1,11 @@
 // Quillon's start-up: the application object, the main window, the event loop.
-// The program reads no command-line arguments and stores nothing between starts.
+// Videos named on the command line (as a file manager's "Open with" passes
+// them) are added at start as if chosen in the open dialog. Nothing is stored
+// between starts.
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include "quillon_form.h"
 
@@ -15,7 +19,19 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
     QApplication::setWindowIcon(quillon::TQuillonForm::ProgramIcon());
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QCoreApplication::translate("main", "Converts batches of videos between AVI and WMV."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("files"),
+        QCoreApplication::translate("main", "Videos (or folders of videos) to add."),
+        QStringLiteral("[files...]"));
+    parser.process(application);
+
     quillon::TQuillonForm form;
+    form.AddVideos(parser.positionalArguments());
     form.show();
     return QApplication::exec();
 }
