@@ -229,6 +229,10 @@ TEST_F(BatchAddTest, NothingIsTakenDuringARun) {
     ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
 
     EXPECT_FALSE(Drop({QUrl::fromLocalFile(Q(dir.File("late.avi")))}));
+    // Refused by the run itself, not only by a disabled list: a list left
+    // usable during a run (to look at its rows) takes no drop either.
+    form->Find<QTableView>("ListView")->setEnabled(true);
+    EXPECT_FALSE(Drop({QUrl::fromLocalFile(Q(dir.File("late.avi")))}));
     EXPECT_FALSE(Action("AddFolder1")->isEnabled());
     EXPECT_EQ(Captions(), std::vector<std::string>({dir.File("clip.avi")}));
 
