@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -198,6 +199,18 @@ TEST_F(BatchAddTest, DragsWithoutLocalFilesAreRefused) {
     EXPECT_FALSE(Drop({}, QStringLiteral("some text")));
     EXPECT_FALSE(Drop({QUrl(QStringLiteral("https://example.com/clip.avi"))}));
     EXPECT_TRUE(Captions().empty());
+}
+
+TEST_F(BatchAddTest, NamesFromTheCommandLineAreTakenFromTheCurrentFolder) {
+    dir.MakeDir("videos");
+    dir.Write("videos/b.avi", "x");
+    dir.Write("a.avi", "x");
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Q(dir.Path())));
+    // As main() passes them on: relative names, a folder, and an empty argument.
+    form->AddVideos({QStringLiteral("a.avi"), QStringLiteral(""), QStringLiteral("videos")});
+    QDir::setCurrent(saved);
+    EXPECT_EQ(Captions(), std::vector<std::string>({dir.File("a.avi"), dir.File("videos/b.avi")}));
 }
 
 TEST_F(BatchAddTest, AddFolderStartsAtTheLastFolderAndAddsItsVideos) {
