@@ -31,7 +31,6 @@
 #include "window.h"
 
 class QCloseEvent;
-class QDropEvent;
 class QEvent;
 class QMenu;
 class QMimeData;
