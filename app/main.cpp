@@ -1,6 +1,11 @@
 // Quillon's start-up: the application object, the main window, the event loop.
+// Videos named on the command line (as a file manager's "Open with" passes
+// them) are added at start as if chosen in the open dialog. Nothing is stored
+// between starts.
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include "quillon_form.h"
 #include "termination_signals.h"
@@ -17,7 +22,19 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
     QApplication::setWindowIcon(quillon::TQuillonForm::ProgramIcon());
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QCoreApplication::translate("main", "Converts batches of videos between AVI and WMV."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("files"),
+        QCoreApplication::translate("main", "Videos (or folders of videos) to add."),
+        QStringLiteral("[files...]"));
+    parser.process(application);
+
     quillon::TQuillonForm form;
+    form.AddVideos(parser.positionalArguments());
     // The session's end or a Ctrl+C stops a run before the program goes.
     quillon::TerminationSignals termination;
     QObject::connect(&termination, &quillon::TerminationSignals::Requested, &form,

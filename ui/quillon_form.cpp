@@ -6,8 +6,12 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -16,6 +20,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
@@ -27,7 +32,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "run_end_notice.h"
 #include "ui_quillon_form.h"
+#include "video_folder.h"
 #include "video_list_model.h"
 
 // The images live in this static library; a program linking it must register
@@ -64,6 +71,26 @@ protected:
     }
 };
 
+// The engine's fixed texts, marked for the translation tools. The engine
+// keeps them in English; the window shows each through the translator, under
+// this context, so a translation applies without touching the engine. Texts
+// the engine builds around a file or folder name have no fixed key and show
+// as they come.
+constexpr const char* kEngineContext = "quillon::ConversionEngine";
+[[maybe_unused]] constexpr const char* kEngineTexts[] = {
+    QT_TRANSLATE_NOOP("quillon::ConversionEngine", "Please select one video."),
+    QT_TRANSLATE_NOOP("quillon::ConversionEngine",
+                      "Deocder files missed, software need re-install."),
+    QT_TRANSLATE_NOOP("quillon::ConversionEngine", "Please select a output folder"),
+    QT_TRANSLATE_NOOP("quillon::ConversionEngine", "Can't start convert process."),
+    QT_TRANSLATE_NOOP("quillon::ConversionEngine",
+                      "Success conversion, output videos save in output folder."),
+};
+
+QString EngineText(const std::string& text) {
+    return QCoreApplication::translate(kEngineContext, text.c_str());
+}
+
 // One step smaller, in the unit the font was given in; false at the floor.
 bool ShrinkFont(QFont& font) {
     if (font.pointSizeF() > 0) {
@@ -84,8 +111,7 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     EnsureResources();
     ui->setupUi(this);
     setWindowTitle(QString::fromUtf8(kTitle));
-    ui->QuillonHomePage1->setText(QStringLiteral("HomePage - ") +
-                                  QString::fromUtf8(kProductAddress));
+    ui->QuillonHomePage1->setText(tr("HomePage - ") + QString::fromUtf8(kProductAddress));
 
     model = std::make_unique<VideoListModel>(engine.Videos());
     ui->ListView->setModel(model.get());
@@ -105,6 +131,10 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     // The toolbar holds the only Convert button; the form fixes it in place,
     // and no command may hide it.
     ui->ToolBar->toggleViewAction()->setVisible(false);
+    // Files and folders dropped on the list are added; the view itself takes no drags.
+    ui->ListView->viewport()->setAcceptDrops(true);
+    ui->ListView->viewport()->installEventFilter(this);
+    endNotice = new RunEndNotice(this);
 
     ConnectHandlers();
     ApplySimultaneous(QSettings().value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
@@ -137,11 +167,11 @@ std::string TQuillonForm::AboutText() {
     const std::initializer_list<std::string> lines = {
         kTitle,
         "",  // empty on purpose: the box has no second line of content
-        std::string("Homepage: ") + kProductAddress,
+        tr("Homepage: ").toStdString() + kProductAddress,
         "",
         "FFmpeg",
-        "License: LGPL v2.1 or later",
-        std::string("Homepage: ") + kEncoderProjectAddress,
+        tr("License: LGPL v2.1 or later").toStdString(),
+        tr("Homepage: ").toStdString() + kEncoderProjectAddress,
     };
     std::string text;
     bool first = true;
@@ -156,6 +186,9 @@ std::string TQuillonForm::AboutText() {
 void TQuillonForm::ConnectHandlers() {
     connect(ui->AddToolButton, &QToolButton::clicked, this, &TQuillonForm::AddToolButtonClick);
     connect(ui->AddFile1, &QAction::triggered, this, &TQuillonForm::AddToolButtonClick);
+    connect(ui->AddFolder1, &QAction::triggered, this, &TQuillonForm::AddFolder1Click);
+    connect(ui->OpenOutputFolder1, &QAction::triggered, this,
+            &TQuillonForm::OpenOutputFolder1Click);
     connect(ui->DeleteToolButton, &QToolButton::clicked, this,
             &TQuillonForm::DeleteToolButtonClick);
     connect(ui->RemoveFile1, &QAction::triggered, this, &TQuillonForm::DeleteToolButtonClick);
@@ -187,6 +220,14 @@ void TQuillonForm::ConnectHandlers() {
             &TQuillonForm::ViewSelectionChanged);
     connect(model.get(), &VideoListModel::engineSelectionChanged, this,
             &TQuillonForm::EngineSelectionChanged);
+    connect(model.get(), &QAbstractItemModel::dataChanged, this,
+            &TQuillonForm::UpdateOpenOutputFolder);
+    connect(model.get(), &QAbstractItemModel::rowsRemoved, this,
+            &TQuillonForm::UpdateOpenOutputFolder);
+    connect(model.get(), &QAbstractItemModel::rowsInserted, this,
+            &TQuillonForm::UpdateOpenOutputFolder);
+    connect(model.get(), &QAbstractItemModel::modelReset, this,
+            &TQuillonForm::UpdateOpenOutputFolder);
 
     // Logging off or shutting down is refused during a run, as closing is.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -210,14 +251,17 @@ void TQuillonForm::SetControlsEnabled(bool value) {
     ui->WMVtoAVIRadioButton->setEnabled(value);
     // The menu twins of the list and direction commands follow them: a run
     // addresses rows by position, so the list must not change under it.
-    for (QAction* command : {ui->AddFile1, ui->RemoveFile1, ui->RemoveAllFiles1,
+    for (QAction* command : {ui->AddFile1, ui->AddFolder1, ui->RemoveFile1, ui->RemoveAllFiles1,
                              ui->ConvertAVItoWMV1, ui->ConvertWMVtoAVI1}) {
         command->setEnabled(value);
     }
     // Stop is there exactly while a run is; the number of jobs is the run's.
     ui->StopToolButton->setEnabled(!value);
     ui->StopConversion1->setEnabled(!value);
-    ui->SimultaneousMenuItem->setEnabled(value);
+    for (QAction* item :
+         {ui->Simultaneous1, ui->Simultaneous2, ui->Simultaneous4, ui->SimultaneousCores}) {
+        item->setEnabled(value);
+    }
     if (value) {
         if (overrideCursorSet) {
             QApplication::restoreOverrideCursor();
@@ -244,7 +288,7 @@ void TQuillonForm::ShowMessage(const std::string& text) {
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(QString::fromUtf8(kTitle));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(EngineText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -270,7 +314,7 @@ void TQuillonForm::SetProgressPosition(int position) {
 }
 
 void TQuillonForm::SetStatusText(const std::string& text) {
-    ui->StatusPanel1->setText(QString::fromStdString(text));
+    ui->StatusPanel1->setText(EngineText(text));
 }
 
 void TQuillonForm::SetTimerEnabled(bool enabled) {
@@ -283,8 +327,8 @@ bool TQuillonForm::TimerEnabled() const {
 
 bool TQuillonForm::SelectFolder(const std::string& title, std::string& folder) {
     // Qt's chooser opens at the folder, takes a typed path and can make a new folder.
-    const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromStdString(title),
-                                                             QString::fromStdString(folder));
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, EngineText(title), QString::fromStdString(folder));
     if (chosen.isEmpty()) return false;
     // cleanPath drops a trailing separator but keeps the root's.
     folder = QDir::toNativeSeparators(QDir::cleanPath(chosen)).toStdString();
@@ -325,12 +369,12 @@ void TQuillonForm::RequestTick() {
 
 // ---- Dialog hooks -------------------------------------------------------------
 
-QString TQuillonForm::ChooseVideoFile(const QStringList& filters, const QString& defaultSuffix,
-                                      int& filterIndex) {
+QStringList TQuillonForm::ChooseVideoFiles(const QStringList& filters, const QString& defaultSuffix,
+                                           int& filterIndex) {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // One file; a typed name need not exist.
-    dialog.setFileMode(QFileDialog::AnyFile);
+    // Several files at once; the dialog only returns names that exist.
+    dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(defaultSuffix);
     if (filterIndex >= 0 && filterIndex < filters.size()) {
@@ -339,11 +383,18 @@ QString TQuillonForm::ChooseVideoFile(const QStringList& filters, const QString&
     if (dialog.exec() != QDialog::Accepted) return {};
     filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     if (filterIndex < 0) filterIndex = 0;
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    return dialog.selectedFiles();
+}
+
+QString TQuillonForm::ChooseVideoFolder(const QString& start) {
+    return QFileDialog::getExistingDirectory(this, tr("Add Folder"), start);
 }
 
 void TQuillonForm::OpenHomePage(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
+
+void TQuillonForm::OpenFolder(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
@@ -372,6 +423,47 @@ void TQuillonForm::changeEvent(QEvent* event) {
     if (built && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
         FitCaptions();
     }
+}
+
+bool TQuillonForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != ui->ListView->viewport()) return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            // Ignoring the proposal shows the no-drop cursor: during a run,
+            // or for anything but local files and folders.
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (DroppablePaths(drag->mimeData()).isEmpty()) {
+                drag->ignore();
+            } else {
+                drag->acceptProposedAction();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList paths = DroppablePaths(drop->mimeData());
+            if (paths.isEmpty()) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            AddVideos(paths);
+            return true;
+        }
+        default:
+            return QMainWindow::eventFilter(watched, event);
+    }
+}
+
+QStringList TQuillonForm::DroppablePaths(const QMimeData* mime) const {
+    // A run addresses rows by position: the list must not change under it.
+    if (!ConvertEnabled() || !mime || !mime->hasUrls()) return {};
+    QStringList paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    }
+    return paths;
 }
 
 // The captions sit under the images of fixed 75-pixel buttons, where the
@@ -408,16 +500,54 @@ void TQuillonForm::FitCaptions() {
 void TQuillonForm::AddToolButtonClick() {
     const bool aviToWmv = Direction() == ConvertDirection::AviToWmv;
     // "All Files" matches "*": on Linux "*.*" would hide names without a dot.
-    const QStringList filters = aviToWmv ? QStringList{QStringLiteral("AVI Videos (*.avi)"),
-                                                       QStringLiteral("MPEG4 Videos (*.mp4)"),
-                                                       QStringLiteral("MPEG1/2 Videos (*.mpeg)"),
-                                                       QStringLiteral("All Files (*)")}
-                                         : QStringList{QStringLiteral("WMV Videos (*.wmv)"),
-                                                       QStringLiteral("All Files (*)")};
-    const QString path = ChooseVideoFile(
+    const QStringList filters =
+        aviToWmv ? QStringList{tr("AVI Videos (*.avi)"), tr("MPEG4 Videos (*.mp4)"),
+                               tr("MPEG1/2 Videos (*.mpeg)"), tr("All Files (*)")}
+                 : QStringList{tr("WMV Videos (*.wmv)"), tr("All Files (*)")};
+    const QStringList files = ChooseVideoFiles(
         filters, aviToWmv ? QStringLiteral("avi") : QStringLiteral("wmv"), openFilterIndex);
-    if (path.isEmpty()) return;
-    engine.AddVideo(QDir::toNativeSeparators(path).toStdString());
+    for (const QString& file : files) {
+        engine.AddVideo(QDir::toNativeSeparators(file).toStdString());
+    }
+}
+
+void TQuillonForm::AddFolder1Click() {
+    const QString folder = ChooseVideoFolder(QString::fromStdString(engine.FolderName()));
+    if (!folder.isEmpty()) AddFolder(folder);
+}
+
+void TQuillonForm::AddVideos(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (path.isEmpty()) continue;
+        // Whole paths, as the dialog gives them, whatever the current folder.
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (QFileInfo(absolute).isDir()) {
+            AddFolder(absolute);
+        } else {
+            engine.AddVideo(QDir::toNativeSeparators(absolute).toStdString());
+        }
+    }
+}
+
+void TQuillonForm::AddFolder(const QString& folder) {
+    const std::string native = QDir::toNativeSeparators(QDir::cleanPath(folder)).toStdString();
+    for (const std::string& file : VideoFilesInFolder(native, VideoExtensions(Direction()))) {
+        engine.AddVideo(file);
+    }
+}
+
+bool TQuillonForm::NotifyRunEnded(int converted, int failed) {
+    return endNotice->RunEnded(converted, failed);
+}
+
+void TQuillonForm::OpenOutputFolder1Click() {
+    OpenFolder(QUrl::fromLocalFile(QString::fromStdString(engine.FolderName())));
+}
+
+void TQuillonForm::UpdateOpenOutputFolder() {
+    const std::vector<VideoRow>& rows = engine.Videos().Rows();
+    ui->OpenOutputFolder1->setEnabled(std::any_of(
+        rows.begin(), rows.end(), [](const VideoRow& row) { return !row.OutputFile().empty(); }));
 }
 
 void TQuillonForm::DeleteToolButtonClick() {

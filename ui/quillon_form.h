@@ -32,6 +32,7 @@
 class QCloseEvent;
 class QEvent;
 class QMenu;
+class QMimeData;
 
 namespace Ui {
 class TQuillonForm;
@@ -39,6 +40,7 @@ class TQuillonForm;
 
 namespace quillon {
 
+class RunEndNotice;
 class VideoListModel;
 
 class TQuillonForm : public QMainWindow, public Window {
@@ -82,6 +84,19 @@ public:
     // one per core.
     static constexpr const char* kSimultaneousKey = "SimultaneousConversions";
 
+    // Adds videos as if chosen in the open dialog, in order: each file goes
+    // through the engine's add; a folder adds its videos (AddFolder). Used
+    // for the files named on the command line and for drops.
+    void AddVideos(const QStringList& paths);
+    // Adds the videos directly inside folder whose extension is one of the
+    // direction's video types, sorted by name.
+    void AddFolder(const QString& folder);
+
+    // Tells a user who is in another window that a run has ended (taskbar
+    // alert and desktop notification; see run_end_notice.h). Returns whether
+    // the user was told.
+    bool NotifyRunEnded(int converted, int failed);
+
     ConversionEngine& Engine() { return engine; }
     const ConversionEngine& Engine() const { return engine; }
 
@@ -107,21 +122,30 @@ public:
     void RequestTick() override;
 
 protected:
-    // Asks for one video file to add. filterIndex (0-based) picks the filter
-    // shown first and receives the one the user ended with. Empty: cancelled.
-    virtual QString ChooseVideoFile(const QStringList& filters, const QString& defaultSuffix,
-                                    int& filterIndex);
+    // Asks for video files to add, in the order the user chose them.
+    // filterIndex (0-based) picks the filter shown first and receives the one
+    // the user ended with. Empty: cancelled.
+    virtual QStringList ChooseVideoFiles(const QStringList& filters, const QString& defaultSuffix,
+                                         int& filterIndex);
+    // Asks for a folder whose videos to add, starting at start. Empty: cancelled.
+    virtual QString ChooseVideoFolder(const QString& start);
     // Shows a web page in the user's browser.
     virtual void OpenHomePage(const QUrl& url);
+    // Shows a local folder in the desktop's file manager.
+    virtual void OpenFolder(const QUrl& url);
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Drops on the list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ConnectHandlers();
 
     // Handlers.
     void AddToolButtonClick();
+    void AddFolder1Click();
+    void OpenOutputFolder1Click();
     void DeleteToolButtonClick();
     void RemoveAllFiles1Click();
     void ConvertToolButtonClick();
@@ -138,6 +162,12 @@ private:
     // Puts the Simultaneous menu's choice (1, 2, 4; 0: one per core) in force
     // and marks it; false while a run is active.
     bool ApplySimultaneous(int choice);
+
+    // Open Output Folder is offered once a row has its output.
+    void UpdateOpenOutputFolder();
+    // The local files and folders of a drag, when the list takes them now.
+    QStringList DroppablePaths(const QMimeData* mime) const;
+
     // The Convert menu's marks follow the radio buttons.
     void SyncDirectionMarks();
     // Selection between the view and the engine.
@@ -153,6 +183,7 @@ private:
     PollTicker ticker{[this](PollTicker::Source) { engine.TimerTimer(); }, this};
     ConversionEngine engine{*this};
     std::unique_ptr<VideoListModel> model;
+    RunEndNotice* endNotice = nullptr;  // owned by this window as its Qt parent
     int openFilterIndex = 0;
     int simultaneousChoice = 1;
     bool overrideCursorSet = false;

@@ -37,11 +37,11 @@ QVariant VideoListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
         case FileNameColumn:
-            return QStringLiteral("File Name");
+            return tr("File Name");
         case FileSizeColumn:
-            return QStringLiteral("File Size");
+            return tr("File Size");
         case OutputFileColumn:
-            return QStringLiteral("Output File");
+            return tr("Output File");
         default:
             return {};
     }

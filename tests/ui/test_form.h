@@ -25,9 +25,12 @@ public:
         int filterIndex = 0;
     };
 
-    // Open-file dialog: the file the user picks (empty: cancel), and the
-    // filter the user leaves selected (-1: the one shown); or the real dialog.
+    // Open-file dialog: the files the user picks, in order (filesToChoose,
+    // or the single fileToChoose when that list is empty; neither: cancel),
+    // and the filter the user leaves selected (-1: the one shown); or the
+    // real dialog.
     bool realFileDialog = false;
+    QStringList filesToChoose;
     QString fileToChoose;
     int filterToChoose = -1;
     std::vector<FileRequest> fileRequests;
@@ -42,7 +45,13 @@ public:
     bool realMessageBoxes = false;
     std::vector<std::string> messages;
 
+    // Add Folder's chooser: the folder the user picks (empty: cancel), and
+    // the folder each request started at.
+    QString videoFolderToChoose;
+    QStringList videoFolderRequests;
+
     std::vector<QUrl> openedUrls;
+    std::vector<QUrl> openedFolders;
 
     void ShowMessage(const std::string& text) override {
         messages.push_back(text);
@@ -63,17 +72,26 @@ public:
     }
 
 protected:
-    QString ChooseVideoFile(const QStringList& filters, const QString& defaultSuffix,
-                            int& filterIndex) override {
+    QStringList ChooseVideoFiles(const QStringList& filters, const QString& defaultSuffix,
+                                 int& filterIndex) override {
         fileRequests.push_back({filters, defaultSuffix, filterIndex});
         if (realFileDialog)
-            return TQuillonForm::ChooseVideoFile(filters, defaultSuffix, filterIndex);
-        if (fileToChoose.isEmpty()) return {};
+            return TQuillonForm::ChooseVideoFiles(filters, defaultSuffix, filterIndex);
+        const QStringList chosen = !filesToChoose.isEmpty() ? filesToChoose
+                                   : fileToChoose.isEmpty() ? QStringList()
+                                                            : QStringList{fileToChoose};
+        if (chosen.isEmpty()) return {};
         if (filterToChoose >= 0) filterIndex = filterToChoose;
-        return fileToChoose;
+        return chosen;
+    }
+
+    QString ChooseVideoFolder(const QString& start) override {
+        videoFolderRequests.append(start);
+        return videoFolderToChoose;
     }
 
     void OpenHomePage(const QUrl& url) override { openedUrls.push_back(url); }
+    void OpenFolder(const QUrl& url) override { openedFolders.push_back(url); }
 };
 
 }  // namespace quillon::test

@@ -66,11 +66,12 @@ protected:
         std::vector<std::pair<std::string, bool>> state;
         for (const char* name :
              {"ListView", "AddToolButton", "DeleteToolButton", "ConvertToolButton",
-              "AVItoWMVRadioButton", "WMVtoAVIRadioButton"}) {
+              "StopToolButton", "AVItoWMVRadioButton", "WMVtoAVIRadioButton"}) {
             state.emplace_back(name, form->Find<QWidget>(name)->isEnabled());
         }
         for (const char* name :
-             {"AddFile1", "RemoveFile1", "RemoveAllFiles1", "ConvertAVItoWMV1", "ConvertWMVtoAVI1",
+             {"AddFile1", "AddFolder1", "RemoveFile1", "RemoveAllFiles1", "ConvertAVItoWMV1",
+              "ConvertWMVtoAVI1", "StopConversion1", "Simultaneous1", "SimultaneousCores",
               "NoChangeMenuItem", "RatioMenuItem1", "RatioMenuItem2", "RatioMenuItem3", "Exit1",
               "QuillonHomePage1", "About1"}) {
             state.emplace_back(name, form->Find<QAction>(name)->isEnabled());
@@ -84,13 +85,18 @@ protected:
                 {"AddToolButton", idle},
                 {"DeleteToolButton", idle},
                 {"ConvertToolButton", idle},
+                {"StopToolButton", running},
                 {"AVItoWMVRadioButton", idle},
                 {"WMVtoAVIRadioButton", idle},
                 {"AddFile1", idle},
+                {"AddFolder1", idle},
                 {"RemoveFile1", idle},
                 {"RemoveAllFiles1", idle},
                 {"ConvertAVItoWMV1", idle},
                 {"ConvertWMVtoAVI1", idle},
+                {"StopConversion1", running},
+                {"Simultaneous1", idle},
+                {"SimultaneousCores", idle},
                 {"NoChangeMenuItem", true},
                 {"RatioMenuItem1", true},
                 {"RatioMenuItem2", true},
@@ -298,13 +304,15 @@ TEST_F(FormRunTest, DestroyingTheWindowMidRunEndsTheEncoderAndCleansUp) {
     AddThroughDialog(dir.Write("clip.avi", "output 100\nhang\n"));
     QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
     ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
-    const std::string output = out + "/clip.wmv";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            std::error_code error;
-            return fs::file_size(output, error) == 100;
-        },
-        20000));
+    // The encoder has written to the job's own file, hidden in the folder.
+    const auto written = [&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(out, error)) {
+            if (fs::file_size(entry.path(), error) == 100) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(written, 20000));
     const std::vector<pid_t> encoders = FakeEncoderChildren();
     ASSERT_EQ(encoders.size(), 1u);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
@@ -316,8 +324,8 @@ TEST_F(FormRunTest, DestroyingTheWindowMidRunEndsTheEncoderAndCleansUp) {
     EXPECT_EQ(::kill(encoders[0], 0), -1);
     EXPECT_EQ(errno, ESRCH);
     EXPECT_TRUE(FakeEncoderChildren().empty());
-    // Half a video must not pass for a converted one.
-    EXPECT_FALSE(fs::exists(output));
+    // Half a video must not pass for a converted one, and nothing is left.
+    EXPECT_TRUE(fs::is_empty(out));
     // Nothing the window left queued runs after it.
     QTest::qWait(150);
 }

@@ -90,18 +90,28 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
     };
     const Item items[] = {
         {"Video1", "AddFile1", "&Add Video ...", false, false},
+        {"Video1", "AddFolder1", "Add &Folder ...", false, false},
         {"Video1", "RemoveFile1", "&Remove Video", false, false},
         {"Video1", "N2", nullptr, false, false},
         {"Video1", "RemoveAllFiles1", "Remo&ve All Videos", false, false},
+        {"Video1", "N4", nullptr, false, false},
+        {"Video1", "OpenOutputFolder1", "&Open Output Folder", false, false},
         {"Video1", "N1", nullptr, false, false},
         {"Video1", "Exit1", "&Exit", false, false},
         {"Convert1", "ConvertAVItoWMV1", "Convert AVI to WMV", true, true},
         {"Convert1", "ConvertWMVtoAVI1", "Convert WMV to AVI", true, false},
+        {"Convert1", "N5", nullptr, false, false},
+        {"Convert1", "StopConversion1", "&Stop Conversion", false, false},
         {"OptionsMenuItem", "AspectRatioMenuItem", "Aspect Ratio", false, false},
+        {"OptionsMenuItem", "SimultaneousMenuItem", "&Simultaneous Conversions", false, false},
         {"AspectRatioMenuItem", "NoChangeMenuItem", "No Change", true, true},
         {"AspectRatioMenuItem", "RatioMenuItem1", "4 : 3", true, false},
         {"AspectRatioMenuItem", "RatioMenuItem2", "16 : 10", true, false},
         {"AspectRatioMenuItem", "RatioMenuItem3", "16 : 9", true, false},
+        {"SimultaneousMenuItem", "Simultaneous1", "1", true, true},
+        {"SimultaneousMenuItem", "Simultaneous2", "2", true, false},
+        {"SimultaneousMenuItem", "Simultaneous4", "4", true, false},
+        {"SimultaneousMenuItem", "SimultaneousCores", "One per core", true, false},
         {"Help1", "QuillonHomePage1", "HomePage - www.quillon.example.com", false, false},
         {"Help1", "N3", nullptr, false, false},
         {"Help1", "About1", "&About", false, false},
@@ -193,12 +203,13 @@ TEST_F(FormTest, ToolbarAndListLookAsDesigned) {
             panel->rect().contains(QRect(choice->mapTo(panel, QPoint(0, 0)), choice->size())))
             << name;
     }
-    // Toolbar order: Add, Remove, the direction panel, the separator, Convert.
+    EXPECT_EQ(Action("StopConversion1")->shortcut(), QKeySequence(Qt::Key_Escape));
+    // Toolbar order: Add, Remove, the direction panel, the separator, Convert, Stop.
     const QToolBar* bar = Find<QToolBar>("ToolBar");
     QStringList order;
     for (QAction* action : bar->actions()) order << bar->widgetForAction(action)->objectName();
     EXPECT_EQ(order, QStringList({"AddToolButton", "DeleteToolButton", "ToolbarPanel",
-                                  "ToolButton3", "ConvertToolButton"}));
+                                  "ToolButton3", "ConvertToolButton", "StopToolButton"}));
 
     QTableView* list = List();
     const QStringList headers = {"File Name", "File Size", "Output File"};
@@ -422,7 +433,7 @@ TEST_P(OpenDialogTest, AsksForOneFileOfTheDirectionAndOffersTheLastFilterFirst) 
     ASSERT_EQ(seen.size(), 2u);
     for (const Seen& dialog : seen) {
         // One file, which need not exist.
-        EXPECT_EQ(dialog.mode, QFileDialog::AnyFile);
+        EXPECT_EQ(dialog.mode, QFileDialog::ExistingFiles);
         EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog.filters, c.filters);
         EXPECT_EQ(dialog.suffix, c.suffix);

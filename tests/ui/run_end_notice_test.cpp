@@ -1,0 +1,155 @@
+// The notice at the end of a run, against a small notification service of
+// our own on a private session bus (Debian's dbus-daemon, started here), and
+// with no service and no bus at all.
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+#include <QVariantMap>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "run_end_notice.h"
+
+namespace quillon::test {
+namespace {
+
+struct Notification {
+    QString appName;
+    uint replacesId = 0;
+    QString icon, summary, body;
+    QStringList actions;
+    QVariantMap hints;
+    int timeout = 0;
+};
+
+// Stands in for the desktop's notification service: records each Notify.
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    std::vector<Notification> received;
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& icon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int timeout) {
+        received.push_back({appName, replacesId, icon, summary, body, actions, hints, timeout});
+        return static_cast<uint>(received.size());
+    }
+};
+
+// A session bus of the test's own, gone with the object.
+class PrivateBus {
+public:
+    PrivateBus() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) return;
+        daemon_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                               QStringLiteral("--print-address")});
+        if (!daemon_.waitForStarted(5000)) return;
+        while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {
+        }
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
+        daemon_.kill();
+        daemon_.waitForFinished(5000);
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    bool Running() const { return !address_.isEmpty(); }
+    QDBusConnection Connect(const QString& name) {
+        names_.append(name);
+        return QDBusConnection::connectToBus(address_, name);
+    }
+
+private:
+    QProcess daemon_;
+    QString address_;
+    QStringList names_;
+};
+
+class RunEndNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!bus.Running()) GTEST_SKIP() << "dbus-daemon is not installed (Debian: dbus-daemon)";
+        window.show();
+        other.show();
+        notice.SetBus(bus.Connect(QStringLiteral("quillon-client")));
+    }
+
+    void ServeNotifications() {
+        QDBusConnection service = bus.Connect(QStringLiteral("fake-notifications"));
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    }
+
+    // The user works in another window, or comes back to ours.
+    void Activate(QWidget& target) {
+        target.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&target));
+    }
+
+    PrivateBus bus;
+    FakeNotifications fake;
+    QWidget window;
+    QWidget other;
+    RunEndNotice notice{&window};
+};
+
+TEST_F(RunEndNoticeTest, TellsOnlyAUserWhoIsInAnotherWindow) {
+    ServeNotifications();
+
+    Activate(window);
+    EXPECT_FALSE(notice.RunEnded(5, 0));
+    Activate(other);
+    EXPECT_TRUE(notice.RunEnded(3, 1));
+
+    // One connection delivers in order: had the first been sent, it would be here first.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !fake.received.empty(); }, 5000));
+    ASSERT_EQ(fake.received.size(), 1u);
+    const Notification& shown = fake.received.front();
+    EXPECT_EQ(shown.appName, "Quillon");
+    EXPECT_EQ(shown.replacesId, 0u);
+    EXPECT_EQ(shown.icon, "quillon");
+    EXPECT_EQ(shown.summary, "Conversion finished");
+    EXPECT_EQ(shown.body, "Converted: 3. Failed: 1.");
+    EXPECT_TRUE(shown.actions.isEmpty());
+    EXPECT_EQ(shown.hints.value(QStringLiteral("desktop-entry")).toString(), "quillon");
+    EXPECT_EQ(shown.timeout, -1);
+}
+
+TEST_F(RunEndNoticeTest, NoServiceOrNoBusIsNoError) {
+    Activate(other);
+    // A bus with nobody serving notifications.
+    EXPECT_TRUE(notice.RunEnded(1, 0));
+    // No bus at all.
+    notice.SetBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                QStringLiteral("quillon-no-bus")));
+    EXPECT_TRUE(notice.RunEnded(0, 2));
+    QDBusConnection::disconnectFromBus(QStringLiteral("quillon-no-bus"));
+
+    // The service comes later and gets only what is sent from then on.
+    ServeNotifications();
+    notice.SetBus(QDBusConnection(QStringLiteral("quillon-client")));
+    EXPECT_TRUE(notice.RunEnded(2, 0));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !fake.received.empty(); }, 5000));
+    EXPECT_EQ(fake.received.front().body, "Converted: 2. Failed: 0.");
+}
+
+}  // namespace
+}  // namespace quillon::test
+
+#include "run_end_notice_test.moc"
