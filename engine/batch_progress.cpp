@@ -37,8 +37,14 @@ std::string TimeLeftText(double seconds) {
     return text + " left";
 }
 
-std::string BatchLabelText(int position, int count, std::optional<double> secondsLeft) {
-    std::string text = std::to_string(position) + " of " + std::to_string(count);
+std::string BatchLabelText(const std::vector<int>& positions, int count,
+                           std::optional<double> secondsLeft) {
+    std::string text;
+    for (const int position : positions) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(position);
+    }
+    text += " of " + std::to_string(count);
     // U+00B7 MIDDLE DOT, in UTF-8.
     if (secondsLeft) text += " \xC2\xB7 " + TimeLeftText(*secondsLeft);
     return text;

@@ -39,9 +39,10 @@ std::optional<double> SecondsLeft(std::uint64_t totalBytes, double bytesDone,
 // A value that rounds up to the next unit is shown in it (59.9 min: "about 1 h left").
 std::string TimeLeftText(double seconds);
 
-// The status-bar label: "<position> of <count>", with " · " and the time left
-// once it is known. position counts from 1.
-std::string BatchLabelText(int position, int count, std::optional<double> secondsLeft);
+// The status-bar label: "<positions> of <count>" (the videos converting, from
+// 1, as "3" or "3, 4"), with " · " and the time left once it is known.
+std::string BatchLabelText(const std::vector<int>& positions, int count,
+                           std::optional<double> secondsLeft);
 
 // Whether a job that ended well still lost the end of its video: the
 // encoder's last position is more than 5 % and more than 1 s short of the

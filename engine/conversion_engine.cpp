@@ -4,6 +4,7 @@
 #include <random>
 #include <utility>
 
+#include "batch_progress.h"
 #include "encoder_command.h"
 #include "file_system.h"
 #include "output_name.h"
@@ -208,6 +209,12 @@ void ConversionEngine::ConvertToolButtonClick() {
         ++runGeneration_;
         nextRow_ = 0;
         jobsFinished_ = 0;
+        finishedBytes_ = 0;
+        runStart_ = std::chrono::steady_clock::now();
+        sourceBytes_.clear();
+        for (const VideoRow& row : videos_.Rows()) {
+            sourceBytes_.push_back(EntrySize(row.SourcePath()).value_or(0));
+        }
         producedAny_ = false;
         stopRequested_ = false;
         TryCount_ = 0;
@@ -250,7 +257,7 @@ void ConversionEngine::FillSlots() {
             // so that it always ends.
             FailJob(*job, "not started");
             if (generation != runGeneration_) return;
-            JobFinished();
+            JobFinished(job->row);
             break;
         case JobStart::LaunchFailed:
             return;
@@ -411,7 +418,14 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
     if (produced) {
         producedAny_ = true;
         videos_.SetOutputFile(job->row, job->output);
-        videos_.SetState(job->row, RowState::Done);
+        const bool shortOutput = OutputClearlyShort(job->text.LastPositionSecond(),
+                                                    job->text.DurationSecond());
+        if (shortOutput) {
+            window_.LogRun(Quoted(job->input) + ": the output ends at " +
+                           std::to_string(job->text.LastPositionSecond()) + " s of " +
+                           std::to_string(job->text.DurationSecond()) + " s");
+        }
+        videos_.SetState(job->row, shortOutput ? RowState::Warned : RowState::Done);
         if (current_ == job) OutputFileName_ = job->output;
     } else if (job->tries == 0 && window_.Direction() == ConvertDirection::AviToWmv) {
         job->tries = 1;
@@ -435,7 +449,7 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
         FailJob(*job, job->hung ? "hung" : "no output");
     }
     if (generation != runGeneration_) return;
-    JobFinished();
+    JobFinished(job->row);
     FillSlots();
 }
 
@@ -500,8 +514,31 @@ void ConversionEngine::ShowJobMessage(const std::string& text) {
     --pendingReports_;
 }
 
-void ConversionEngine::JobFinished() {
+ConversionEngine::BatchStatus ConversionEngine::Batch() const {
+    BatchStatus status;
+    status.count = videos_.Count();
+    std::vector<RunningJob> running;
+    for (const JobPtr& job : jobs_) {
+        status.converting.push_back(job->row);
+        running.push_back(RunningJob{SourceBytes(job->row), job->percent});
+    }
+    for (const std::uint64_t bytes : sourceBytes_) status.totalBytes += bytes;
+    status.bytesDone = BytesDone(finishedBytes_, running);
+    status.elapsedSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
+    status.noDuration = current_ && InProgress(current_) && current_->text.NoDuration();
+    return status;
+}
+
+std::uint64_t ConversionEngine::SourceBytes(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < sourceBytes_.size()
+               ? sourceBytes_[static_cast<std::size_t>(row)]
+               : 0;
+}
+
+void ConversionEngine::JobFinished(int row) {
     ++jobsFinished_;
+    finishedBytes_ += SourceBytes(row);
     window_.SetProgressPosition(simultaneous_ == 1 ? window_.ProgressMax() : BatchPercent());
     window_.ProcessMessages();
 }

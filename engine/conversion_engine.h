@@ -93,6 +93,17 @@ public:
     int JobsInProgress() const { return static_cast<int>(jobs_.size()); }
     int JobsFinished() const { return jobsFinished_; }
 
+    // Where the run stands, for a view of the whole batch.
+    struct BatchStatus {
+        std::vector<int> converting;  // rows of the jobs in progress
+        int count = 0;                // rows in the run
+        std::uint64_t totalBytes = 0;
+        double bytesDone = 0;  // finished rows' sources, running ones by their percent
+        double elapsedSeconds = 0;
+        bool noDuration = false;  // the job started last shows no progress
+    };
+    BatchStatus Batch() const;
+
     // The conversion state, read-only. The job fields are those of the job
     // started last.
     const std::string& AppPath() const { return AppPath_; }
@@ -129,7 +140,8 @@ private:
     bool JudgeOutput(Job& job);
     void FailJob(Job& job, const std::string& reason);
     // A job is over: the bar and the window catch up.
-    void JobFinished();
+    void JobFinished(int row);
+    std::uint64_t SourceBytes(int row) const;
     void EndRun();
     // What can be done of a stop without touching the jobs' list: the
     // encoders die and their files go.
@@ -166,6 +178,9 @@ private:
     bool stopRequested_ = false;
     unsigned runGeneration_ = 0;  // changes whenever a run starts or ends
     int simultaneous_ = 1;
+    std::vector<std::uint64_t> sourceBytes_;  // each row's size when the run started
+    std::uint64_t finishedBytes_ = 0;
+    std::chrono::steady_clock::time_point runStart_;
     std::chrono::milliseconds hangTimeout_ = kHangTimeout;
 };
 

@@ -173,9 +173,9 @@ std::int64_t RoundToInteger(Extended x) {
         ShiftRightRoundingToEven(x.significand, static_cast<unsigned>(-x.exponent)));
 }
 
-// The percent of the first complete "time=" ... "bitrate=" report in piece,
-// when it reads as a time above zero.
-std::optional<std::int64_t> ProgressOfPiece(std::string_view piece, std::uint32_t duration) {
+// The position in seconds of the first complete "time=" ... "bitrate="
+// report in piece, when it reads as a time above zero.
+std::optional<std::uint32_t> PositionOfPiece(std::string_view piece) {
     const std::size_t a = PosFrom(kTimeMarker, piece, 1);
     if (a == 0) return std::nullopt;
     const std::size_t b = PosFrom(kBitrateMarker, piece, a);
@@ -186,7 +186,7 @@ std::optional<std::int64_t> ProgressOfPiece(std::string_view piece, std::uint32_
     if (!time) return std::nullopt;
     const std::uint32_t seconds = TimeToSeconds(*time);
     if (seconds == 0) return std::nullopt;
-    return ProgressPercent(seconds, duration);
+    return seconds;
 }
 
 }  // namespace
@@ -237,6 +237,7 @@ std::int64_t ProgressPercent(std::uint32_t seconds, std::uint32_t duration) {
 void EncoderTextReader::Reset() {
     videoInfo_.clear();
     keptBytes_ = 0;
+    lastPositionSecond_ = 0;
     durationSecond_ = 0;
     scan_ = DurationScan{};
 }
@@ -272,7 +273,10 @@ std::optional<std::int64_t> EncoderTextReader::Take(std::string_view piece) {
         ScanForDuration(piece);
         return std::nullopt;
     }
-    return ProgressOfPiece(piece, durationSecond_);
+    const auto position = PositionOfPiece(piece);
+    if (!position) return std::nullopt;
+    lastPositionSecond_ = *position;
+    return ProgressPercent(*position, durationSecond_);
 }
 
 // The duration is the value between the first "Duration:" that starts a line

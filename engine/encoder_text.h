@@ -58,6 +58,11 @@ public:
     std::optional<std::int64_t> Take(std::string_view piece);
 
     std::uint32_t DurationSecond() const { return durationSecond_; }
+    // The duration report has come and gave none ("N/A", or unreadable):
+    // this job will show no progress.
+    bool NoDuration() const { return scan_.settled && durationSecond_ == 0; }
+    // The position of the last report that counted; 0 before any.
+    std::uint32_t LastPositionSecond() const { return lastPositionSecond_; }
     // The latest pieces, oldest first: all of them while they come to at most
     // kKeptBytes, else the newest that do (and at least the newest one, cut
     // to its last kKeptBytes).
@@ -75,6 +80,7 @@ private:
     std::vector<std::string> videoInfo_;
     std::size_t keptBytes_ = 0;
     std::uint32_t durationSecond_ = 0;
+    std::uint32_t lastPositionSecond_ = 0;
     // The state of the duration search between pieces.
     struct DurationScan {
         bool markerFound = false;

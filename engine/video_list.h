@@ -13,7 +13,8 @@
 namespace quillon {
 
 // How a row's video fared in the run that last reached it.
-enum class RowState { Waiting, Converting, Done, Failed, Stopped };
+// Warned: done, but the output came out clearly shorter than the source.
+enum class RowState { Waiting, Converting, Done, Warned, Failed, Stopped };
 
 struct VideoRow {
     std::string Caption;                  // the source path, as chosen

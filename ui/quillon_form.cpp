@@ -1,6 +1,13 @@
 #include "quillon_form.h"
 
 #include <QAction>
+#include <QVBoxLayout>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QFontDatabase>
+#include <QDialogButtonBox>
+#include <QDialog>
+#include <QClipboard>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -33,6 +40,8 @@
 #include <initializer_list>
 
 #include "run_end_notice.h"
+#include "batch_progress.h"
+#include "paths.h"
 #include "ui_quillon_form.h"
 #include "video_folder.h"
 #include "video_list_model.h"
@@ -134,6 +143,9 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     // Files and folders dropped on the list are added; the view itself takes no drags.
     ui->ListView->viewport()->setAcceptDrops(true);
     ui->ListView->viewport()->installEventFilter(this);
+    // A row's own commands, on its context menu too.
+    ui->ListView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ui->ListView->addAction(ui->EncoderOutput1);
     endNotice = new RunEndNotice(this);
 
     ConnectHandlers();
@@ -189,6 +201,7 @@ void TQuillonForm::ConnectHandlers() {
     connect(ui->AddFolder1, &QAction::triggered, this, &TQuillonForm::AddFolder1Click);
     connect(ui->OpenOutputFolder1, &QAction::triggered, this,
             &TQuillonForm::OpenOutputFolder1Click);
+    connect(ui->EncoderOutput1, &QAction::triggered, this, &TQuillonForm::EncoderOutput1Click);
     connect(ui->DeleteToolButton, &QToolButton::clicked, this,
             &TQuillonForm::DeleteToolButtonClick);
     connect(ui->RemoveFile1, &QAction::triggered, this, &TQuillonForm::DeleteToolButtonClick);
@@ -219,15 +232,17 @@ void TQuillonForm::ConnectHandlers() {
     connect(ui->ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TQuillonForm::ViewSelectionChanged);
     connect(model.get(), &VideoListModel::engineSelectionChanged, this,
+            &TQuillonForm::UpdateRowCommands);
+    connect(model.get(), &VideoListModel::engineSelectionChanged, this,
             &TQuillonForm::EngineSelectionChanged);
     connect(model.get(), &QAbstractItemModel::dataChanged, this,
-            &TQuillonForm::UpdateOpenOutputFolder);
+            &TQuillonForm::UpdateRowCommands);
     connect(model.get(), &QAbstractItemModel::rowsRemoved, this,
-            &TQuillonForm::UpdateOpenOutputFolder);
+            &TQuillonForm::UpdateRowCommands);
     connect(model.get(), &QAbstractItemModel::rowsInserted, this,
-            &TQuillonForm::UpdateOpenOutputFolder);
+            &TQuillonForm::UpdateRowCommands);
     connect(model.get(), &QAbstractItemModel::modelReset, this,
-            &TQuillonForm::UpdateOpenOutputFolder);
+            &TQuillonForm::UpdateRowCommands);
 
     // Logging off or shutting down is refused during a run, as closing is.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -262,6 +277,11 @@ void TQuillonForm::SetControlsEnabled(bool value) {
          {ui->Simultaneous1, ui->Simultaneous2, ui->Simultaneous4, ui->SimultaneousCores}) {
         item->setEnabled(value);
     }
+    const bool runEnded = value && runShown;
+    runShown = !value;
+    ui->BatchPanel->setVisible(!value);
+    if (!value) ui->BatchPanel->clear();
+    SetBusy(false);
     if (value) {
         if (overrideCursorSet) {
             QApplication::restoreOverrideCursor();
@@ -275,6 +295,16 @@ void TQuillonForm::SetControlsEnabled(bool value) {
             overrideCursorSet = true;
         }
         ui->ProgressBar->show();
+    }
+    if (runEnded) {
+        endNotice->HideProgress();
+        int converted = 0;
+        int failed = 0;
+        for (const VideoRow& row : engine.Videos().Rows()) {
+            converted += row.State == RowState::Done || row.State == RowState::Warned;
+            failed += row.State == RowState::Failed;
+        }
+        NotifyRunEnded(converted, failed);
     }
 }
 
@@ -298,22 +328,25 @@ void TQuillonForm::ProcessMessages() {
 }
 
 int TQuillonForm::ProgressPosition() const {
-    return ui->ProgressBar->value();
+    return progressValue;
 }
 
+// The bar's range as the engine knows it; showing busy does not change it.
 int TQuillonForm::ProgressMin() const {
-    return ui->ProgressBar->minimum();
+    return 0;
 }
 
 int TQuillonForm::ProgressMax() const {
-    return ui->ProgressBar->maximum();
+    return 100;
 }
 
 void TQuillonForm::SetProgressPosition(int position) {
-    ui->ProgressBar->setValue(position);
+    progressValue = position;
+    if (!busyShown) ui->ProgressBar->setValue(position);
 }
 
 void TQuillonForm::SetStatusText(const std::string& text) {
+    UpdateBatchView();
     ui->StatusPanel1->setText(EngineText(text));
 }
 
@@ -544,10 +577,74 @@ void TQuillonForm::OpenOutputFolder1Click() {
     OpenFolder(QUrl::fromLocalFile(QString::fromStdString(engine.FolderName())));
 }
 
-void TQuillonForm::UpdateOpenOutputFolder() {
+void TQuillonForm::UpdateRowCommands() {
     const std::vector<VideoRow>& rows = engine.Videos().Rows();
     ui->OpenOutputFolder1->setEnabled(std::any_of(
         rows.begin(), rows.end(), [](const VideoRow& row) { return !row.OutputFile().empty(); }));
+    const int selected = engine.Videos().Selected();
+    const RowState state =
+        selected >= 0 ? engine.Videos().Row(selected).State : RowState::Waiting;
+    ui->EncoderOutput1->setEnabled(state == RowState::Failed || state == RowState::Warned);
+}
+
+void TQuillonForm::EncoderOutput1Click() {
+    const int selected = engine.Videos().Selected();
+    if (selected < 0) return;
+    const VideoRow& row = engine.Videos().Row(selected);
+    if (!encoderOutput) {
+        encoderOutput = new QDialog(this);
+        encoderOutput->setObjectName(QStringLiteral("EncoderOutputDialog"));
+        encoderOutput->resize(640, 360);
+        auto* text = new QPlainTextEdit(encoderOutput);
+        text->setObjectName(QStringLiteral("EncoderOutputText"));
+        text->setReadOnly(true);
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, encoderOutput);
+        QPushButton* copy = buttons->addButton(tr("&Copy"), QDialogButtonBox::ActionRole);
+        copy->setObjectName(QStringLiteral("EncoderOutputCopy"));
+        connect(copy, &QPushButton::clicked, text,
+                [text] { QGuiApplication::clipboard()->setText(text->toPlainText()); });
+        connect(buttons, &QDialogButtonBox::rejected, encoderOutput, &QDialog::hide);
+        auto* layout = new QVBoxLayout(encoderOutput);
+        layout->addWidget(text);
+        layout->addWidget(buttons);
+    }
+    encoderOutput->setWindowTitle(tr("Encoder Output - %1")
+                                      .arg(QString::fromStdString(FileNamePart(
+                                          row.SourcePath(), kNativePathStyle))));
+    // The encoder ends its progress reports with a carriage return alone.
+    QString tail = QString::fromStdString(row.EncoderText);
+    tail.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'),
+                                                                         QLatin1Char('\n'));
+    encoderOutput->findChild<QPlainTextEdit*>()->setPlainText(
+        QString::fromStdString(row.EncoderCommand) + QStringLiteral("\n\n") + tail);
+    encoderOutput->show();
+    encoderOutput->raise();
+}
+
+void TQuillonForm::SetBusy(bool busy) {
+    if (busy == busyShown) return;
+    busyShown = busy;
+    // A bar with an empty range shows the platform's busy animation.
+    ui->ProgressBar->setRange(0, busy ? 0 : 100);
+    if (!busy) ui->ProgressBar->setValue(progressValue);
+}
+
+void TQuillonForm::UpdateBatchView() {
+    if (!runShown) return;
+    const ConversionEngine::BatchStatus status = engine.Batch();
+    SetBusy(engine.Simultaneous() == 1 && status.noDuration);
+    if (status.converting.empty()) return;  // between two jobs: keep what is shown
+    std::vector<int> positions;
+    for (const int row : status.converting) positions.push_back(row + 1);
+    const std::optional<double> left =
+        SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds);
+    const QString text = QString::fromStdString(BatchLabelText(positions, status.count, left));
+    if (ui->BatchPanel->text() != text) ui->BatchPanel->setText(text);
+    if (status.totalBytes > 0) {
+        endNotice->ShowProgress(status.bytesDone / static_cast<double>(status.totalBytes));
+    }
 }
 
 void TQuillonForm::DeleteToolButtonClick() {

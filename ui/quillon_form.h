@@ -30,6 +30,7 @@
 #include "window.h"
 
 class QCloseEvent;
+class QDialog;
 class QEvent;
 class QMenu;
 class QMimeData;
@@ -163,8 +164,13 @@ private:
     // and marks it; false while a run is active.
     bool ApplySimultaneous(int choice);
 
-    // Open Output Folder is offered once a row has its output.
-    void UpdateOpenOutputFolder();
+    // Open Output Folder is offered once a row has its output; Encoder
+    // Output for a selected row that failed or came out short.
+    void UpdateRowCommands();
+    void EncoderOutput1Click();
+    // The batch label, the busy bar and the taskbar's progress follow the run.
+    void UpdateBatchView();
+    void SetBusy(bool busy);
     // The local files and folders of a drag, when the list takes them now.
     QStringList DroppablePaths(const QMimeData* mime) const;
 
@@ -180,10 +186,18 @@ private:
     std::unique_ptr<Ui::TQuillonForm> ui;
     // Declared before the engine, so that it outlives it: the engine stops
     // its watches up to its very end.
-    PollTicker ticker{[this](PollTicker::Source) { engine.TimerTimer(); }, this};
+    PollTicker ticker{[this](PollTicker::Source) {
+                          engine.TimerTimer();
+                          UpdateBatchView();
+                      },
+                      this};
     ConversionEngine engine{*this};
     std::unique_ptr<VideoListModel> model;
     RunEndNotice* endNotice = nullptr;  // owned by this window as its Qt parent
+    QDialog* encoderOutput = nullptr;   // made on first use; a child of this window
+    int progressValue = 0;              // the bar's position, kept while it shows busy
+    bool busyShown = false;
+    bool runShown = false;              // the controls show a run
     int openFilterIndex = 0;
     int simultaneousChoice = 1;
     bool overrideCursorSet = false;

@@ -34,12 +34,20 @@ public:
     // was not active).
     bool RunEnded(int converted, int failed);
 
+    // The batch's progress on the program's taskbar entry, where the desktop
+    // shows one (the launcher-entry signal); sent only when the percent changes.
+    void ShowProgress(double fraction);
+    void HideProgress();
+
     // The notification's texts.
     static QString Summary();
     static QString Body(int converted, int failed);
 
 private:
+    void SendLauncherEntry(double progress, bool visible);
+
     QWidget* window_;
+    int shownPercent_ = -1;
     std::optional<QDBusConnection> bus_;
 };
 

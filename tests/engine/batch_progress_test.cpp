@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LabelCase {
     std::string name;
-    int position, count;
+    std::vector<int> positions;
+    int count;
     std::optional<double> secondsLeft;
     const char* expected;
 };
@@ -112,14 +113,16 @@ class BatchLabelTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(BatchLabelTest, ShowsThePositionAndTheTimeLeftOnceKnown) {
     const LabelCase& c = GetParam();
-    EXPECT_EQ(BatchLabelText(c.position, c.count, c.secondsLeft), c.expected);
+    EXPECT_EQ(BatchLabelText(c.positions, c.count, c.secondsLeft), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, BatchLabelTest,
-    ::testing::Values(LabelCase{"Unknown", 1, 12, std::nullopt, "1 of 12"},
-                      LabelCase{"Minutes", 3, 12, 110, "3 of 12 \xC2\xB7 about 2 min left"},
-                      LabelCase{"Seconds", 12, 12, 4, "12 of 12 \xC2\xB7 about 5 s left"}),
+    ::testing::Values(LabelCase{"Unknown", {1}, 12, std::nullopt, "1 of 12"},
+                      LabelCase{"Minutes", {3}, 12, 110, "3 of 12 \xC2\xB7 about 2 min left"},
+                      LabelCase{"Seconds", {12}, 12, 4, "12 of 12 \xC2\xB7 about 5 s left"},
+                      LabelCase{"SeveralConverting", {3, 4}, 12, 110,
+                                "3, 4 of 12 \xC2\xB7 about 2 min left"}),
     test::CaseName());
 
 struct ShortCase {
