@@ -106,7 +106,9 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     ConnectHandlers();
 
     engine.FormCreate(
-        (executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath)
+        // Native separators: the engine splits paths by the platform's own rules.
+        QDir::toNativeSeparators(executablePath.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                          : executablePath)
             .toStdString(),
         (searchPath.isEmpty() ? qEnvironmentVariable("PATH") : searchPath).toStdString());
 }
