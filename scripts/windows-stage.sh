@@ -49,11 +49,15 @@ build_for x86_64
 # One wineserver for the whole run: a server started and stopped per test
 # program dies now and then ("recvmsg: Connection reset by peer").
 [ -f "$WINEPREFIX/system.reg" ] || "$wine64" wineboot --init >/dev/null 2>&1
+# Whatever server is left (the one wineboot started, or one of an earlier run
+# that was cut short) goes first: -p cannot turn it into a persistent one.
+wineserver -k 2>/dev/null || true
+wineserver -w
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 results="$work/x86_64/test-results"
-rm -rf "$results"
+rm -f "$results"/*.xml
 status=0
 # The encoder tests start some 2,000 processes; Wine's CreateProcessW has
 # failed once in such a run (error 1359), so they get one retry.

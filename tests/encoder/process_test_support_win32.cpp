@@ -10,6 +10,7 @@
 // After windows.h, which they need.
 #include <tlhelp32.h>
 
+#include <cstdint>
 #include <cwchar>
 
 #include "process_test_support.h"
@@ -34,9 +35,15 @@ bool Running(DWORD id) {
 }  // namespace
 
 int OpenDescriptorCount() {
-    DWORD count = 0;
-    ::GetProcessHandleCount(::GetCurrentProcess(), &count);
-    return static_cast<int>(count);
+    // Every handle value that names an open handle (Wine does not answer
+    // GetProcessHandleCount). Values are multiples of 4; this range holds
+    // far more than the tests ever open.
+    int count = 0;
+    for (std::uintptr_t value = 4; value < 4 * 8192; value += 4) {
+        DWORD flags = 0;
+        if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+    }
+    return count;
 }
 
 bool NoChildLeft() {
