@@ -84,6 +84,9 @@ std::string ErrnoText(int error) {
 // cannot be changed and are skipped.
 constexpr int kLastSignal = 64;
 
+// How far descriptors are closed one by one where close_range is missing.
+constexpr int kOldKernelDescriptorBound = 65536;
+
 // Tells the parent through the report pipe why the child could not become
 // the encoder, and ends the child.
 [[noreturn]] void FailInChild(int report, int error) {
@@ -128,7 +131,12 @@ constexpr int kLastSignal = 64;
     const auto kept = static_cast<unsigned>(report);
     if ((kept > STDERR_FILENO + 1 && ::close_range(STDERR_FILENO + 1, kept - 1, 0) != 0) ||
         ::close_range(kept + 1, ~0U, 0) != 0) {
-        FailInChild(report, errno);
+        if (errno != ENOSYS) FailInChild(report, errno);
+        // A kernel older than close_range (5.9): one by one, up to a bound
+        // far above what the program opens.
+        for (int fd = STDERR_FILENO + 1; fd < kOldKernelDescriptorBound; ++fd) {
+            if (fd != report) ::close(fd);
+        }
     }
 
     sigset_t none;
@@ -252,6 +260,7 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
     }
 
     const pid_t parent = ::getpid();
+    int forkError = 0;
     {
         const AllSignalsBlocked quiet;
         child->pid = ::fork();
@@ -259,9 +268,10 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
             BecomeEncoder(parent, inputRead.Get(), outputWrite.Get(), reportWrite.Get(),
                           argv.data());
         }
+        forkError = errno;
     }
     if (child->pid < 0) {
-        error = ErrnoText(errno);
+        error = ErrnoText(forkError);
         return nullptr;
     }
     reportWrite.Reset();
