@@ -33,13 +33,20 @@ gtest_for() {
     fi
 }
 
+# build_for ARCH [tests|product]: the engine and the encoder layer, with the
+# tests (and GoogleTest) or without.
 build_for() {
-    local arch="$1"
-    gtest_for "$arch"
+    local arch="$1" what="${2:-tests}" options=()
+    if [ "$what" = tests ]; then
+        gtest_for "$arch"
+        options=(-DQUILLON_BUILD_TESTS=ON -DGTest_DIR="$work/googletest-$arch/lib/cmake/GTest")
+    else
+        options=(-DQUILLON_BUILD_TESTS=OFF)
+    fi
     cmake -S "$root" -B "$work/$arch" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_UI=OFF -DQUILLON_WERROR=ON \
-        -DGTest_DIR="$work/googletest-$arch/lib/cmake/GTest" >/dev/null
+        "${options[@]}" >/dev/null
     cmake --build "$work/$arch" -j2
 }
 
@@ -79,7 +86,9 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.xml")):
 PY
 echo "x86_64: built and tested in $((SECONDS - started)) s"
 
+# i686: what ships (the engine and the encoder layer) is built; its tests
+# could not run anyway, and building them would double the stage's time.
 started=$SECONDS
-build_for i686
-echo "i686: built in $((SECONDS - started)) s (not run)"
+build_for i686 product
+echo "i686: engine and encoder layer built in $((SECONDS - started)) s (not run)"
 exit "$status"
