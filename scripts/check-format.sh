@@ -5,13 +5,16 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
-status=0
+# One run over everything; only when it finds something, file by file for
+# the report.
+if clang-format --dry-run --Werror "${files[@]}" 2>/dev/null; then
+    echo "formatting: ${#files[@]} files as .clang-format says"
+    exit 0
+fi
 for file in "${files[@]}"; do
     if ! clang-format --dry-run --Werror "$file" 2>/dev/null; then
         echo "not formatted: $file"
         clang-format "$file" | diff -u "$file" - | head -20 || true
-        status=1
     fi
 done
-[ "$status" -eq 0 ] && echo "formatting: ${#files[@]} files as .clang-format says"
-exit "$status"
+exit 1
