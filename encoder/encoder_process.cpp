@@ -26,6 +26,7 @@ struct EncoderProcess::Impl {
     bool started = false;
     bool ended = false;
     std::optional<ExitStatus> status;  // kept after the release, until the next launch
+    std::string launchError;           // why the last launch failed; empty when it did not
     detail::ChildPtr child;            // null before the first launch and after a release
 
     void Settle(const detail::ChildEnd& end) {
@@ -69,11 +70,24 @@ bool EncoderProcess::Launch(const std::vector<std::string>& arguments,
     impl_->started = false;
     impl_->ended = false;
     impl_->status.reset();
+    impl_->launchError.clear();
 
-    if (arguments.empty() || arguments.front().empty()) return false;
-    impl_->child = detail::SpawnChild(arguments, commandLine);
+    if (arguments.empty() || arguments.front().empty()) {
+        impl_->launchError = "no program to run";
+        return false;
+    }
+    impl_->child = detail::SpawnChild(arguments, commandLine, impl_->launchError);
     impl_->started = impl_->child != nullptr;
+    if (impl_->started) {
+        impl_->launchError.clear();
+    } else if (impl_->launchError.empty()) {
+        impl_->launchError = "the program could not be started";
+    }
     return impl_->started;
+}
+
+const std::string& EncoderProcess::LaunchError() const {
+    return impl_->launchError;
 }
 
 std::string EncoderProcess::ReadPipeText() {

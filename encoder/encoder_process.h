@@ -8,6 +8,10 @@
 // that is never written. Nothing here ever blocks the caller: reads only take
 // what is already waiting, and the end of the process is learned by asking.
 //
+// The child is tied to this program: it is killed when the program ends in
+// any way, a SIGKILL included (a parent-death signal on Linux, a job object
+// that kills on close on Windows).
+//
 // One body (encoder_process.cpp) for every platform; the child process calls
 // under it come from encoder_process_posix.cpp or encoder_process_win32.cpp.
 
@@ -42,6 +46,11 @@ public:
     // single command line). An earlier job's process and pipes are released
     // first. Returns false when the program could not be started.
     bool Launch(const std::vector<std::string>& arguments, const std::string& commandLine);
+
+    // Why the last launch failed, for the log: the system's text with its
+    // number ("No such file or directory (errno 2)", or the Windows message
+    // and error number). Empty after a successful launch.
+    const std::string& LaunchError() const;
 
     // All text waiting in the output pipe, in order, read in pieces of at most
     // ReadBuffer bytes; each piece keeps its bytes up to its first NUL. Empty

@@ -1,16 +1,19 @@
-// The encoder's child process on POSIX (Linux): posix_spawn, pipes, waitpid,
-// pidfd.
+// The encoder's child process on POSIX (Linux): fork and exec, pipes,
+// waitpid, pidfd, a parent-death signal.
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "process_platform.h"
 
@@ -71,52 +74,113 @@ void KeepEndedChildrenForWaiting() {
     ::sigaction(SIGCHLD, &current, nullptr);
 }
 
-// The attributes and file actions of one spawn, destroyed with it.
-class SpawnPlan {
-public:
-    SpawnPlan()
-        : hasAttributes_(::posix_spawnattr_init(&attributes_) == 0),
-          hasActions_(::posix_spawn_file_actions_init(&actions_) == 0) {}
-    ~SpawnPlan() {
-        if (hasAttributes_) ::posix_spawnattr_destroy(&attributes_);
-        if (hasActions_) ::posix_spawn_file_actions_destroy(&actions_);
+// "No such file or directory (errno 2)": the reason of a failed launch as
+// the log shows it.
+std::string ErrnoText(int error) {
+    return std::system_category().message(error) + " (errno " + std::to_string(error) + ")";
+}
+
+// Every signal the child can have a disposition for; SIGKILL and SIGSTOP
+// cannot be changed and are skipped.
+constexpr int kLastSignal = 64;
+
+// How far descriptors are closed one by one where close_range is missing.
+constexpr int kOldKernelDescriptorBound = 65536;
+
+// Tells the parent through the report pipe why the child could not become
+// the encoder, and ends the child.
+[[noreturn]] void FailInChild(int report, int error) {
+    while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
     }
-    SpawnPlan(const SpawnPlan&) = delete;
-    SpawnPlan& operator=(const SpawnPlan&) = delete;
+    ::_exit(127);
+}
+
+// Runs in the forked child, before exec: only async-signal-safe calls (the
+// parent has other threads, whose locks may be held in this copy of it), no
+// allocation, no return. Whatever fails is written to report as an errno.
+[[noreturn]] void BecomeEncoder(pid_t parent, int input, int output, int report,
+                                char* const* argv) {
+    // Die with Quillon, even when it is killed without a chance to stop us.
+    // The signal is tied to the thread that forked: the window's thread,
+    // which lives as long as the program does.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailInChild(report, errno);
+    // The parent may have gone before the request was made; then no signal
+    // will ever come, and the encoder would run on as an orphan.
+    if (::getppid() != parent) ::_exit(127);
+
+    // Ignored signals (SIGPIPE in many hosts) would stay ignored in the
+    // encoder, and caught ones would point at code that exec replaces: every
+    // signal goes back to its default.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigemptyset(&byDefault.sa_mask);
+    for (int number = 1; number <= kLastSignal; ++number) {
+        if (number != SIGKILL && number != SIGSTOP) ::sigaction(number, &byDefault, nullptr);
+    }
 
     // The child gets input as 0, output as 1 and 2, and nothing else: the
     // program may hold descriptors without close-on-exec (Qt's, a test
-    // runner's). Ignored signals (SIGPIPE in many hosts) would stay ignored in
-    // the encoder, so every signal goes back to its default, none blocked.
-    bool Prepare(int input, int output) {
-        if (!hasAttributes_ || !hasActions_) return false;
-        sigset_t all, none;
-        ::sigfillset(&all);
-        ::sigemptyset(&none);
-        const auto flags = static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        // The ends were lifted above 2, so each dup2 makes a fresh descriptor
-        // without close-on-exec; closing from 3 takes every other one.
-        return ::posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
-               ::posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
-               ::posix_spawnattr_setflags(&attributes_, flags) == 0 &&
-               ::posix_spawn_file_actions_adddup2(&actions_, input, STDIN_FILENO) == 0 &&
-               ::posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO) == 0 &&
-               ::posix_spawn_file_actions_adddup2(&actions_, output, STDERR_FILENO) == 0 &&
-               ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) == 0;
+    // runner's). The ends were lifted above 2, so each dup2 makes a fresh
+    // descriptor without close-on-exec.
+    if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
+        ::dup2(output, STDERR_FILENO) < 0) {
+        FailInChild(report, errno);
+    }
+    // Everything from 3 up is closed, but the report pipe, which is
+    // close-on-exec and so tells the parent by its end that exec succeeded.
+    const auto kept = static_cast<unsigned>(report);
+    if ((kept > STDERR_FILENO + 1 && ::close_range(STDERR_FILENO + 1, kept - 1, 0) != 0) ||
+        ::close_range(kept + 1, ~0U, 0) != 0) {
+        if (errno != ENOSYS) FailInChild(report, errno);
+        // A kernel older than close_range (5.9): one by one, up to a bound
+        // far above what the program opens.
+        for (int fd = STDERR_FILENO + 1; fd < kOldKernelDescriptorBound; ++fd) {
+            if (fd != report) ::close(fd);
+        }
     }
 
-    // glibc's posix_spawn waits until the exec has happened, so a program
-    // that cannot be run comes back as an error here (its child reaped).
-    bool Spawn(pid_t& pid, char* const* argv) const {
-        return ::posix_spawn(&pid, argv[0], &actions_, &attributes_, argv, environ) == 0;
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(argv[0], argv, environ);  // no search, no shell
+    FailInChild(report, errno);
+}
+
+// Blocks every signal of this thread while it lives: the forked child must
+// not run one of the program's handlers before it has reset them.
+class AllSignalsBlocked {
+public:
+    AllSignalsBlocked() {
+        sigset_t all;
+        ::sigfillset(&all);
+        blocked_ = ::pthread_sigmask(SIG_SETMASK, &all, &saved_) == 0;
     }
+    ~AllSignalsBlocked() {
+        if (blocked_) ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+    }
+    AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+    AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
 
 private:
-    posix_spawnattr_t attributes_;
-    posix_spawn_file_actions_t actions_;
-    bool hasAttributes_;
-    bool hasActions_;
+    sigset_t saved_;
+    bool blocked_ = false;
 };
+
+// Reads the child's report: its errno when it could not become the encoder,
+// 0 when exec succeeded (the pipe closed without a word).
+int ReadReport(int report) {
+    int error = 0;
+    std::size_t got = 0;
+    while (got < sizeof error) {
+        const ssize_t part =
+            ::read(report, reinterpret_cast<char*>(&error) + got, sizeof error - got);
+        if (part < 0 && errno == EINTR) continue;
+        if (part <= 0) break;
+        got += static_cast<std::size_t>(part);
+    }
+    if (got == 0) return 0;
+    return got == sizeof error && error != 0 ? error : EIO;
+}
 
 std::optional<ExitStatus> DecodeWaitStatus(int status) {
     if (WIFEXITED(status)) return ExitStatus{true, WEXITSTATUS(status)};
@@ -174,11 +238,13 @@ void ChildCloser::operator()(ChildProcess* child) const noexcept {
     std::default_delete<ChildProcess>()(child);
 }
 
-ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string& commandLine) {
+ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string& commandLine,
+                    std::string& error) {
     (void)commandLine;  // the argument vector is what runs here; no shell, no parsing
     KeepEndedChildrenForWaiting();
 
-    std::vector<std::string> argumentCopies = arguments;  // posix_spawn takes char*
+    // Everything the child needs is made here: it may not allocate.
+    std::vector<std::string> argumentCopies = arguments;  // exec takes char*
     std::vector<char*> argv;
     argv.reserve(argumentCopies.size() + 1);
     for (std::string& argument : argumentCopies) argv.push_back(argument.data());
@@ -186,9 +252,35 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
 
     auto child = std::make_unique<ChildProcess>();
     Fd outputWrite, inputRead;  // the child's ends: closed here once it has its copies
-    SpawnPlan plan;
+    Fd reportRead, reportWrite;
     if (!MakePipe(child->outputRead, outputWrite) || !MakePipe(inputRead, child->inputWrite) ||
-        !plan.Prepare(inputRead.Get(), outputWrite.Get()) || !plan.Spawn(child->pid, argv.data())) {
+        !MakePipe(reportRead, reportWrite)) {
+        error = ErrnoText(errno);
+        return nullptr;
+    }
+
+    const pid_t parent = ::getpid();
+    int forkError = 0;
+    {
+        const AllSignalsBlocked quiet;
+        child->pid = ::fork();
+        if (child->pid == 0) {
+            BecomeEncoder(parent, inputRead.Get(), outputWrite.Get(), reportWrite.Get(),
+                          argv.data());
+        }
+        forkError = errno;
+    }
+    if (child->pid < 0) {
+        error = ErrnoText(forkError);
+        return nullptr;
+    }
+    reportWrite.Reset();
+    outputWrite.Reset();
+    inputRead.Reset();
+
+    if (const int failed = ReadReport(reportRead.Get()); failed != 0) {
+        Reap(child->pid, 0);  // it has exited already, or is about to
+        error = ErrnoText(failed);
         return nullptr;
     }
 

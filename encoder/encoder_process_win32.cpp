@@ -1,5 +1,5 @@
 // The encoder's child process on Windows: CreateProcessW, anonymous pipes,
-// the process handle.
+// the process handle, a job object that ends the child with the program.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -45,6 +45,57 @@ private:
 // stopped encoder never reads as one that finished.
 constexpr UINT kTerminatedExitCode = 1;
 
+// Linux's default pipe size: the encoder's text flows between ticks the same
+// way on both platforms (a 4 KiB pipe stalls a verbose encoder).
+constexpr DWORD kPipeSize = 65536;
+
+std::string Narrow(const std::wstring& wide) {
+    if (wide.empty()) return std::string();
+    const int size = static_cast<int>(wide.size());
+    const int bytes =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return std::string();
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+// "The system cannot find the file specified. (error 2)": the reason of a
+// failed launch as the log shows it.
+std::string ErrorText(DWORD error) {
+    wchar_t* message = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::wstring text = length > 0 && message != nullptr ? std::wstring(message, length) : L"";
+    if (message != nullptr) ::LocalFree(message);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+        text.pop_back();
+    }
+    if (text.empty()) text = L"system error";
+    return Narrow(text) + " (error " + std::to_string(error) + ")";
+}
+
+// The one job of this program's encoders. Its handle is never closed here:
+// Windows closes it when the program ends, however it ends, and then kills
+// every process in the job. Null when no job could be made.
+HANDLE EncoderJob(DWORD& error) {
+    static const HANDLE job = [] {
+        HANDLE made = ::CreateJobObjectW(nullptr, nullptr);
+        if (made == nullptr) return made;
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!::SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                       static_cast<DWORD>(sizeof limits))) {
+            ::CloseHandle(made);
+            return HANDLE{nullptr};
+        }
+        return made;
+    }();
+    if (job == nullptr) error = ::GetLastError();
+    return job;
+}
+
 std::wstring Widen(const std::string& utf8) {
     if (utf8.empty()) return std::wstring();
     const int size = static_cast<int>(utf8.size());
@@ -62,7 +113,7 @@ bool MakePipe(Handle& readEnd, Handle& writeEnd) {
     SECURITY_ATTRIBUTES security{};
     security.nLength = static_cast<DWORD>(sizeof security);
     security.bInheritHandle = FALSE;
-    return ::CreatePipe(readEnd.Out(), writeEnd.Out(), &security, 0) != FALSE;
+    return ::CreatePipe(readEnd.Out(), writeEnd.Out(), &security, kPipeSize) != FALSE;
 }
 
 bool MakeInheritable(const Handle& handle) {
@@ -81,13 +132,22 @@ void ChildCloser::operator()(ChildProcess* child) const noexcept {
     std::default_delete<ChildProcess>()(child);
 }
 
-ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string& commandLine) {
+ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string& commandLine,
+                    std::string& error) {
     (void)arguments;  // Windows takes the one command line; it holds the same call
+    auto fail = [&error](DWORD code) {
+        error = ErrorText(code);
+        return nullptr;
+    };
+    DWORD jobError = 0;
+    const HANDLE job = EncoderJob(jobError);
+    if (job == nullptr) return fail(jobError);
+
     auto child = std::make_unique<ChildProcess>();
     Handle outputWrite, inputRead;  // the child's ends: closed here once it has its copies
     if (!MakePipe(child->outputRead, outputWrite) || !MakePipe(inputRead, child->inputWrite) ||
         !MakeInheritable(outputWrite) || !MakeInheritable(inputRead)) {
-        return nullptr;
+        return fail(::GetLastError());
     }
 
     HANDLE inherited[] = {outputWrite.Get(), inputRead.Get()};
@@ -95,14 +155,16 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
     ::InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
     std::vector<unsigned char> listMemory(listSize);
     auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
-    if (!::InitializeProcThreadAttributeList(list, 1, 0, &listSize)) return nullptr;
+    if (!::InitializeProcThreadAttributeList(list, 1, 0, &listSize)) {
+        return fail(::GetLastError());
+    }
     struct ListCleanup {
         LPPROC_THREAD_ATTRIBUTE_LIST list;
         ~ListCleanup() { ::DeleteProcThreadAttributeList(list); }
     } cleanup{list};
     if (!::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                      sizeof inherited, nullptr, nullptr)) {
-        return nullptr;
+        return fail(::GetLastError());
     }
 
     STARTUPINFOEXW startup{};
@@ -115,24 +177,41 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
     startup.lpAttributeList = list;
 
     // CreateProcessW may write into the command line: it gets its own copy.
+    // Started suspended, so that it runs no instruction outside the job.
     std::wstring line = Widen(commandLine);
     line.push_back(L'\0');
     PROCESS_INFORMATION created{};
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                          CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                          &startup.StartupInfo, &created)) {
-        return nullptr;
+                          CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT,
+                          nullptr, nullptr, &startup.StartupInfo, &created)) {
+        return fail(::GetLastError());
     }
-    ::CloseHandle(created.hThread);
+    Handle thread;
+    thread.Reset(created.hThread);
     child->process.Reset(created.hProcess);
+    if (!::AssignProcessToJobObject(job, created.hProcess) ||
+        ::ResumeThread(created.hThread) == static_cast<DWORD>(-1)) {
+        const DWORD code = ::GetLastError();
+        ::TerminateProcess(created.hProcess, kTerminatedExitCode);
+        ::WaitForSingleObject(created.hProcess, INFINITE);
+        return fail(code);
+    }
     return ChildPtr(child.release());
 }
 
 std::optional<ChildEnd> PollEnd(ChildProcess& child) {
+    // The handle says whether the process has ended: its exit code cannot,
+    // since an encoder may itself exit with 259 (STILL_ACTIVE).
+    switch (::WaitForSingleObject(child.process.Get(), 0)) {
+        case WAIT_TIMEOUT:
+            return std::nullopt;
+        case WAIT_OBJECT_0:
+            break;
+        default:
+            return ChildEnd{};
+    }
     DWORD code = 0;
     if (!::GetExitCodeProcess(child.process.Get(), &code)) return ChildEnd{};
-    // An encoder that exits with 259 itself cannot be told from a running one.
-    if (code == STILL_ACTIVE) return std::nullopt;
     return ChildEnd{ExitStatus{true, static_cast<int>(code)}};
 }
 

@@ -35,8 +35,11 @@ struct ChildEnd {
 
 // Starts the child (arguments[0] with the rest, or commandLine where the
 // platform takes one line) with stdout and stderr into one pipe and a stdin
-// that never ends. Null when it could not be started.
-ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string& commandLine);
+// that never ends, tied to this program so that it ends when the program
+// does. Null when it could not be started; error then says why (the system's
+// text and its number).
+ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string& commandLine,
+                    std::string& error);
 
 // Without waiting: nothing while the child runs, its end once it has ended.
 // A failed query is an end without status.

@@ -314,7 +314,7 @@ ConversionEngine::JobStart ConversionEngine::StartConvert(Job& job) {
         return JobStart::Started;
     }
     window_.LogRun(Quoted(job.input) + ": the encoder could not be started: " +
-                   Quoted(command.commandLine));
+                   job.encoder.LaunchError() + ": " + command.commandLine);
     RemoveFile(job.temporary);
     job.temporary.clear();
     videos_.SetState(job.row, RowState::Failed);

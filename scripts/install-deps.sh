@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quillon needs to build, test and run,
 # skipping the apt work when everything is already there.
+#   install-deps.sh           what the program and its tests need
+#   install-deps.sh windows   the Windows cross build and Wine (windows-stage.sh)
+#   install-deps.sh checks    the formatting check and the sanitizer build
 set -euo pipefail
 
 packages=(
@@ -10,6 +13,15 @@ packages=(
     ffmpeg xvfb xauth
     dbus-daemon desktop-file-utils appstream
 )
+case "${1:-}" in
+    "") ;;
+    windows) packages=(cmake ninja-build python3 mingw-w64 wine wine64 googletest) ;;
+    checks) packages+=(clang-format git) ;;
+    *)
+        echo "usage: $0 [windows|checks]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -152,7 +152,9 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     ApplySimultaneous(QSettings().value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
 
     engine.FormCreate(
-        (executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath)
+        // Native separators: the engine splits paths by the platform's own rules.
+        QDir::toNativeSeparators(executablePath.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                          : executablePath)
             .toStdString(),
         (searchPath.isEmpty() ? qEnvironmentVariable("PATH") : searchPath).toStdString());
 }

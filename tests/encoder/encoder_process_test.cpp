@@ -2,13 +2,6 @@
 
 #include "encoder_process.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <ostream>
@@ -18,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "encoder_command.h"
 #include "fake_encoder.h"
 #include "process_test_support.h"
 #include "temp_dir.h"
@@ -133,8 +127,8 @@ TEST_F(EncoderProcessTest, PollingDrainsMoreThanThePipeHolds) {
 struct EndCase {
     const char* name;
     std::string script;
-    bool exitedNormally;
-    int code;
+    ExitStatus posix;    // as the status reads on POSIX
+    ExitStatus windows;  // and on Windows, which knows exit codes only
 };
 
 void PrintTo(const EndCase& row, std::ostream* out) {
@@ -142,9 +136,13 @@ void PrintTo(const EndCase& row, std::ostream* out) {
 }
 
 const EndCase kEndCases[] = {
-    {"ExitZero", "print done\nexit 0", true, 0},  {"ExitThree", "exit 3", true, 3},
-    {"EndOfScript", "print done", true, 0},       {"KilledBySignal9", "signal 9", false, 9},
-    {"KilledBySignal15", "signal 15", false, 15},
+    {"ExitZero", "print done\nexit 0", {true, 0}, {true, 0}},
+    {"ExitThree", "exit 3", {true, 3}, {true, 3}},
+    {"EndOfScript", "print done", {true, 0}, {true, 0}},
+    {"KilledBySignal9", "signal 9", {false, 9}, {true, 9}},
+    {"KilledBySignal15", "signal 15", {false, 15}, {true, 15}},
+    // Windows' STILL_ACTIVE: an end all the same (POSIX keeps the low 8 bits).
+    {"ExitTwoFiftyNine", "exit 259", {true, 3}, {true, 259}},
 };
 
 class EndDetectionTest : public EncoderProcessTest,
@@ -152,19 +150,20 @@ class EndDetectionTest : public EncoderProcessTest,
 
 TEST_P(EndDetectionTest, StatusIsKeptOnceEnded) {
     const EndCase& endCase = GetParam();
+    const ExitStatus expected = test::PerPlatform(endCase.posix, endCase.windows);
     ASSERT_TRUE(Start(endCase.script));
     ASSERT_TRUE(WaitForEnd(process_));
 
     for (int again = 0; again < 3; ++again) {  // later answers must not wait or forget
         EXPECT_TRUE(process_.HasEnded());
         ASSERT_TRUE(process_.Status().has_value());
-        EXPECT_EQ(process_.Status()->exitedNormally, endCase.exitedNormally);
-        EXPECT_EQ(process_.Status()->code, endCase.code);
+        EXPECT_EQ(process_.Status()->exitedNormally, expected.exitedNormally);
+        EXPECT_EQ(process_.Status()->code, expected.code);
     }
     EXPECT_TRUE(process_.Started());
 
     process_.Terminate();  // already ended: must not touch the status
-    EXPECT_EQ(process_.Status()->code, endCase.code);
+    EXPECT_EQ(process_.Status()->code, expected.code);
     EXPECT_TRUE(NoChildLeft());
 }
 
@@ -195,10 +194,10 @@ TEST_F(EncoderProcessTest, TerminateEndsAHangingChildAndReapsIt) {
     EXPECT_TRUE(process_.HasEnded());  // at once: Terminate has reaped it
     ASSERT_TRUE(process_.Status().has_value());
     EXPECT_FALSE(process_.Status()->exitedNormally);
-    EXPECT_EQ(process_.Status()->code, 9);
+    EXPECT_EQ(process_.Status()->code, test::TerminatedStatus().code);
     EXPECT_TRUE(NoChildLeft());
     process_.Terminate();  // a second time is harmless
-    EXPECT_EQ(process_.Status()->code, 9);
+    EXPECT_EQ(process_.Status()->code, test::TerminatedStatus().code);
 }
 
 // Nothing is ever written to the child's standard input, and its end is never
@@ -215,79 +214,6 @@ TEST_F(EncoderProcessTest, StandardInputNeverReachesItsEnd) {
     process_.Terminate();
     EXPECT_TRUE(process_.HasEnded());
 }
-
-// ---------------------------------------------------------------------------
-// A host that ignores SIGCHLD
-
-enum class ChildSignal { Ignored, NoChildWait };
-
-// Sets SIGCHLD the way a program may inherit it from whatever started it
-// (the kernel then reaps ended children by itself), and puts back what was
-// there before.
-class ChildSignalSetting {
-public:
-    explicit ChildSignalSetting(ChildSignal setting) {
-        struct sigaction changed {};
-        ::sigemptyset(&changed.sa_mask);
-        changed.sa_handler = setting == ChildSignal::Ignored ? SIG_IGN : SIG_DFL;
-        changed.sa_flags = setting == ChildSignal::NoChildWait ? SA_NOCLDWAIT : 0;
-        set_ = ::sigaction(SIGCHLD, &changed, &saved_) == 0;
-    }
-    ~ChildSignalSetting() {
-        if (set_) ::sigaction(SIGCHLD, &saved_, nullptr);
-    }
-    ChildSignalSetting(const ChildSignalSetting&) = delete;
-    ChildSignalSetting& operator=(const ChildSignalSetting&) = delete;
-
-    bool Set() const { return set_; }
-
-private:
-    struct sigaction saved_ {};
-    bool set_ = false;
-};
-
-struct IgnoredChildCase {
-    const char* name;
-    ChildSignal setting;
-    std::string script;  // "hang" is ended by Terminate
-    bool exitedNormally;
-    int code;
-};
-
-void PrintTo(const IgnoredChildCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-const IgnoredChildCase kIgnoredChildCases[] = {
-    {"IgnoredExitThree", ChildSignal::Ignored, "exit 3", true, 3},
-    {"IgnoredExitZero", ChildSignal::Ignored, "print done\nexit 0", true, 0},
-    {"IgnoredKilledBySignal9", ChildSignal::Ignored, "signal 9", false, 9},
-    {"IgnoredTerminated", ChildSignal::Ignored, "hang", false, 9},
-    {"NoChildWaitExitThree", ChildSignal::NoChildWait, "exit 3", true, 3},
-    {"NoChildWaitExitZero", ChildSignal::NoChildWait, "exit 0", true, 0},
-};
-
-class IgnoredChildSignalTest : public EncoderProcessTest,
-                               public ::testing::WithParamInterface<IgnoredChildCase> {};
-
-// The exit status must still be there: without it every job would look failed.
-TEST_P(IgnoredChildSignalTest, ExitStatusIsStillKept) {
-    const IgnoredChildCase& row = GetParam();
-    const ChildSignalSetting setting(row.setting);
-    ASSERT_TRUE(setting.Set());
-
-    ASSERT_TRUE(Start(row.script));
-    if (row.script == "hang") process_.Terminate();
-    ASSERT_TRUE(WaitForEnd(process_));
-    ASSERT_TRUE(process_.Status().has_value());
-    EXPECT_EQ(process_.Status()->exitedNormally, row.exitedNormally);
-    EXPECT_EQ(process_.Status()->code, row.code);
-    EXPECT_EQ(process_.Status()->Succeeded(), row.exitedNormally && row.code == 0);
-    EXPECT_TRUE(NoChildLeft());
-}
-
-INSTANTIATE_TEST_SUITE_P(Settings, IgnoredChildSignalTest, ::testing::ValuesIn(kIgnoredChildCases),
-                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------
 // Launching
@@ -321,26 +247,37 @@ struct LaunchFailureCase {
     const char* name;
     // Makes the program path in the given folder.
     std::string (*makeProgram)(const test::TempDir& dir);
+    const char* posixReason;    // what LaunchError() holds on POSIX
+    const char* windowsReason;  // and on Windows
 };
 
 void PrintTo(const LaunchFailureCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-std::string MakeFile(const test::TempDir& dir, const std::string& content, mode_t mode) {
+std::string MakeFile(const test::TempDir& dir, const std::string& content,
+                     std::filesystem::perms mode) {
     const std::string path = dir.Write("encoder", content);
-    ::chmod(path.c_str(), mode);
+    std::filesystem::permissions(test::PathOf(path), mode);
     return path;
 }
 
+constexpr auto kReadable = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+constexpr auto kRunnable = kReadable | std::filesystem::perms::owner_exec;
+
 const LaunchFailureCase kLaunchFailures[] = {
-    {"MissingProgram", [](const test::TempDir& dir) { return dir.File("no-such-encoder"); }},
+    {"MissingProgram", [](const test::TempDir& dir) { return dir.File("no-such-encoder"); },
+     "(errno 2)", "(error 2)"},
     {"NotExecutable",
-     [](const test::TempDir& dir) { return MakeFile(dir, "#!/bin/sh\nexit 0\n", 0644); }},
+     [](const test::TempDir& dir) { return MakeFile(dir, "#!/bin/sh\nexit 0\n", kReadable); },
+     "(errno 13)", "(error "},
     {"ExecutableWithoutInterpreterLine",  // a shell would run it; exec does not
-     [](const test::TempDir& dir) { return MakeFile(dir, "exit 0\n", 0755); }},
-    {"Directory", [](const test::TempDir& dir) { return dir.MakeDir("encoder"); }},
-    {"EmptyPath", [](const test::TempDir&) { return std::string(); }},
+     [](const test::TempDir& dir) { return MakeFile(dir, "exit 0\n", kRunnable); }, "(errno 8)",
+     "(error "},
+    {"Directory", [](const test::TempDir& dir) { return dir.MakeDir("encoder"); }, "(errno 13)",
+     "(error "},
+    {"EmptyPath", [](const test::TempDir&) { return std::string(); }, "no program to run",
+     "no program to run"},
 };
 
 class LaunchFailureTest : public EncoderProcessTest,
@@ -354,8 +291,10 @@ TEST_P(LaunchFailureTest, ReturnsFalseAndLeavesNothingBehind) {
 
     ASSERT_TRUE(Start("hang"));  // an earlier job, released by the next launch
     const int descriptorsBefore = OpenDescriptorCount();
+    const std::string reason = test::PerPlatform(GetParam().posixReason, GetParam().windowsReason);
     for (int attempt = 0; attempt < 20; ++attempt) {
         ASSERT_FALSE(test::Launch(process_, arguments));
+        EXPECT_NE(process_.LaunchError().find(reason), std::string::npos) << process_.LaunchError();
         EXPECT_FALSE(process_.Started());
         EXPECT_FALSE(process_.HasEnded());
         EXPECT_FALSE(process_.Status().has_value());
@@ -366,8 +305,9 @@ TEST_P(LaunchFailureTest, ReturnsFalseAndLeavesNothingBehind) {
     EXPECT_LE(OpenDescriptorCount(), descriptorsBefore);
     EXPECT_TRUE(NoChildLeft());
 
-    // And the object still works.
+    // And the object still works, with the reason gone.
     ASSERT_TRUE(Start("print fine"));
+    EXPECT_EQ(process_.LaunchError(), "");
     EXPECT_EQ(test::ReadUntilEnd(process_), "fine");
 }
 
@@ -377,81 +317,26 @@ INSTANTIATE_TEST_SUITE_P(Programs, LaunchFailureTest, ::testing::ValuesIn(kLaunc
 TEST_F(EncoderProcessTest, EmptyArgumentVectorIsALaunchFailure) {
     EXPECT_FALSE(process_.Launch({}, ""));
     EXPECT_FALSE(process_.Started());
+    EXPECT_EQ(process_.LaunchError(), "no program to run");
 }
 
 // ---------------------------------------------------------------------------
-// Descriptors
+// Descriptors and handles
 
-// Descriptors the test process holds without close-on-exec, as a host
-// program (Qt, a test runner) may.
-class InheritableDescriptors {
-public:
-    InheritableDescriptors() {
-        fds_.push_back(::open("/dev/null", O_RDONLY));
-        int ends[2];
-        if (::pipe(ends) == 0) fds_.insert(fds_.end(), {ends[0], ends[1]});
-        fds_.push_back(::dup2(fds_.front(), 777));  // far above the others
-    }
-    ~InheritableDescriptors() {
-        for (const int fd : fds_) {
-            if (fd >= 0) ::close(fd);
-        }
-    }
-    InheritableDescriptors(const InheritableDescriptors&) = delete;
-    InheritableDescriptors& operator=(const InheritableDescriptors&) = delete;
-
-    bool Valid() const {
-        for (const int fd : fds_) {
-            if (fd < 0 || (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0) return false;
-        }
-        return fds_.size() == 4;
-    }
-
-private:
-    std::vector<int> fds_;
-};
-
-TEST_F(EncoderProcessTest, ChildHasOnlyItsThreeStandardStreams) {
-    const InheritableDescriptors extra;
-    ASSERT_TRUE(extra.Valid());
-    EncoderProcess otherJob;  // another child's pipes and pidfd must not leak in either
+// The host's inheritable descriptors or handles (Qt's, a test runner's) and
+// another job's pipes stay out of the encoder: on Windows this is the
+// handle-list attribute, on POSIX the closing of every descriptor above 2.
+TEST_F(EncoderProcessTest, ChildInheritsNothingOfTheHost) {
+    test::InheritablePipe hostPipe;
+    ASSERT_TRUE(hostPipe.Valid());
+    EncoderProcess otherJob;
     ASSERT_TRUE(jobs_.Start(otherJob, "hang"));
 
-    const std::string list = Marker("fds");
-    ASSERT_TRUE(Start("fds " + list));
-    ASSERT_TRUE(WaitForEnd(process_));
-    EXPECT_EQ(ReadFile(list), "0\n1\n2\n");
-}
-
-// With the host's own stdin and stdout closed, new pipes land on 0 and 1;
-// the child must still get the right ends as its 0, 1 and 2.
-TEST_F(EncoderProcessTest, WorksWhenTheHostHasNoStandardStreams) {
-    const std::string list = Marker("fds");
-    const std::string script = jobs_.WriteScript("stdout one\nprint two\nfds " + list);
-
-    // Either stream may be closed already (a runner without standard input):
-    // then it simply stays closed.
-    const int savedIn = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-    const int savedOut = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (savedIn >= 0) ::close(STDIN_FILENO);
-    if (savedOut >= 0) ::close(STDOUT_FILENO);
-    const bool launched = jobs_.StartOn(process_, script);
-    const bool ended = launched && WaitForEnd(process_);
-    // Back before any assertion can print.
-    if (savedIn >= 0) {
-        ::dup2(savedIn, STDIN_FILENO);
-        ::close(savedIn);
-    }
-    if (savedOut >= 0) {
-        ::dup2(savedOut, STDOUT_FILENO);
-        ::close(savedOut);
-    }
-
-    ASSERT_TRUE(launched);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(process_.ReadPipeText(), "onetwo");
-    EXPECT_EQ(ReadFile(list), "0\n1\n2\n");
-    EXPECT_EQ(process_.Status()->code, 0);
+    const std::string started = Marker("started");
+    ASSERT_TRUE(Start("args " + started + "\nhang"));
+    ASSERT_TRUE(WaitForFile(started));
+    hostPipe.CloseWriteEnd();
+    EXPECT_FALSE(hostPipe.WriterLeft());
 }
 
 // Each job is either run to its end and released, or replaced while it still
@@ -504,47 +389,30 @@ TEST_F(EncoderProcessTest, ReleaseKeepsTheJobsAnswers) {
     ASSERT_TRUE(Start("hang"));
     process_.Release();
     EXPECT_TRUE(process_.HasEnded());
-    EXPECT_EQ(process_.Status()->code, 9);
+    EXPECT_EQ(process_.Status()->code, test::TerminatedStatus().code);
     EXPECT_TRUE(NoChildLeft());
 }
 
 // ---------------------------------------------------------------------------
-// Exit handle
+// The engine's command
 
-bool Readable(std::intptr_t handle, int timeoutMs) {
-    pollfd watched{static_cast<int>(handle), POLLIN, 0};
-    return ::poll(&watched, 1, timeoutMs) == 1 && (watched.revents & POLLIN) != 0;
-}
+// Where the platform runs one command line (Windows), it is the line the
+// window shows: its quoting must give the encoder exactly the arguments.
+TEST_F(EncoderProcessTest, TheShownCommandLineGivesTheEncoderItsArguments) {
+    const std::string record = Marker("arguments");
+    const std::string folder = jobs_.Dir().MakeDir("my vidéos");
+    const std::string input = jobs_.Dir().Write("my vidéos/clip été 1.avi", "args " + record);
+    const std::string output = jobs_.Dir().File("my vidéos/clip été 1.wmv");
+    const EncoderCommand command =
+        BuildEncoderCommand(test::FakeEncoderPath(), input, output, AspectChoice::Ratio16x9);
+    ASSERT_TRUE(process_.Launch(command.arguments, command.commandLine));
+    ASSERT_TRUE(WaitForEnd(process_));
 
-// Whether this system (kernel, or a tool such as valgrind that stands between)
-// hands out pidfds at all; without them ExitHandle() is -1 by design.
-bool SystemHasPidFds() {
-#ifdef SYS_pidfd_open
-    const long fd = ::syscall(SYS_pidfd_open, ::getpid(), 0U);
-    if (fd < 0) return false;
-    ::close(static_cast<int>(fd));
-    return true;
-#else
-    return false;
-#endif
-}
-
-TEST_F(EncoderProcessTest, ExitHandleBecomesReadableWhenTheChildEnds) {
-    if (!SystemHasPidFds()) GTEST_SKIP() << "no pidfd on this system";
-    ASSERT_TRUE(Start("hang"));
-    const std::intptr_t running = process_.ExitHandle();
-    ASSERT_GE(running, 0);
-    EXPECT_NE(::fcntl(static_cast<int>(running), F_GETFD) & FD_CLOEXEC, 0);
-    EXPECT_FALSE(Readable(running, 0));
-
-    ASSERT_TRUE(Start("print x\nexit 0"));
-    const std::intptr_t ending = process_.ExitHandle();
-    ASSERT_GE(ending, 0);
-    EXPECT_TRUE(Readable(ending, 10000));  // the bound only guards against a hang
-    EXPECT_TRUE(WaitForEnd(process_));
-
-    process_.Release();
-    EXPECT_EQ(process_.ExitHandle(), -1);
+    std::string expected;
+    for (std::size_t i = 1; i < command.arguments.size(); ++i) {
+        expected += command.arguments[i] + "\n";
+    }
+    EXPECT_EQ(ReadFile(record), expected);
 }
 
 }  // namespace

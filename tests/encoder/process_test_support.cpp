@@ -1,10 +1,5 @@
 #include "process_test_support.h"
 
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <filesystem>
-
 #include "fake_encoder.h"
 #include "polling.h"
 
@@ -18,7 +13,26 @@ std::string DisplayLine(const std::vector<std::string>& arguments) {
     std::string line;
     for (const std::string& argument : arguments) {
         if (!line.empty()) line += ' ';
-        line += '"' + argument + '"';
+        // Quoted as the C runtime splits a command line: backslashes count
+        // only before a quote, where each of them is doubled and the quote
+        // escaped; before the closing quote they are doubled.
+        line += '"';
+        std::size_t backslashes = 0;
+        for (const char c : argument) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            if (c == '"') {
+                line.append(backslashes * 2 + 1, '\\');
+            } else {
+                line.append(backslashes, '\\');
+            }
+            backslashes = 0;
+            line += c;
+        }
+        line.append(backslashes * 2, '\\');
+        line += '"';
     }
     return line;
 }
@@ -39,20 +53,6 @@ std::string ReadUntilEnd(EncoderProcess& process) {
     });
     if (ended) text += process.ReadPipeText();
     return text;
-}
-
-int OpenDescriptorCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
-    }
-    return count;
-}
-
-bool NoChildLeft() {
-    errno = 0;
-    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
 std::string FakeJobs::WriteScript(const std::string& script) {

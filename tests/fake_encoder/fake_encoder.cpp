@@ -1,42 +1,39 @@
 // A scripted stand-in for FFmpeg, run by the tests as a real child process.
 // The script language is described in tests/support/fake_encoder.h.
 //
-// Every write goes straight to write(2), so that each scripted piece reaches
-// the pipe at the moment the script says, not when a stdio buffer fills.
+// Every write goes straight to the platform's unbuffered write, so that each
+// scripted piece reaches the pipe at the moment the script says, not when a
+// stdio buffer fills. Paths and arguments are UTF-8 on every platform.
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "fake_encoder_platform.h"
 
 namespace {
 
-void WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<std::size_t>(written);
-    }
+using fake::Stream;
+using fake::WriteAll;
+
+// A UTF-8 path as the platform's own (wide on Windows).
+std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;  // a folder opens too
-    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(PathOf(path), error)) {
+        return std::nullopt;  // a folder opens too
+    }
+    std::ifstream in(PathOf(path), std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -114,68 +111,29 @@ int NextRunNumber(const std::string& input) {
     long long before = 0;
     if (const auto text = ReadWholeFile(counter)) before = Number(*text);
     const int run = static_cast<int>(before) + 1;
-    std::ofstream out(counter, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(counter), std::ios::binary | std::ios::trunc);
     out << run << '\n';
     return run;
 }
 
 void Sleep(long long milliseconds) {
-    if (milliseconds <= 0) return;
-    timespec left{static_cast<time_t>(milliseconds / 1000),
-                  static_cast<long>((milliseconds % 1000) * 1000000)};
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void AppendArguments(const std::string& file, const std::vector<std::string>& arguments) {
+    std::ofstream out(PathOf(file), std::ios::binary | std::ios::app);
+    for (std::size_t i = 1; i < arguments.size(); ++i) out << arguments[i] << '\n';
+}
+
+void WriteProcessId(const std::string& file) {
+    // Written whole under another name first, so a reader never sees half.
+    const std::string partial = file + ".partial";
+    {
+        std::ofstream out(PathOf(partial), std::ios::binary | std::ios::trunc);
+        out << fake::ProcessId() << '\n';
     }
-}
-
-[[noreturn]] void Hang() {
-    for (;;) ::pause();
-}
-
-[[noreturn]] void EndBySignal(int signalNumber) {
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    ::sigemptyset(&byDefault.sa_mask);
-    ::sigaction(signalNumber, &byDefault, nullptr);
-    sigset_t only;
-    ::sigemptyset(&only);
-    ::sigaddset(&only, signalNumber);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signalNumber);
-    // A signal whose default is not to end the process: end the shell's way.
-    ::_exit(128 + signalNumber);
-}
-
-void AppendArguments(const std::string& file, int argc, char** argv) {
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    for (int i = 1; i < argc; ++i) out << argv[i] << '\n';
-}
-
-void ListDescriptors(const std::string& file) {
-    std::vector<int> open;
-    if (DIR* folder = ::opendir("/proc/self/fd")) {
-        const int own = ::dirfd(folder);
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
-                continue;
-            }
-            const int fd = std::atoi(name.c_str());
-            if (fd != own) open.push_back(fd);
-        }
-        ::closedir(folder);
-    }
-    std::sort(open.begin(), open.end());  // readdir's order is not promised
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (const int fd : open) out << fd << '\n';
-}
-
-void ReadInputToEnd() {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;
-    }
+    std::error_code error;
+    std::filesystem::rename(PathOf(partial), PathOf(file), error);
 }
 
 // Polls for the file every few milliseconds; after 30 seconds it goes on
@@ -184,13 +142,14 @@ void WaitForFile(const std::string& path) {
     constexpr long long kPollMs = 5;
     constexpr long long kGiveUpMs = 30000;
     for (long long waited = 0; waited < kGiveUpMs; waited += kPollMs) {
-        if (::access(path.c_str(), F_OK) == 0) return;
+        std::error_code error;
+        if (std::filesystem::exists(PathOf(path), error)) return;
         Sleep(kPollMs);
     }
 }
 
 void WriteOutputFile(const std::string& output, std::size_t size) {
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(output), std::ios::binary | std::ios::trunc);
     out << std::string(size, 'v');
 }
 
@@ -206,15 +165,16 @@ std::optional<std::string> ForThisRun(const std::string& line, int run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = fake::Arguments(argc, argv);
     std::string input;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "-i") input = argv[i + 1];
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "-i") input = arguments[i + 1];
     }
-    const std::string output = argc > 1 ? argv[argc - 1] : std::string();
+    const std::string output = arguments.size() > 1 ? arguments.back() : std::string();
 
     const std::optional<std::string> script = input.empty() ? std::nullopt : ReadWholeFile(input);
     if (!script) {
-        WriteAll(STDERR_FILENO, input + ": No such file or directory\n");
+        WriteAll(Stream::Error, input + ": No such file or directory\n");
         return 1;
     }
     const int run = NextRunNumber(input);
@@ -233,15 +193,15 @@ int main(int argc, char** argv) {
         const std::string argument = space == std::string::npos ? "" : line->substr(space + 1);
 
         if (command == "print") {
-            WriteAll(STDERR_FILENO, Unescape(argument));
+            WriteAll(Stream::Error, Unescape(argument));
         } else if (command == "stdout") {
-            WriteAll(STDOUT_FILENO, Unescape(argument));
+            WriteAll(Stream::Output, Unescape(argument));
         } else if (command == "fill") {
             std::istringstream parts(argument);
             std::string count, character;
             parts >> count >> character;
             const std::string unescaped = Unescape(character);
-            WriteAll(STDERR_FILENO,
+            WriteAll(Stream::Error,
                      std::string(Count(count), unescaped.empty() ? 'x' : unescaped[0]));
         } else if (command == "sleep") {
             Sleep(Number(argument));
@@ -250,20 +210,21 @@ int main(int argc, char** argv) {
         } else if (command == "exit") {
             return static_cast<int>(Number(argument));
         } else if (command == "signal") {
-            EndBySignal(static_cast<int>(Number(argument)));
+            fake::EndBySignal(static_cast<int>(Number(argument)));
         } else if (command == "hang") {
-            Hang();
+            fake::Hang();
         } else if (command == "args") {
-            AppendArguments(argument, argc, argv);
-        } else if (command == "fds") {
-            ListDescriptors(argument);
+            AppendArguments(argument, arguments);
+        } else if (command == "pid") {
+            WriteProcessId(argument);
+        } else if (command == "fds" && fake::ListDescriptors(argument)) {
         } else if (command == "wait-stdin") {
-            ReadInputToEnd();
+            fake::ReadInputToEnd();
         } else if (command == "wait-file") {
             WaitForFile(argument);
         } else {
             // A typing error in a test's script must not pass unnoticed.
-            WriteAll(STDERR_FILENO, "fake_encoder: unknown command: " + command + "\n");
+            WriteAll(Stream::Error, "fake_encoder: unknown command: " + command + "\n");
             return 2;
         }
     }

@@ -300,6 +300,12 @@ TEST_P(HowARunEnds, ControlsComeBackOnceAndLaterTicksChangeNothing) {
         messages.push_back(message);
     }
     EXPECT_EQ(window.Messages(), messages);
+    if (c.loss != EncoderLoss::None) {
+        // The box keeps its text; the reason goes to the log.
+        EXPECT_THAT(window.runLog,
+                    ::testing::Contains(::testing::HasSubstr("could not be started: ")));
+        EXPECT_THAT(window.runLog, ::testing::Contains(::testing::HasSubstr("(errno ")));
+    }
     EXPECT_TRUE(window.controlsEnabled);
     EXPECT_THAT(window.LogOf("SetControlsEnabled"),
                 ElementsAre("SetControlsEnabled(false)", "SetControlsEnabled(true)"));

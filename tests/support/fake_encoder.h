@@ -11,24 +11,32 @@
 //   sleep MS        pause for MS milliseconds
 //   output N        create (truncate) OUTPUT and write N bytes into it; "output 0" leaves it empty
 //   exit CODE       end now with this exit status
-//   signal N        end now by raising signal N (e.g. 9 for SIGKILL)
+//   signal N        end now by raising signal N (e.g. 9 for SIGKILL); on Windows,
+//                   end as TerminateProcess does, with exit code N
 //   hang            sleep until killed
 //   args FILE       append the arguments it got (argv[1..], one a line) to FILE
+//   pid FILE        write its process id (and a newline) to FILE, which appears whole
 //   fds FILE        write the numbers of its open descriptors (one a line) to FILE
+//                   (POSIX only: on Windows an unknown command)
 //   wait-stdin      read standard input until its end, then go on
 //   wait-file PATH  wait until a file exists at PATH (polled, for 30 s at most), then go on
 //
 // A line may start with "@K " to run only in the K-th run on this INPUT
 // (counted in the file INPUT.count, which the fake encoder keeps). Blank lines
 // and lines starting with "#" are ignored. Without "exit", it ends with status 0.
+// Arguments, paths and text are UTF-8 on every platform.
 
+#include <filesystem>
 #include <string>
 
 namespace quillon::test {
 
 // Absolute path of the fake encoder program.
 inline std::string FakeEncoderPath() {
-    return QUILLON_FAKE_ENCODER;
+    // In the platform's separators: the engine splits paths by its own rules.
+    const std::u8string path =
+        std::filesystem::path(QUILLON_FAKE_ENCODER).make_preferred().u8string();
+    return std::string(path.begin(), path.end());
 }
 
 }  // namespace quillon::test

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
+#include "temp_dir.h"
+
 namespace quillon::test {
 
 bool WaitForFile(const std::string& path) {
     return PollUntil([&] {
         std::error_code error;
-        return std::filesystem::exists(path, error);
+        return std::filesystem::exists(PathOf(path), error);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace quillon::test {
@@ -14,8 +15,9 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    // UTF-8, in the platform's separators.
     const std::string& Path() const { return path_; }
-    // Path() + "/" + name.
+    // Path() + separator + name ("/" in name becomes the platform's separator).
     std::string File(const std::string& name) const;
     // Writes a file of the given content; returns its path.
     std::string Write(const std::string& name, const std::string& content) const;
@@ -27,5 +29,10 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+
+// A UTF-8 path as the platform's own (wide on Windows, where a narrow string
+// would be read in the ANSI code page), and back.
+std::filesystem::path PathOf(const std::string& utf8);
+std::string Utf8Of(const std::filesystem::path& path);
 
 }  // namespace quillon::test

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
@@ -306,8 +307,10 @@ TEST_F(FormTest, ToolbarCaptionsShrinkForAWideFontAndGrowBackWhenItFits) {
 
 TEST(FormStart, TheEncoderIsLookedForNextToTheRunningProgram) {
     const TestForm form;
+    // In the platform's own separators: Windows' path rules would otherwise
+    // take "C:" for the folder of "C:/Program Files/quillon.exe".
     EXPECT_EQ(form.Engine().AppPath(),
-              (QCoreApplication::applicationDirPath() + "/").toStdString());
+              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/").toStdString());
 }
 
 // ---- The list -----------------------------------------------------------------------
