@@ -418,8 +418,10 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
     if (produced) {
         producedAny_ = true;
         videos_.SetOutputFile(job->row, job->output);
-        const bool shortOutput = OutputClearlyShort(job->text.LastPositionSecond(),
-                                                    job->text.DurationSecond());
+        // Without any position report there is nothing to compare.
+        const bool shortOutput =
+            job->text.LastPositionSecond() > 0 &&
+            OutputClearlyShort(job->text.LastPositionSecond(), job->text.DurationSecond());
         if (shortOutput) {
             window_.LogRun(Quoted(job->input) + ": the output ends at " +
                            std::to_string(job->text.LastPositionSecond()) + " s of " +

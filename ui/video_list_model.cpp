@@ -1,5 +1,7 @@
 #include "video_list_model.h"
 
+#include <QIcon>
+
 namespace quillon {
 
 VideoListModel::VideoListModel(const VideoList& videos, QObject* parent)
@@ -17,10 +19,58 @@ int VideoListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString VideoListModel::StateIconName(RowState state) {
+    switch (state) {
+        case RowState::Waiting:
+            return QStringLiteral(":/icons/status-waiting.svg");
+        case RowState::Converting:
+            return QStringLiteral(":/icons/status-converting.svg");
+        case RowState::Done:
+            return QStringLiteral(":/icons/status-done.svg");
+        case RowState::Warned:
+            return QStringLiteral(":/icons/status-warning.svg");
+        case RowState::Failed:
+            return QStringLiteral(":/icons/status-failed.svg");
+        case RowState::Stopped:
+            return QStringLiteral(":/icons/status-stopped.svg");
+    }
+    return {};
+}
+
+QString VideoListModel::StateText(RowState state) {
+    switch (state) {
+        case RowState::Waiting:
+            return tr("Waiting");
+        case RowState::Converting:
+            return tr("Converting");
+        case RowState::Done:
+            return tr("Converted");
+        case RowState::Warned:
+            return tr("Converted, but the output is clearly shorter than the source");
+        case RowState::Failed:
+            return tr("Failed");
+        case RowState::Stopped:
+            return tr("Stopped");
+    }
+    return {};
+}
+
 QVariant VideoListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     const VideoRow& row = Shown(index.row());
+    if (index.column() == FileNameColumn && role == Qt::DecorationRole) {
+        // One icon per state, made once: a list of thousands paints them often.
+        auto found = icons_.find(row.State);
+        if (found == icons_.end()) {
+            found = icons_.emplace(row.State, QIcon(StateIconName(row.State))).first;
+        }
+        return found->second;
+    }
+    if (index.column() == FileNameColumn && role == Qt::ToolTipRole &&
+        row.State != RowState::Waiting) {
+        return QString::fromStdString(row.Caption) + QLatin1Char('\n') + StateText(row.State);
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
         case FileNameColumn:
             return QString::fromStdString(row.Caption);

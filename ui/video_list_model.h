@@ -8,6 +8,8 @@
 // brings it up to date inside each pair.
 
 #include <QAbstractTableModel>
+#include <QIcon>
+#include <map>
 #include <vector>
 
 #include "video_list.h"
@@ -29,6 +31,10 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The status icon (a resource path) and the words for a row's state.
+    static QString StateIconName(RowState state);
+    static QString StateText(RowState state);
+
     // True inside a begin/end pair, while the views catch up with a change
     // the engine has already made.
     bool Changing() const { return changing_; }
@@ -49,6 +55,7 @@ private:
 
     const VideoList& videos_;
     std::vector<VideoRow> shown_;
+    mutable std::map<RowState, QIcon> icons_;
     bool changing_ = false;
 };
 

@@ -8,6 +8,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 #include <QAction>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QIcon>
+#include <QClipboard>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -328,6 +332,85 @@ TEST_F(FormRunTest, DestroyingTheWindowMidRunEndsTheEncoderAndCleansUp) {
     EXPECT_TRUE(fs::is_empty(out));
     // Nothing the window left queued runs after it.
     QTest::qWait(150);
+}
+
+// What a run over several videos shows: where the batch stands, how each
+// row fared (a cut-off source warns, a failure fails), and, for a failed
+// row, the encoder's own words.
+TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
+    Action("ConvertWMVtoAVI1")->trigger();
+    AddThroughDialog(dir.Write("good.wmv",
+                               "print Duration: 00:00:02.00, start: 0\\n\nsleep 300\noutput 100\n"));
+    AddThroughDialog(dir.Write("bad.wmv", "print Invalid data found when processing input\\n\n"
+                                          "exit 1\n"));
+    AddThroughDialog(dir.Write("cut.wmv", "print Duration: 00:00:10.00, start: 0\\n\nsleep 300\n"
+                                          "print frame= 1 time=00:00:02.00 bitrate= 1\\r\n"
+                                          "output 100\n"));
+    const QLabel* batch = Find<QLabel>("BatchPanel");
+    EXPECT_FALSE(batch->isVisible());
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return batch->isVisible() && !batch->text().isEmpty(); },
+                                20000));
+    EXPECT_TRUE(batch->text().startsWith(QStringLiteral("1 of 3"))) << batch->text().toStdString();
+    const QRect bar = InWindow(Find<QWidget>("ProgressBar"));
+    EXPECT_GT(InWindow(batch).left(), bar.right()) << "after the progress bar";
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_FALSE(batch->isVisible());
+
+    const ConversionEngine& engine = form->Engine();
+    EXPECT_EQ(engine.Videos().Row(0).State, RowState::Done);
+    EXPECT_EQ(engine.Videos().Row(1).State, RowState::Failed);
+    EXPECT_EQ(engine.Videos().Row(2).State, RowState::Warned);
+    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), out + "/cut.avi") << "a warned row keeps it";
+    const QAbstractItemModel* model = List()->model();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FALSE(model->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    }
+
+    QAction* output = Action("EncoderOutput1");
+    form->Engine().SelectVideo(0);
+    EXPECT_FALSE(output->isEnabled()) << "a converted row has nothing to explain";
+    EXPECT_TRUE(List()->actions().contains(output)) << "also on the row's context menu";
+    form->Engine().SelectVideo(1);
+    ASSERT_TRUE(output->isEnabled());
+    output->trigger();
+    const auto* text = form->findChild<QPlainTextEdit*>(QStringLiteral("EncoderOutputText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Invalid data found")));
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("\"")))
+        << "the command line comes first";
+    auto* copy = form->findChild<QPushButton*>(QStringLiteral("EncoderOutputCopy"));
+    ASSERT_NE(copy, nullptr);
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text->toPlainText());
+    form->Engine().SelectVideo(2);
+    EXPECT_TRUE(output->isEnabled()) << "a warned row explains itself too";
+}
+
+TEST_F(FormRunTest, StopButtonEndsTheRunAndAJobWithoutADurationShowsBusy) {
+    AddThroughDialog(dir.Write("done.avi", "output 100\n"));
+    AddThroughDialog(dir.Write("live.avi", "print Duration: N/A, start: 0\\n\noutput 10\nhang\n"));
+    QToolButton* stop = Find<QToolButton>("StopToolButton");
+    EXPECT_FALSE(stop->isEnabled());
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    const QProgressBar* bar = Find<QProgressBar>("ProgressBar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() == 0; }, 20000))
+        << "no duration: the bar shows busy instead of standing still";
+    EXPECT_TRUE(stop->isEnabled());
+
+    QTest::mouseClick(stop, Qt::LeftButton);
+
+    EXPECT_TRUE(form->ConvertEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_TRUE(form->messages.empty()) << "neither a failure nor a success";
+    EXPECT_EQ(form->Engine().Videos().Row(1).State, RowState::Stopped);
+    EXPECT_TRUE(fs::exists(out + "/done.wmv"));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++files;
+    EXPECT_EQ(files, 1u) << "what the stopped job wrote is gone";
+    EXPECT_TRUE(form->close()) << "the window may close again";
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         {"Video1", "RemoveAllFiles1", "Remo&ve All Videos", false, false},
         {"Video1", "N4", nullptr, false, false},
         {"Video1", "OpenOutputFolder1", "&Open Output Folder", false, false},
+        {"Video1", "EncoderOutput1", "Encoder Ou&tput ...", false, false},
         {"Video1", "N1", nullptr, false, false},
         {"Video1", "Exit1", "&Exit", false, false},
         {"Convert1", "ConvertAVItoWMV1", "Convert AVI to WMV", true, true},
