@@ -34,6 +34,7 @@ std::string CantConvert(const std::string& path) {
 struct StopCase {
     const char* name;
     const char* stopped;  // the second video's script: it is under way when Stop comes
+    int tryCount;         // the attempt under way then (1: the retry)
     bool fromNestedTick;  // Stop pressed while a tick dispatches messages
 };
 
@@ -50,9 +51,17 @@ TEST_P(StopTest, EndsTheRunKeepsFinishedOutputsAndRemovesWhatTheJobWrote) {
     engine.ConvertToolButtonClick();
     // Under way: the second job's encoder has written part of its file.
     ASSERT_TRUE(TickUntil([&] {
-        return engine.OutputItemIndex() == 1 &&
-               engine.Videos().Row(1).State == RowState::Converting &&
-               FilesIn(outputs).size() == 2;
+        if (engine.OutputItemIndex() != 1 || engine.TryCount() != GetParam().tryCount) {
+            return false;
+        }
+        for (const std::string& name : FilesIn(outputs)) {
+            std::error_code error;
+            if (name != "done.wmv" &&
+                std::filesystem::file_size(outputs + "/" + name, error) == 50) {
+                return true;
+            }
+        }
+        return false;
     }));
 
     if (GetParam().fromNestedTick) {
@@ -92,9 +101,9 @@ TEST_P(StopTest, EndsTheRunKeepsFinishedOutputsAndRemovesWhatTheJobWrote) {
 
 INSTANTIATE_TEST_SUITE_P(
     Run, StopTest,
-    ::testing::Values(StopCase{"DuringAJob", "output 50\nhang\n", false},
-                      StopCase{"DuringARetry", "@1 exit 1\n@2 output 50\n@2 hang\n", false},
-                      StopCase{"FromANestedTick", "output 50\nprint x\nhang\n", true}),
+    ::testing::Values(StopCase{"DuringAJob", "output 50\nhang\n", 0, false},
+                      StopCase{"DuringARetry", "@1 exit 1\n@2 output 50\n@2 hang\n", 1, false},
+                      StopCase{"FromANestedTick", "output 50\nprint x\nhang\n", 0, true}),
     CaseName());
 
 TEST_F(EngineFixture, StopWithoutARunDoesNothing) {
