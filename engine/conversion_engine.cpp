@@ -244,23 +244,23 @@ void ConversionEngine::FillSlots() {
         current_ = job;
         MirrorJob(*job);
         switch (StartConvert(*job)) {
-        case JobStart::Started:
-            jobs_.push_back(job);
-            break;
-        case JobStart::NotStarted:
-            if (stopRequested_) {
-                videos_.SetState(job->row, RowState::Stopped);
+            case JobStart::Started:
+                jobs_.push_back(job);
+                break;
+            case JobStart::NotStarted:
+                if (stopRequested_) {
+                    videos_.SetState(job->row, RowState::Stopped);
+                    return;
+                }
+                // A job whose source is gone or not a file, or that found no free
+                // name, fails like one that left no output, and the run goes on,
+                // so that it always ends.
+                FailJob(*job, "not started");
+                if (generation != runGeneration_) return;
+                JobFinished(job->row);
+                break;
+            case JobStart::LaunchFailed:
                 return;
-            }
-            // A job whose source is gone or not a file, or that found no free
-            // name, fails like one that left no output, and the run goes on,
-            // so that it always ends.
-            FailJob(*job, "not started");
-            if (generation != runGeneration_) return;
-            JobFinished(job->row);
-            break;
-        case JobStart::LaunchFailed:
-            return;
         }
     }
     if (RunActive() && !stopRequested_ && generation == runGeneration_ && jobs_.empty() &&
@@ -292,8 +292,8 @@ ConversionEngine::JobStart ConversionEngine::StartConvert(Job& job) {
         const NewName made = CreateNewFile(candidate);
         if (made.result == NewNameResult::Done) job.temporary = candidate;
         if (made.result == NewNameResult::Failed) {
-            window_.LogRun(Quoted(job.input) + ": not started: cannot create " +
-                           Quoted(candidate) + ": " + made.error);
+            window_.LogRun(Quoted(job.input) + ": not started: cannot create " + Quoted(candidate) +
+                           ": " + made.error);
             return JobStart::NotStarted;
         }
     }
@@ -403,8 +403,8 @@ int ConversionEngine::BatchPercent() const {
     std::int64_t done = std::int64_t{jobsFinished_} * 100;
     for (const JobPtr& job : jobs_) done += job->percent;
     const std::int64_t percent = done / rows;
-    return static_cast<int>(std::clamp<std::int64_t>(percent, window_.ProgressMin(),
-                                                     window_.ProgressMax()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(percent, window_.ProgressMin(), window_.ProgressMax()));
 }
 
 void ConversionEngine::EndOfJob(const JobPtr& job) {
@@ -434,18 +434,18 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
         current_ = job;
         MirrorJob(*job);
         switch (StartConvert(*job)) {
-        case JobStart::Started:
-            jobs_.push_back(job);
-            return;
-        case JobStart::NotStarted:
-            if (stopRequested_) {
-                videos_.SetState(job->row, RowState::Stopped);
+            case JobStart::Started:
+                jobs_.push_back(job);
                 return;
-            }
-            FailJob(*job, "not started");
-            break;
-        case JobStart::LaunchFailed:
-            return;
+            case JobStart::NotStarted:
+                if (stopRequested_) {
+                    videos_.SetState(job->row, RowState::Stopped);
+                    return;
+                }
+                FailJob(*job, "not started");
+                break;
+            case JobStart::LaunchFailed:
+                return;
         }
     } else {
         FailJob(*job, job->hung ? "hung" : "no output");

@@ -52,8 +52,8 @@ public:
     // Takes one piece of text. While no duration is known this only looks for
     // it (in the text of all pieces so far, each followed by "\r\n": the first
     // "Duration:" that starts a line of that text after its indentation, as
-    // the encoder's input report puts it) and returns nullopt; once it is known, returns the percent of the first
-    // complete "time=" ... "bitrate=" report in this piece, when that reads as
+    // the encoder's input report puts it) and returns nullopt; once it is known, returns the
+    // percent of the first complete "time=" ... "bitrate=" report in this piece, when that reads as
     // a time above zero.
     std::optional<std::int64_t> Take(std::string_view piece);
 

@@ -15,9 +15,8 @@ namespace quillon {
 namespace {
 
 NewName Failure(const char* call, int error) {
-    return NewName{NewNameResult::Failed,
-                   std::string(call) + ": " + std::strerror(error) + " (errno " +
-                       std::to_string(error) + ")"};
+    return NewName{NewNameResult::Failed, std::string(call) + ": " + std::strerror(error) +
+                                              " (errno " + std::to_string(error) + ")"};
 }
 
 NewName Done() {

@@ -1,17 +1,13 @@
 #include "quillon_form.h"
 
 #include <QAction>
-#include <QVBoxLayout>
-#include <QPushButton>
-#include <QPlainTextEdit>
-#include <QFontDatabase>
-#include <QDialogButtonBox>
-#include <QDialog>
-#include <QClipboard>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -20,28 +16,32 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLoggingCategory>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QSettings>
-#include <QThread>
 #include <QSessionManager>
+#include <QSettings>
 #include <QShowEvent>
 #include <QStyle>
+#include <QThread>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
 
-#include "run_end_notice.h"
 #include "batch_progress.h"
 #include "paths.h"
+#include "run_end_notice.h"
 #include "ui_quillon_form.h"
 #include "video_folder.h"
 #include "video_list_model.h"
@@ -230,21 +230,16 @@ void TQuillonForm::ConnectHandlers() {
     connect(ui->About1, &QAction::triggered, this, &TQuillonForm::About1Click);
     connect(ui->QuillonHomePage1, &QAction::triggered, this, &TQuillonForm::QuillonHomePage1Click);
 
-
     connect(ui->ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TQuillonForm::ViewSelectionChanged);
     connect(model.get(), &VideoListModel::engineSelectionChanged, this,
             &TQuillonForm::UpdateRowCommands);
     connect(model.get(), &VideoListModel::engineSelectionChanged, this,
             &TQuillonForm::EngineSelectionChanged);
-    connect(model.get(), &QAbstractItemModel::dataChanged, this,
-            &TQuillonForm::UpdateRowCommands);
-    connect(model.get(), &QAbstractItemModel::rowsRemoved, this,
-            &TQuillonForm::UpdateRowCommands);
-    connect(model.get(), &QAbstractItemModel::rowsInserted, this,
-            &TQuillonForm::UpdateRowCommands);
-    connect(model.get(), &QAbstractItemModel::modelReset, this,
-            &TQuillonForm::UpdateRowCommands);
+    connect(model.get(), &QAbstractItemModel::dataChanged, this, &TQuillonForm::UpdateRowCommands);
+    connect(model.get(), &QAbstractItemModel::rowsRemoved, this, &TQuillonForm::UpdateRowCommands);
+    connect(model.get(), &QAbstractItemModel::rowsInserted, this, &TQuillonForm::UpdateRowCommands);
+    connect(model.get(), &QAbstractItemModel::modelReset, this, &TQuillonForm::UpdateRowCommands);
 
     // Logging off or shutting down is refused during a run, as closing is.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -584,8 +579,7 @@ void TQuillonForm::UpdateRowCommands() {
     ui->OpenOutputFolder1->setEnabled(std::any_of(
         rows.begin(), rows.end(), [](const VideoRow& row) { return !row.OutputFile().empty(); }));
     const int selected = engine.Videos().Selected();
-    const RowState state =
-        selected >= 0 ? engine.Videos().Row(selected).State : RowState::Waiting;
+    const RowState state = selected >= 0 ? engine.Videos().Row(selected).State : RowState::Waiting;
     ui->EncoderOutput1->setEnabled(state == RowState::Failed || state == RowState::Warned);
 }
 
@@ -612,13 +606,13 @@ void TQuillonForm::EncoderOutput1Click() {
         layout->addWidget(text);
         layout->addWidget(buttons);
     }
-    encoderOutput->setWindowTitle(tr("Encoder Output - %1")
-                                      .arg(QString::fromStdString(FileNamePart(
-                                          row.SourcePath(), kNativePathStyle))));
+    encoderOutput->setWindowTitle(
+        tr("Encoder Output - %1")
+            .arg(QString::fromStdString(FileNamePart(row.SourcePath(), kNativePathStyle))));
     // The encoder ends its progress reports with a carriage return alone.
     QString tail = QString::fromStdString(row.EncoderText);
-    tail.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'),
-                                                                         QLatin1Char('\n'));
+    tail.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     encoderOutput->findChild<QPlainTextEdit*>()->setPlainText(
         QString::fromStdString(row.EncoderCommand) + QStringLiteral("\n\n") + tail);
     encoderOutput->show();

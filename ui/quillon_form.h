@@ -197,7 +197,7 @@ private:
     QDialog* encoderOutput = nullptr;   // made on first use; a child of this window
     int progressValue = 0;              // the bar's position, kept while it shows busy
     bool busyShown = false;
-    bool runShown = false;              // the controls show a run
+    bool runShown = false;  // the controls show a run
     int openFilterIndex = 0;
     int simultaneousChoice = 1;
     bool overrideCursorSet = false;

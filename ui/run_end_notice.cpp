@@ -1,11 +1,11 @@
 #include "run_end_notice.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDBusMessage>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
+#include <algorithm>
 
 namespace quillon {
 

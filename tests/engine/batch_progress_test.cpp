@@ -118,11 +118,11 @@ TEST_P(BatchLabelTest, ShowsThePositionAndTheTimeLeftOnceKnown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, BatchLabelTest,
-    ::testing::Values(LabelCase{"Unknown", {1}, 12, std::nullopt, "1 of 12"},
-                      LabelCase{"Minutes", {3}, 12, 110, "3 of 12 \xC2\xB7 about 2 min left"},
-                      LabelCase{"Seconds", {12}, 12, 4, "12 of 12 \xC2\xB7 about 5 s left"},
-                      LabelCase{"SeveralConverting", {3, 4}, 12, 110,
-                                "3, 4 of 12 \xC2\xB7 about 2 min left"}),
+    ::testing::Values(
+        LabelCase{"Unknown", {1}, 12, std::nullopt, "1 of 12"},
+        LabelCase{"Minutes", {3}, 12, 110, "3 of 12 \xC2\xB7 about 2 min left"},
+        LabelCase{"Seconds", {12}, 12, 4, "12 of 12 \xC2\xB7 about 5 s left"},
+        LabelCase{"SeveralConverting", {3, 4}, 12, 110, "3, 4 of 12 \xC2\xB7 about 2 min left"}),
     test::CaseName());
 
 struct ShortCase {

@@ -65,8 +65,7 @@ TEST_P(SimultaneousTest, JobsEndOutOfOrderRetryAndFailEachByItsOwnRules) {
         EXPECT_EQ(ReadFile(video.OutputFile()).size(), size) << name;
         EXPECT_EQ(video.State, RowState::Done) << name;
     }
-    EXPECT_THAT(FilesIn(outputs),
-                ElementsAre("fast.wmv", "last.wmv", "retried.wmv", "slow.wmv"));
+    EXPECT_THAT(FilesIn(outputs), ElementsAre("fast.wmv", "last.wmv", "retried.wmv", "slow.wmv"));
     EXPECT_TRUE(engine.SetSimultaneous(1));
 }
 

@@ -136,7 +136,8 @@ TEST_F(EngineFixture, SlowEncoderThatWritesIsNotStopped) {
     window.direction = ConvertDirection::WmvToAvi;
     std::string script = "print Duration: 00:00:02.00, start\\n\n";
     for (int i = 0; i < 4; ++i) script += "sleep 200\nprint frame\\r\n";
-    for (int i = 0; i < 4; ++i) script += "sleep 200\noutput " + std::to_string(10 * (i + 1)) + "\n";
+    for (int i = 0; i < 4; ++i)
+        script += "sleep 200\noutput " + std::to_string(10 * (i + 1)) + "\n";
     AddVideo("slow.wmv", script);
 
     Convert();

@@ -8,23 +8,22 @@
 
 namespace quillon::test {
 
-EventLoopWindow::EventLoopWindow()
-    : ticker_([this](PollTicker::Source source) { Tick(source); }) {}
+EventLoopWindow::EventLoopWindow() : ticker_([this](PollTicker::Source source) { Tick(source); }) {}
 
 EventLoopWindow::~EventLoopWindow() = default;
 
 void EventLoopWindow::Tick(PollTicker::Source source) {
     switch (source) {
-    case PollTicker::Source::Timer:
-        ++ticks.timer;
-        break;
-    case PollTicker::Source::EncoderExit:
-        Trace(Step::ExitNoticed);
-        ++ticks.encoderExit;
-        break;
-    case PollTicker::Source::Requested:
-        ++ticks.requested;
-        break;
+        case PollTicker::Source::Timer:
+            ++ticks.timer;
+            break;
+        case PollTicker::Source::EncoderExit:
+            Trace(Step::ExitNoticed);
+            ++ticks.encoderExit;
+            break;
+        case PollTicker::Source::Requested:
+            ++ticks.requested;
+            break;
     }
     if (engine_ != nullptr) engine_->TimerTimer();
 }

@@ -8,14 +8,14 @@
 #include <sys/types.h>
 #include <unistd.h>
 #include <QAction>
-#include <QGuiApplication>
-#include <QPlainTextEdit>
-#include <QIcon>
-#include <QClipboard>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRect>
@@ -339,18 +339,20 @@ TEST_F(FormRunTest, DestroyingTheWindowMidRunEndsTheEncoderAndCleansUp) {
 // row, the encoder's own words.
 TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     Action("ConvertWMVtoAVI1")->trigger();
-    AddThroughDialog(dir.Write("good.wmv",
-                               "print Duration: 00:00:02.00, start: 0\\n\nsleep 300\noutput 100\n"));
-    AddThroughDialog(dir.Write("bad.wmv", "print Invalid data found when processing input\\n\n"
-                                          "exit 1\n"));
-    AddThroughDialog(dir.Write("cut.wmv", "print Duration: 00:00:10.00, start: 0\\n\nsleep 300\n"
-                                          "print frame= 1 time=00:00:02.00 bitrate= 1\\r\n"
-                                          "output 100\n"));
+    AddThroughDialog(
+        dir.Write("good.wmv", "print Duration: 00:00:02.00, start: 0\\n\nsleep 300\noutput 100\n"));
+    AddThroughDialog(dir.Write("bad.wmv",
+                               "print Invalid data found when processing input\\n\n"
+                               "exit 1\n"));
+    AddThroughDialog(dir.Write("cut.wmv",
+                               "print Duration: 00:00:10.00, start: 0\\n\nsleep 300\n"
+                               "print frame= 1 time=00:00:02.00 bitrate= 1\\r\n"
+                               "output 100\n"));
     const QLabel* batch = Find<QLabel>("BatchPanel");
     EXPECT_FALSE(batch->isVisible());
     QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return batch->isVisible() && !batch->text().isEmpty(); },
-                                20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return batch->isVisible() && !batch->text().isEmpty(); }, 20000));
     EXPECT_TRUE(batch->text().startsWith(QStringLiteral("1 of 3"))) << batch->text().toStdString();
     const QRect bar = InWindow(Find<QWidget>("ProgressBar"));
     EXPECT_GT(InWindow(batch).left(), bar.right()) << "after the progress bar";
