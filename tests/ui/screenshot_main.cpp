@@ -1,5 +1,6 @@
-// Takes the documentation's picture of Quillon: the window with three videos
-// during a run, the first converted and the second at about 40 %. The encoder
+// Takes the documentation's picture of Quillon: the window with four videos
+// during a run, the first converted, the second failed, the third at about
+// 40 % and the fourth waiting, with the batch label in the status bar. The encoder
 // is the fake one of the tests, so the picture is the same on every machine.
 //
 //   quillon_screenshot OUTPUT.png
@@ -78,10 +79,12 @@ int main(int argc, char* argv[]) {
     std::ofstream(marker).put('\n');
     fs::create_symlink(quillon::test::FakeEncoderPath(), bin / "ffmpeg");
 
-    const char* names[] = {"Beach.avi", "Birthday.avi", "Garden.mp4"};
+    const char* names[] = {"Beach.avi", "Broken.avi", "Birthday.avi", "Garden.mp4"};
     WriteVideo(videos / names[0], ProgressScript(20, 20, 10, true), 6'480'000);
-    WriteVideo(videos / names[1], ProgressScript(100, 40, 10, false), 9'216'000);
-    WriteVideo(videos / names[2], ProgressScript(60, 60, 10, true), 3'145'000);
+    WriteVideo(videos / names[1], "print Invalid data found when processing input\\n\nexit 1\n",
+               1'250'000);
+    WriteVideo(videos / names[2], ProgressScript(100, 40, 10, false), 9'216'000);
+    WriteVideo(videos / names[3], ProgressScript(60, 60, 10, true), 3'145'000);
 
     int status = 1;
     {
@@ -98,10 +101,10 @@ int main(int argc, char* argv[]) {
         }
         form.Find<QToolButton>("ConvertToolButton")->click();
         const bool reached = QTest::qWaitFor(
-            [&] { return form.Engine().OutputItemIndex() == 1 && form.ProgressPosition() >= 40; },
+            [&] { return form.Engine().OutputItemIndex() == 2 && form.ProgressPosition() >= 40; },
             20000);
         if (!reached) {
-            std::fprintf(stderr, "the run did not reach the second video at 40 %%\n");
+            std::fprintf(stderr, "the run did not reach the third video at 40 %%\n");
         } else if (!form.grab().save(target, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", argv[1]);
         } else {
