@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "paths.h"
 #include "temp_dir.h"
 #include "video_folder.h"
 
@@ -13,6 +14,10 @@ namespace quillon {
 namespace {
 
 namespace fs = std::filesystem;
+
+// mingw's library cannot make symbolic links: the link rows are POSIX only.
+constexpr bool kLinks = kNativePathStyle == PathStyle::Posix;
+const std::string kSeparator = kNativePathStyle == PathStyle::Windows ? "\\" : "/";
 
 // One folder with what users keep beside their videos: other types, upper
 // case names, a hidden file, a folder named like a video, links, and a video
@@ -27,8 +32,10 @@ public:
         dir_.MakeDir("folder.avi");
         dir_.MakeDir("sub");
         dir_.Write("sub/inner.avi", "x");
-        fs::create_symlink(dir_.File("b.avi"), dir_.File("link.avi"));
-        fs::create_symlink(dir_.File("gone.avi"), dir_.File("dangling.avi"));
+        if (kLinks) {
+            fs::create_symlink(dir_.File("b.avi"), dir_.File("link.avi"));
+            fs::create_symlink(dir_.File("gone.avi"), dir_.File("dangling.avi"));
+        }
     }
     const std::string& Path() const { return dir_.Path(); }
 
@@ -52,7 +59,10 @@ TEST_P(VideoFolderTest, ListsTheDirectionsVideosDirectlyInsideSortedByName) {
     const FolderCase& c = GetParam();
     const VideoFolderFixture folder;
     std::vector<std::string> expected;
-    for (const std::string& name : c.expected) expected.push_back(folder.Path() + "/" + name);
+    for (const std::string& name : c.expected) {
+        if (name == "link.avi" && !kLinks) continue;
+        expected.push_back(folder.Path() + kSeparator + name);
+    }
     EXPECT_EQ(VideoFilesInFolder(folder.Path(), VideoExtensions(c.direction)), expected);
 }
 
@@ -69,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VideoFolder, FolderGivenWithATrailingSeparatorGivesPlainPaths) {
     const test::TempDir dir;
     dir.Write("a.avi", "x");
-    EXPECT_EQ(VideoFilesInFolder(dir.Path() + "/", {"avi"}),
-              std::vector<std::string>{dir.Path() + "/a.avi"});
+    EXPECT_EQ(VideoFilesInFolder(dir.Path() + kSeparator, {"avi"}),
+              std::vector<std::string>{dir.Path() + kSeparator + "a.avi"});
 }
 
 TEST(VideoFolder, MissingOrUnreadableFolderGivesNothing) {
