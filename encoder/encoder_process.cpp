@@ -96,8 +96,11 @@ std::string EncoderProcess::ReadPipeText() {
 
     char buffer[ReadBuffer];
     // A read is only ever issued for bytes already waiting: with the encoder
-    // still holding its end open, any other read would wait for it.
-    while (detail::BytesWaiting(*impl_->child) > 0) {
+    // still holding its end open, any other read would wait for it. An
+    // encoder that writes as fast as we read would keep this loop going for
+    // ever; the reads of one call stop at MaxReadPerCall, and the caller
+    // comes back for the rest.
+    while (text.size() < MaxReadPerCall && detail::BytesWaiting(*impl_->child) > 0) {
         const std::size_t got = detail::ReadOutput(*impl_->child, buffer, ReadBuffer);
         if (got == 0) break;
         AppendPipeRead(text, buffer, got);

@@ -35,6 +35,9 @@ class EncoderProcess {
 public:
     // Size in bytes of one read from the output pipe.
     static constexpr std::uint32_t ReadBuffer = 4096;
+    // Most bytes one ReadPipeText() takes, so that the window's thread gets
+    // back to its events however fast the encoder writes.
+    static constexpr std::size_t MaxReadPerCall = 1024 * 1024;
 
     EncoderProcess();
     ~EncoderProcess();  // terminates a still-running child and releases everything
@@ -52,9 +55,9 @@ public:
     // and error number). Empty after a successful launch.
     const std::string& LaunchError() const;
 
-    // All text waiting in the output pipe, in order, read in pieces of at most
-    // ReadBuffer bytes; each piece keeps its bytes up to its first NUL. Empty
-    // when nothing is waiting. Never blocks.
+    // All text waiting in the output pipe (up to MaxReadPerCall bytes), in
+    // order, read in pieces of at most ReadBuffer bytes; each piece keeps its
+    // bytes up to its first NUL. Empty when nothing is waiting. Never blocks.
     std::string ReadPipeText();
 
     // True once a started process has ended (a failed status query counts as

@@ -21,6 +21,10 @@ constexpr char kFolderTitle[] = "Please select a output folder";
 constexpr char kCannotStart[] = "Can't start convert process.";
 constexpr char kRunSucceeded[] = "Success conversion, output videos save in output folder.";
 
+// A tick that read this much text may find more at once: the encoder is
+// writing faster than the 100 ms timer would take it, and would be held up.
+constexpr std::size_t kDrainAgainBytes = 512;
+
 // How many new temporary names a job tries before it gives up.
 constexpr int kTemporaryNameTries = 100;
 
@@ -367,7 +371,7 @@ void ConversionEngine::PollJob(const JobPtr& job) {
     // The end of a job is acted on only after a read that found nothing; when
     // the encoder has already ended, or a flood of text filled the reads,
     // that read need not wait for the next tick.
-    if (text.size() >= ReadBuffer || job->encoder.HasEnded()) window_.RequestTick();
+    if (text.size() >= kDrainAgainBytes || job->encoder.HasEnded()) window_.RequestTick();
 }
 
 bool ConversionEngine::Hung(Job& job) {
