@@ -26,6 +26,7 @@
 // Usage: bench_batch [--clips N] [--runs N] [--simultaneous 1,2,4]
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -86,6 +87,16 @@ double Min(const std::vector<double>& values) {
 
 double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Processor time (user + system) of this process or of its ended children.
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double SecondsSince(Clock::time_point start) {
@@ -330,21 +341,29 @@ bool AllOutputsThere(const Batch& batch) {
     });
 }
 
-double TimeYardstick(const Batch& batch, const std::vector<std::string>& arguments,
-                     const char* name) {
+// A run's wall time and the processor time of the encoders (and, for the
+// yardsticks, of their shell or xargs), in seconds.
+struct Timed {
+    double seconds = 0;
+    double encoderCpu = 0;
+};
+
+Timed TimeYardstick(const Batch& batch, const std::vector<std::string>& arguments,
+                    const char* name) {
     EmptyFolder(batch.output);
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     const auto start = Clock::now();
     const auto result = quillon::test::RunProgram("/bin/sh", arguments, kRunTimeoutMs);
-    const double seconds = SecondsSince(start);
+    const Timed timed{SecondsSince(start), CpuSeconds(RUSAGE_CHILDREN) - cpu};
     if (!result.finished || result.exitCode != 0 || !AllOutputsThere(batch)) {
         std::fprintf(stderr, "the %s failed: %s\n", name, result.errors.c_str());
         std::exit(1);
     }
-    return seconds;
+    return timed;
 }
 
 // The window's commands in sequence by one shell.
-double TimeShell(const Batch& batch) {
+Timed TimeShell(const Batch& batch) {
     std::vector<std::string> arguments = {
         "-c",
         "while [ $# -gt 0 ]; do \"$0\" -y -i \"$1\" -qscale 0 \"$2\" </dev/null >/dev/null 2>&1; "
@@ -358,7 +377,7 @@ double TimeShell(const Batch& batch) {
 }
 
 // The same commands, up to jobs of them at once.
-double TimeXargs(const Batch& batch, int jobs) {
+Timed TimeXargs(const Batch& batch, int jobs) {
     const std::vector<std::string> arguments = {
         "-c", "exec xargs -0 -n 6 -P \"$1\" -a \"$2\" \"$0\" </dev/null >/dev/null 2>&1",
         batch.encoder, std::to_string(jobs), batch.xargsInput};
@@ -366,7 +385,8 @@ double TimeXargs(const Batch& batch, int jobs) {
 }
 
 struct WindowRun {
-    double seconds = 0;
+    Timed timed;
+    double windowCpu = 0;  // this process: the window, its engine and Qt
     Gaps gaps;
 };
 
@@ -394,12 +414,16 @@ WindowRun TimeWindow(BenchApplication& app, const Batch& batch, int simultaneous
     QTimer::singleShot(kRunTimeoutMs, &loop, &QEventLoop::quit);
     app.spans.clear();
     app.recording = true;
+    const double ownCpu = CpuSeconds(RUSAGE_SELF);
+    const double encoderCpu = CpuSeconds(RUSAGE_CHILDREN);
     const auto start = Clock::now();
     QTest::mouseClick(convert, Qt::LeftButton);
     if (!form.ConvertEnabled()) loop.exec();
     const auto stop = ended.enabledAt.value_or(Clock::now());
     app.recording = false;
     exits.Join();
+    const double ownCpuUsed = CpuSeconds(RUSAGE_SELF) - ownCpu;
+    const double encoderCpuUsed = CpuSeconds(RUSAGE_CHILDREN) - encoderCpu;
 
     if (!form.ConvertEnabled() || form.messages != std::vector<std::string>{kRunSucceeded} ||
         !AllOutputsThere(batch)) {
@@ -408,7 +432,8 @@ WindowRun TimeWindow(BenchApplication& app, const Batch& batch, int simultaneous
         std::exit(1);
     }
     WindowRun run;
-    run.seconds = std::chrono::duration<double>(stop - start).count();
+    run.timed = {std::chrono::duration<double>(stop - start).count(), encoderCpuUsed};
+    run.windowCpu = ownCpuUsed;
     if (simultaneous == 1) SplitGaps(form, exits, app.spans, start, stop, run.gaps);
     app.spans.clear();
     return run;
@@ -438,8 +463,15 @@ std::vector<int> SimultaneousList(const std::string& text) {
 }
 
 void PrintSpread(const char* name, const std::vector<double>& values, const char* unit) {
-    std::printf("  %-22s median %8.3f%s  (min %.3f, max %.3f)\n", name, Median(values), unit,
+    std::printf("  %-24s median %8.3f%s  (min %.3f, max %.3f)\n", name, Median(values), unit,
                 Min(values), Max(values));
+}
+
+// The offscreen platform says for every window shown that it cannot pass on
+// size hints; that says nothing about the run.
+void DropSizeHintNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QStringLiteral("propagateSizeHints"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
 }  // namespace
@@ -448,6 +480,7 @@ int main(int argc, char** argv) {
     // The benchmark is about the window's own costs on Qt's offscreen
     // platform, with no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(DropSizeHintNotes);
     const quillon::test::TempDir dir;
     // The Simultaneous menu writes the setting: into this run's folder, not the user's.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
@@ -504,27 +537,36 @@ int main(int argc, char** argv) {
     bool goalsMet = true;
     for (const int n : counts) {
         std::vector<double> window, shell, xargs, toShell, toXargs, xargsToShell, overheadMs;
+        // Processor time per job, in milliseconds: the window's process, and
+        // the encoders under each contender.
+        std::vector<double> windowCpu, encoderWindow, encoderShell, encoderXargs;
         Gaps gaps;
         for (int run = 1; run <= runs; ++run) {
             const bool shellFirst = run % 2 == 1;
-            double s = 0, x = 0;
-            if (shellFirst)
+            Timed s, x;
+            if (shellFirst) {
                 s = TimeShell(batch);
-            else
+            } else {
                 x = TimeXargs(batch, n);
+            }
             const WindowRun timed = TimeWindow(app, batch, n);
-            if (shellFirst)
+            if (shellFirst) {
                 x = TimeXargs(batch, n);
-            else
+            } else {
                 s = TimeShell(batch);
-            const double w = timed.seconds;
+            }
+            const double w = timed.timed.seconds;
             window.push_back(w);
-            shell.push_back(s);
-            xargs.push_back(x);
-            toShell.push_back(w / s);
-            toXargs.push_back(w / x);
-            xargsToShell.push_back(x / s);
-            overheadMs.push_back((w - (n == 1 ? s : x)) * 1000.0 / clips);
+            shell.push_back(s.seconds);
+            xargs.push_back(x.seconds);
+            toShell.push_back(w / s.seconds);
+            toXargs.push_back(w / x.seconds);
+            xargsToShell.push_back(x.seconds / s.seconds);
+            overheadMs.push_back((w - (n == 1 ? s.seconds : x.seconds)) * 1000.0 / clips);
+            windowCpu.push_back(timed.windowCpu * 1000.0 / clips);
+            encoderWindow.push_back(timed.timed.encoderCpu * 1000.0 / clips);
+            encoderShell.push_back(s.encoderCpu * 1000.0 / clips);
+            encoderXargs.push_back(x.encoderCpu * 1000.0 / clips);
             for (auto [all, one] : {std::pair{&gaps.total, &timed.gaps.total},
                                     {&gaps.wake, &timed.gaps.wake},
                                     {&gaps.dispatch, &timed.gaps.dispatch},
@@ -539,7 +581,7 @@ int main(int argc, char** argv) {
             std::printf(
                 "N=%d run %d: shell %.3f s, window %.3f s, xargs -P %d %.3f s; window/shell "
                 "%.3f, window/xargs %.3f\n",
-                n, run, s, w, n, x, w / s, w / x);
+                n, run, s.seconds, w, n, x.seconds, w / s.seconds, w / x.seconds);
             std::fflush(stdout);
         }
         std::printf("N=%d, %d runs:\n", n, runs);
@@ -552,6 +594,10 @@ int main(int argc, char** argv) {
         PrintSpread("window/xargs", toXargs, "");
         PrintSpread("xargs/shell", xargsToShell, "");
         PrintSpread(n == 1 ? "overhead/job vs shell" : "overhead/job vs xargs", overheadMs, " ms");
+        PrintSpread("window's CPU/job", windowCpu, " ms");
+        PrintSpread("encoder CPU/job, window", encoderWindow, " ms");
+        PrintSpread("encoder CPU/job, shell", encoderShell, " ms");
+        PrintSpread("encoder CPU/job, xargs", encoderXargs, " ms");
         if (n == 1) {
             std::printf("  between two jobs (%zu pairs), median / max ms:\n", gaps.total.size());
             for (auto [name, values] : {std::pair{"end -> next launch", &gaps.total},
