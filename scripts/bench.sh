@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds an optimised tree in build-release/ and runs
-# the benchmarks: the cost of reading a job's encoder text, and the batch
-# overhead of the engine against the same FFmpeg commands run by a shell loop.
+# the benchmarks: the cost of reading a job's encoder text, and a batch
+# converted by the real window (offscreen) against the same FFmpeg commands
+# run by a shell loop and by xargs -P N. Arguments go to the batch benchmark
+# (--clips N, --runs N, --simultaneous 1,2,4).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-release"

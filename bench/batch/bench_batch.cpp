@@ -1,59 +1,73 @@
-// Batch overhead: how much longer the engine takes to convert a batch of
-// short clips than the same FFmpeg commands run back to back by a shell.
+// Batch benchmark: the real main window converting a batch of short clips,
+// against the same FFmpeg commands run by a shell loop and by xargs -P N.
 //
-// The clips (1 s, 160x120, AVI) are made once. Each repetition then times:
+// The clips (2 s, 640x360, AVI) are made once with Debian's ffmpeg. For each
+// number of simultaneous conversions N, each repetition times, one right
+// after another:
 //   shell   sh -c 'while ...; do ffmpeg -y -i IN -qscale 0 OUT </dev/null
-//           >/dev/null 2>&1; done' over the same argument vectors the engine
-//           runs, one after another;
-//   before  the engine driven by a Qt event loop with its 100 ms timer, a
-//           job's end being seen only on a timer tick;
-//   after   the same, with the encoder's exit handle watched and the early
-//           tick the engine asks for, so that the next job starts at once.
-// It prints each time, the medians, the ratio engine/shell and the overhead
-// per job, (engine - shell) / jobs. For "after" it also splits each job into
-// its launch (job start begun to encoder running), its encoding (to the
-// encoder's end being noticed) and the engine's work from that end to the
-// next job's start, which is the part the engine itself adds; on a busy
-// machine the wall times wander with FFmpeg's own speed, that part does not.
+//           >/dev/null 2>&1; done' over the argument vectors the window's
+//           engine runs, one after another;
+//   window  the real TQuillonForm on the offscreen platform, its dialogs
+//           answered in advance (tests/ui/test_form.h): N chosen in the
+//           Simultaneous Conversions menu, the clips added through Add Video,
+//           Convert clicked, the output folder given by the chooser's stand-in;
+//           timed from the click until Convert is enabled again;
+//   xargs   xargs -P N over the same commands.
+// The window runs between its two yardsticks, and the order of those turns
+// from run to run, so that both ratios of a run compare neighbours in time;
+// the ratios are taken run by run and their median printed.
 //
-// Usage: bench_batch [--clips N] [--runs N]
+// With N = 1 it also splits the window's own time between two jobs, from the
+// moment the encoder ends (seen by a thread polling a copy of its exit handle)
+// to the next encoder's launch: waking up, the message dispatching the engine
+// asks for (and the repainting in it), the status text, the bar, the launch
+// (temporary file, process start) and the rest of the engine's work.
+//
+// Usage: bench_batch [--clips N] [--runs N] [--simultaneous 1,2,4]
 
-#include <QCoreApplication>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QSettings>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "conversion_engine.h"
-#include "event_loop_window.h"
 #include "media_tools.h"
 #include "temp_dir.h"
+#include "test_form.h"
 
 namespace {
 
-using quillon::ConversionEngine;
-using quillon::ConvertDirection;
-using quillon::test::EventLoopWindow;
+using quillon::test::TestForm;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRunTimeoutMs = 600000;
-constexpr double kGoalOverheadMs = 15.0;
-constexpr double kGoalRatio = 1.05;
+constexpr double kGoalGapMs = 5.0;
+constexpr double kGoalRatioOne = 1.02;      // N = 1 against the shell loop
+constexpr double kGoalRatioXargs = 1.05;    // N = 2 against xargs -P 2
+constexpr double kGoalRatioTwoShell = 0.6;  // N = 2 against the shell loop
 constexpr char kRunSucceeded[] = "Success conversion, output videos save in output folder.";
-
-struct Batch {
-    std::string bin;  // holds the "ffmpeg" link the engine finds next to the program
-    std::string encoder;
-    std::vector<std::string> sources;
-    std::string output;
-};
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -67,9 +81,249 @@ double Max(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+double Min(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Processor time (user + system) of this process or of its ended children.
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// ---- What the window does, with times ------------------------------------------
+
+// Every event Qt delivers while recording, with its nesting depth: the
+// repainting (UpdateRequest) and the wake-up after an encoder's end are read
+// from these.
+struct EventSpan {
+    QEvent::Type type;
+    int depth;
+    Clock::time_point begin, end;
+};
+
+class BenchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!recording) return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        const int depth = depth_++;
+        const auto begin = Clock::now();
+        const bool result = QApplication::notify(receiver, event);
+        --depth_;
+        spans.push_back({type, depth, begin, Clock::now()});
+        return result;
+    }
+
+    bool recording = false;
+    std::vector<EventSpan> spans;
+
+private:
+    int depth_ = 0;
+};
+
+// The moment each watched encoder ends, from a thread that polls a copy of
+// its exit handle (a pidfd), so that it does not depend on when the window
+// gets round to it. The n-th Watch gets the n-th time.
+class ExitClock {
+public:
+    explicit ExitClock(std::size_t capacity) : exits_(capacity) {}
+    ~ExitClock() { Join(); }
+    ExitClock(const ExitClock&) = delete;
+    ExitClock& operator=(const ExitClock&) = delete;
+
+    void Watch(std::intptr_t handle) {
+        if (handle < 0 || watched_ >= exits_.size()) return;
+        const int fd = ::dup(static_cast<int>(handle));
+        if (fd < 0) return;
+        std::optional<Clock::time_point>* slot = &exits_[watched_++];
+        threads_.emplace_back([this, fd, slot] {
+            pollfd exit{fd, POLLIN, 0};
+            while (!stop_) {
+                if (::poll(&exit, 1, 50) > 0) {
+                    *slot = Clock::now();
+                    break;
+                }
+            }
+            ::close(fd);
+        });
+    }
+
+    // After this the times may be read.
+    void Join() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+    }
+
+    std::size_t Watched() const { return watched_; }
+    const std::optional<Clock::time_point>& Exit(std::size_t index) const { return exits_[index]; }
+
+private:
+    std::vector<std::optional<Clock::time_point>> exits_;  // never resized: threads write into it
+    std::size_t watched_ = 0;
+    std::vector<std::thread> threads_;
+    std::atomic<bool> stop_{false};
+};
+
+// The window's operations that the engine calls, timed.
+enum class Call { ProcessMessages, StatusText, Bar, Watch, StopWatching };
+
+struct CallSpan {
+    Call call;
+    Clock::time_point begin, end;
+};
+
+class BenchForm : public TestForm {
+public:
+    BenchForm(const QString& executablePath, ExitClock& exitClock)
+        : TestForm(nullptr, executablePath), exits(exitClock) {}
+
+    std::vector<CallSpan> calls;
+
+    void ProcessMessages() override {
+        const auto begin = Clock::now();
+        TestForm::ProcessMessages();
+        calls.push_back({Call::ProcessMessages, begin, Clock::now()});
+    }
+    void SetStatusText(const std::string& text) override {
+        const auto begin = Clock::now();
+        TestForm::SetStatusText(text);
+        calls.push_back({Call::StatusText, begin, Clock::now()});
+    }
+    void SetProgressPosition(int position) override {
+        const auto begin = Clock::now();
+        TestForm::SetProgressPosition(position);
+        calls.push_back({Call::Bar, begin, Clock::now()});
+    }
+    void WatchEncoderExit(std::intptr_t handle) override {
+        const auto begin = Clock::now();
+        exits.Watch(handle);
+        TestForm::WatchEncoderExit(handle);
+        calls.push_back({Call::Watch, begin, Clock::now()});
+    }
+    void StopWatchingEncoderExit(std::intptr_t handle) override {
+        const auto begin = Clock::now();
+        TestForm::StopWatchingEncoderExit(handle);
+        calls.push_back({Call::StopWatching, begin, Clock::now()});
+    }
+
+private:
+    ExitClock& exits;
+};
+
+// Quits a loop when the watched button becomes enabled, noting when.
+class EnabledWatch : public QObject {
+public:
+    EnabledWatch(QWidget* button, QEventLoop& loop) : button_(button), loop_(loop) {
+        button_->installEventFilter(this);
+    }
+    std::optional<Clock::time_point> enabledAt;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == button_ && event->type() == QEvent::EnabledChange && button_->isEnabled() &&
+            !enabledAt) {
+            enabledAt = Clock::now();
+            loop_.quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* button_;
+    QEventLoop& loop_;
+};
+
+// Where the window's time went between one encoder's end and the next
+// encoder's launch, in milliseconds, one entry per pair of jobs.
+struct Gaps {
+    std::vector<double> total, wake, dispatch, repaint, status, bar, launch, engine;
+    // A whole run's time with no encoder running, per job: the gaps plus the
+    // click to the first launch and the last end to Convert enabled again.
+    std::vector<double> idle;
+};
+
+void SplitGaps(const BenchForm& form, const ExitClock& exits, const std::vector<EventSpan>& spans,
+               Clock::time_point start, Clock::time_point stop, Gaps& gaps) {
+    std::vector<Clock::time_point> launches;
+    for (const CallSpan& span : form.calls) {
+        if (span.call == Call::Watch) launches.push_back(span.begin);
+    }
+    double encoding = 0;
+    for (std::size_t job = 0; job < launches.size() && job < exits.Watched(); ++job) {
+        if (exits.Exit(job)) encoding += Ms(launches[job], *exits.Exit(job));
+    }
+    if (!launches.empty()) {
+        gaps.idle.push_back((Ms(start, stop) - encoding) / static_cast<double>(launches.size()));
+    }
+    for (std::size_t job = 0; job + 1 < launches.size() && job < exits.Watched(); ++job) {
+        if (!exits.Exit(job)) continue;
+        const Clock::time_point ended = *exits.Exit(job);
+        const Clock::time_point next = launches[job + 1];
+        if (next < ended) continue;  // not one job after another
+        // The first event the window took after the end: normally the exit
+        // watch's activation itself.
+        Clock::time_point woke = next;
+        for (const EventSpan& span : spans) {
+            if (span.depth == 0 && span.begin >= ended) {
+                woke = std::min(span.begin, next);
+                break;
+            }
+        }
+        double dispatch = 0, status = 0, bar = 0;
+        Clock::time_point lastCallEnd = woke;
+        for (const CallSpan& span : form.calls) {
+            if (span.begin < woke || span.end > next) continue;
+            const double ms = Ms(span.begin, span.end);
+            if (span.call == Call::ProcessMessages) dispatch += ms;
+            if (span.call == Call::StatusText) status += ms;
+            if (span.call == Call::Bar) bar += ms;
+            lastCallEnd = std::max(lastCallEnd, span.end);
+        }
+        double repaint = 0;
+        for (const EventSpan& span : spans) {
+            if (span.type == QEvent::UpdateRequest && span.begin >= woke && span.end <= next) {
+                repaint += Ms(span.begin, span.end);
+            }
+        }
+        const double total = Ms(ended, next);
+        const double wake = Ms(ended, woke);
+        const double launch = Ms(lastCallEnd, next);
+        gaps.total.push_back(total);
+        gaps.wake.push_back(wake);
+        gaps.dispatch.push_back(dispatch);
+        gaps.repaint.push_back(repaint);
+        gaps.status.push_back(status);
+        gaps.bar.push_back(bar);
+        gaps.launch.push_back(launch);
+        gaps.engine.push_back(total - wake - dispatch - status - bar - launch);
+    }
+}
+
+// ---- The batch and its three contenders ------------------------------------------
+
+struct Batch {
+    std::string bin;  // holds the "ffmpeg" link the window finds next to the program
+    std::string encoder;
+    std::vector<std::string> sources;
+    std::string output;
+    std::string xargsInput;  // the commands' arguments for xargs, NUL-separated
+};
 
 void EmptyFolder(const std::string& folder) {
     fs::remove_all(folder);
@@ -82,13 +336,34 @@ std::string OutputFor(const Batch& batch, const std::string& source) {
 
 bool AllOutputsThere(const Batch& batch) {
     return std::all_of(batch.sources.begin(), batch.sources.end(), [&](const std::string& source) {
-        return fs::file_size(OutputFor(batch, source)) > 0;
+        std::error_code error;
+        return fs::file_size(OutputFor(batch, source), error) > 0 && !error;
     });
 }
 
-// The engine's argument vectors, run in sequence by one shell.
-double TimeShell(const Batch& batch) {
+// A run's wall time and the processor time of the encoders (and, for the
+// yardsticks, of their shell or xargs), in seconds.
+struct Timed {
+    double seconds = 0;
+    double encoderCpu = 0;
+};
+
+Timed TimeYardstick(const Batch& batch, const std::vector<std::string>& arguments,
+                    const char* name) {
     EmptyFolder(batch.output);
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+    const auto start = Clock::now();
+    const auto result = quillon::test::RunProgram("/bin/sh", arguments, kRunTimeoutMs);
+    const Timed timed{SecondsSince(start), CpuSeconds(RUSAGE_CHILDREN) - cpu};
+    if (!result.finished || result.exitCode != 0 || !AllOutputsThere(batch)) {
+        std::fprintf(stderr, "the %s failed: %s\n", name, result.errors.c_str());
+        std::exit(1);
+    }
+    return timed;
+}
+
+// The window's commands in sequence by one shell.
+Timed TimeShell(const Batch& batch) {
     std::vector<std::string> arguments = {
         "-c",
         "while [ $# -gt 0 ]; do \"$0\" -y -i \"$1\" -qscale 0 \"$2\" </dev/null >/dev/null 2>&1; "
@@ -98,173 +373,262 @@ double TimeShell(const Batch& batch) {
         arguments.push_back(source);
         arguments.push_back(OutputFor(batch, source));
     }
-    const auto start = Clock::now();
-    const auto result = quillon::test::RunProgram("/bin/sh", arguments, kRunTimeoutMs);
-    const double seconds = SecondsSince(start);
-    if (!result.finished || result.exitCode != 0 || !AllOutputsThere(batch)) {
-        std::fprintf(stderr, "the shell loop failed: %s\n", result.errors.c_str());
-        std::exit(1);
-    }
-    return seconds;
+    return TimeYardstick(batch, arguments, "shell loop");
 }
 
-// Where one engine run spent its time, job by job, in milliseconds.
-struct JobSteps {
-    std::vector<double> launch;  // job start begun -> encoder launched (fork, exec)
-    std::vector<double> encode;  // launched -> its end noticed
-    std::vector<double> gap;     // end noticed -> next job start begun
+// The same commands, up to jobs of them at once.
+Timed TimeXargs(const Batch& batch, int jobs) {
+    const std::vector<std::string> arguments = {
+        "-c", "exec xargs -0 -n 6 -P \"$1\" -a \"$2\" \"$0\" </dev/null >/dev/null 2>&1",
+        batch.encoder, std::to_string(jobs), batch.xargsInput};
+    return TimeYardstick(batch, arguments, "xargs run");
+}
+
+struct WindowRun {
+    Timed timed;
+    double windowCpu = 0;  // this process: the window, its engine and Qt
+    Gaps gaps;
 };
 
-double Ms(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-JobSteps StepsOf(const std::vector<EventLoopWindow::TraceEntry>& trace) {
-    using Step = EventLoopWindow::Step;
-    JobSteps steps;
-    std::optional<Clock::time_point> start, launched, exited;
-    for (const auto& entry : trace) {
-        switch (entry.step) {
-            case Step::JobStart:
-                if (exited) steps.gap.push_back(Ms(*exited, entry.at));
-                start = entry.at;
-                launched.reset();
-                exited.reset();
-                break;
-            case Step::Launched:
-                if (start) steps.launch.push_back(Ms(*start, entry.at));
-                launched = entry.at;
-                break;
-            case Step::ExitNoticed:
-                if (launched) steps.encode.push_back(Ms(*launched, entry.at));
-                exited = entry.at;
-                break;
-            case Step::WatchStopped:
-                break;
-        }
-    }
-    return steps;
-}
-
-struct EngineRun {
-    double seconds = 0;
-    EventLoopWindow::TickCounts ticks;
-    JobSteps steps;
-};
-
-EngineRun TimeEngine(const Batch& batch, bool promptEnd) {
+WindowRun TimeWindow(BenchApplication& app, const Batch& batch, int simultaneous) {
     EmptyFolder(batch.output);
-    EventLoopWindow window;
-    ConversionEngine engine(window);
-    window.SetEngine(&engine);
-    window.promptEnd = promptEnd;
-    window.direction = ConvertDirection::AviToWmv;
-    window.folderChoice = batch.output;
-    engine.FormCreate(batch.bin + "/quillon", "");
-    for (const auto& source : batch.sources) engine.AddVideo(source);
-
-    const auto start = Clock::now();
-    engine.ConvertToolButtonClick();
-    const bool ended = window.RunUntilIdle(kRunTimeoutMs);
-    EngineRun run{SecondsSince(start), window.ticks, StepsOf(window.trace)};
-    engine.FormDestroy();
-
-    const std::vector<std::string> messages = window.Messages();
-    if (!ended || messages != std::vector<std::string>{kRunSucceeded} || !AllOutputsThere(batch)) {
-        std::fprintf(stderr, "the engine's run failed (%s)\n",
-                     messages.empty() ? "no message" : messages.front().c_str());
+    ExitClock exits(batch.sources.size() * 2 + 8);
+    BenchForm form(QString::fromStdString(batch.bin + "/quillon"), exits);
+    form.show();
+    const char* item = simultaneous == 4   ? "Simultaneous4"
+                       : simultaneous == 2 ? "Simultaneous2"
+                                           : "Simultaneous1";
+    form.Find<QAction>(item)->trigger();
+    if (form.Engine().Simultaneous() != simultaneous) {
+        std::fprintf(stderr, "the window did not take %d simultaneous conversions\n", simultaneous);
         std::exit(1);
     }
+    for (const auto& source : batch.sources) form.filesToChoose << QString::fromStdString(source);
+    QTest::mouseClick(form.Find<QToolButton>("AddToolButton"), Qt::LeftButton);
+    form.folderToChoose = batch.output;
+    QApplication::processEvents();
+
+    auto* convert = form.Find<QToolButton>("ConvertToolButton");
+    QEventLoop loop;
+    EnabledWatch ended(convert, loop);
+    QTimer::singleShot(kRunTimeoutMs, &loop, &QEventLoop::quit);
+    app.spans.clear();
+    app.recording = true;
+    const double ownCpu = CpuSeconds(RUSAGE_SELF);
+    const double encoderCpu = CpuSeconds(RUSAGE_CHILDREN);
+    const auto start = Clock::now();
+    QTest::mouseClick(convert, Qt::LeftButton);
+    if (!form.ConvertEnabled()) loop.exec();
+    const auto stop = ended.enabledAt.value_or(Clock::now());
+    app.recording = false;
+    exits.Join();
+    const double ownCpuUsed = CpuSeconds(RUSAGE_SELF) - ownCpu;
+    const double encoderCpuUsed = CpuSeconds(RUSAGE_CHILDREN) - encoderCpu;
+
+    if (!form.ConvertEnabled() || form.messages != std::vector<std::string>{kRunSucceeded} ||
+        !AllOutputsThere(batch)) {
+        std::fprintf(stderr, "the window's run failed (%s)\n",
+                     form.messages.empty() ? "no message" : form.messages.front().c_str());
+        std::exit(1);
+    }
+    WindowRun run;
+    run.timed = {std::chrono::duration<double>(stop - start).count(), encoderCpuUsed};
+    run.windowCpu = ownCpuUsed;
+    if (simultaneous == 1) SplitGaps(form, exits, app.spans, start, stop, run.gaps);
+    app.spans.clear();
     return run;
 }
 
-int ArgumentValue(int argc, char** argv, const std::string& name, int fallback) {
+// ---- Command line -------------------------------------------------------------------
+
+std::string ArgumentText(int argc, char** argv, const std::string& name,
+                         const std::string& fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (argv[i] == name) return std::max(1, std::atoi(argv[i + 1]));
+        if (argv[i] == name) return argv[i + 1];
     }
     return fallback;
+}
+
+int ArgumentValue(int argc, char** argv, const std::string& name, int fallback) {
+    return std::max(1, std::atoi(ArgumentText(argc, argv, name, std::to_string(fallback)).c_str()));
+}
+
+std::vector<int> SimultaneousList(const std::string& text) {
+    std::vector<int> list;
+    for (const QString& part : QString::fromStdString(text).split(QLatin1Char(','))) {
+        const int n = part.trimmed().toInt();
+        if (n == 1 || n == 2 || n == 4) list.push_back(n);
+    }
+    return list;
+}
+
+void PrintSpread(const char* name, const std::vector<double>& values, const char* unit) {
+    std::printf("  %-24s median %8.3f%s  (min %.3f, max %.3f)\n", name, Median(values), unit,
+                Min(values), Max(values));
+}
+
+// The offscreen platform says for every window shown that it cannot pass on
+// size hints; that says nothing about the run.
+void DropSizeHintNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QStringLiteral("propagateSizeHints"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The benchmark is about the window's own costs on Qt's offscreen
+    // platform, with no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(DropSizeHintNotes);
+    const quillon::test::TempDir dir;
+    // The Simultaneous menu writes the setting: into this run's folder, not the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.MakeDir("settings")));
+    BenchApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("quillon-bench"));
+    QApplication::setApplicationName(QStringLiteral("bench_batch"));
+
     const int clips = ArgumentValue(argc, argv, "--clips", 20);
-    const int runs = ArgumentValue(argc, argv, "--runs", 3);
+    const int runs = ArgumentValue(argc, argv, "--runs", 5);
+    const std::vector<int> counts =
+        SimultaneousList(ArgumentText(argc, argv, "--simultaneous", "1,2,4"));
 
     const std::string ffmpeg = quillon::test::FindProgram("ffmpeg");
     if (ffmpeg.empty()) {
         std::fprintf(stderr, "ffmpeg was not found in /usr/bin or on PATH\n");
         return 1;
     }
-    const quillon::test::TempDir dir;
     Batch batch;
     batch.bin = dir.MakeDir("bin");
     batch.encoder = batch.bin + "/ffmpeg";
     fs::create_symlink(ffmpeg, batch.encoder);
     batch.output = dir.MakeDir("output");
     const std::string sources = dir.MakeDir("sources");
+    std::string xargsInput;
     for (int i = 1; i <= clips; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "clip %02d.avi", i);
         const std::string path = sources + "/" + name;
-        const std::string error = quillon::test::MakeTestClip(ffmpeg, path, 1.0, "160x120");
+        const std::string error = quillon::test::MakeTestClip(ffmpeg, path, 2.0, "640x360");
         if (!error.empty()) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
         batch.sources.push_back(path);
-    }
-
-    std::printf("bench_batch: %d clips (1 s, 160x120, AVI to WMV), %d runs each\n", clips, runs);
-    std::vector<double> shell;
-    std::map<bool, std::vector<double>> engine;  // by promptEnd
-    std::vector<double> ownMs;  // after: the engine's own time per job (launch + end -> next)
-    // The order changes from run to run, so that a slow spell of the machine
-    // does not always fall on the same contender.
-    enum class Contender { Shell, Before, After };
-    for (int run = 1; run <= runs; ++run) {
-        std::vector<Contender> order = {Contender::Shell, Contender::Before, Contender::After};
-        if (run % 2 == 0) std::reverse(order.begin(), order.end());
-        for (const Contender contender : order) {
-            if (contender == Contender::Shell) {
-                shell.push_back(TimeShell(batch));
-                std::printf("  run %d  shell  %7.3f s\n", run, shell.back());
-                continue;
-            }
-            const bool promptEnd = contender == Contender::After;
-            const EngineRun timed = TimeEngine(batch, promptEnd);
-            engine[promptEnd].push_back(timed.seconds);
-            std::printf(
-                "  run %d  %-6s %7.3f s  (ticks: timer %d, encoder exit %d, requested %d)\n", run,
-                promptEnd ? "after" : "before", timed.seconds, timed.ticks.timer,
-                timed.ticks.encoderExit, timed.ticks.requested);
-            if (promptEnd) {
-                const JobSteps& steps = timed.steps;
-                std::printf(
-                    "         per job, median (max) ms: launch %.1f (%.1f), encode %.1f (%.1f), "
-                    "end -> next start %.1f (%.1f)\n",
-                    Median(steps.launch), Max(steps.launch), Median(steps.encode),
-                    Max(steps.encode), Median(steps.gap), Max(steps.gap));
-                ownMs.push_back(Median(steps.launch) + Median(steps.gap));
-            }
+        for (const std::string& argument :
+             {std::string("-y"), std::string("-i"), path, std::string("-qscale"), std::string("0"),
+              OutputFor(batch, path)}) {
+            xargsInput += argument;
+            xargsInput += '\0';
         }
     }
+    batch.xargsInput = dir.Write("xargs-input", xargsInput);
 
-    const double shellMedian = Median(shell);
-    std::printf("median shell  %7.3f s\n", shellMedian);
-    bool goalMet = true;
-    for (const bool promptEnd : {false, true}) {
-        const double median = Median(engine[promptEnd]);
-        const double ratio = median / shellMedian;
-        const double overheadMs = (median - shellMedian) * 1000.0 / clips;
-        std::printf("median %-6s %7.3f s  ratio %.3f  overhead %.1f ms/job\n",
-                    promptEnd ? "after" : "before", median, ratio, overheadMs);
-        if (promptEnd) goalMet = ratio <= kGoalRatio && overheadMs <= kGoalOverheadMs;
+    std::printf("bench_batch: %d clips (2 s, 640x360, AVI to WMV), %d runs for each N\n", clips,
+                runs);
+    // The first window of the process pays for fonts, styles and images once.
+    {
+        Batch warmUp = batch;
+        warmUp.sources.resize(std::min<std::size_t>(2, batch.sources.size()));
+        TimeWindow(app, warmUp, 1);
     }
-    std::printf("engine's own time per job (after; launch + end -> next start): %.1f ms\n",
-                Median(ownMs));
-    std::printf("goal (after: <= %.0f ms/job, ratio <= %.2f): %s\n", kGoalOverheadMs, kGoalRatio,
-                goalMet ? "met" : "missed");
+
+    bool goalsMet = true;
+    for (const int n : counts) {
+        std::vector<double> window, shell, xargs, toShell, toXargs, xargsToShell, overheadMs;
+        // Processor time per job, in milliseconds: the window's process, and
+        // the encoders under each contender.
+        std::vector<double> windowCpu, encoderWindow, encoderShell, encoderXargs;
+        Gaps gaps;
+        for (int run = 1; run <= runs; ++run) {
+            const bool shellFirst = run % 2 == 1;
+            Timed s, x;
+            if (shellFirst) {
+                s = TimeShell(batch);
+            } else {
+                x = TimeXargs(batch, n);
+            }
+            const WindowRun timed = TimeWindow(app, batch, n);
+            if (shellFirst) {
+                x = TimeXargs(batch, n);
+            } else {
+                s = TimeShell(batch);
+            }
+            const double w = timed.timed.seconds;
+            window.push_back(w);
+            shell.push_back(s.seconds);
+            xargs.push_back(x.seconds);
+            toShell.push_back(w / s.seconds);
+            toXargs.push_back(w / x.seconds);
+            xargsToShell.push_back(x.seconds / s.seconds);
+            overheadMs.push_back((w - (n == 1 ? s.seconds : x.seconds)) * 1000.0 / clips);
+            windowCpu.push_back(timed.windowCpu * 1000.0 / clips);
+            encoderWindow.push_back(timed.timed.encoderCpu * 1000.0 / clips);
+            encoderShell.push_back(s.encoderCpu * 1000.0 / clips);
+            encoderXargs.push_back(x.encoderCpu * 1000.0 / clips);
+            for (auto [all, one] : {std::pair{&gaps.total, &timed.gaps.total},
+                                    {&gaps.wake, &timed.gaps.wake},
+                                    {&gaps.dispatch, &timed.gaps.dispatch},
+                                    {&gaps.repaint, &timed.gaps.repaint},
+                                    {&gaps.status, &timed.gaps.status},
+                                    {&gaps.bar, &timed.gaps.bar},
+                                    {&gaps.launch, &timed.gaps.launch},
+                                    {&gaps.engine, &timed.gaps.engine},
+                                    {&gaps.idle, &timed.gaps.idle}}) {
+                all->insert(all->end(), one->begin(), one->end());
+            }
+            std::printf(
+                "N=%d run %d: shell %.3f s, window %.3f s, xargs -P %d %.3f s; window/shell "
+                "%.3f, window/xargs %.3f\n",
+                n, run, s.seconds, w, n, x.seconds, w / s.seconds, w / x.seconds);
+            std::fflush(stdout);
+        }
+        std::printf("N=%d, %d runs:\n", n, runs);
+        PrintSpread("shell loop", shell, " s");
+        PrintSpread("window", window, " s");
+        char xargsName[32];
+        std::snprintf(xargsName, sizeof xargsName, "xargs -P %d", n);
+        PrintSpread(xargsName, xargs, " s");
+        PrintSpread("window/shell", toShell, "");
+        PrintSpread("window/xargs", toXargs, "");
+        PrintSpread("xargs/shell", xargsToShell, "");
+        PrintSpread(n == 1 ? "overhead/job vs shell" : "overhead/job vs xargs", overheadMs, " ms");
+        PrintSpread("window's CPU/job", windowCpu, " ms");
+        PrintSpread("encoder CPU/job, window", encoderWindow, " ms");
+        PrintSpread("encoder CPU/job, shell", encoderShell, " ms");
+        PrintSpread("encoder CPU/job, xargs", encoderXargs, " ms");
+        if (n == 1) {
+            std::printf("  between two jobs (%zu pairs), median / max ms:\n", gaps.total.size());
+            for (auto [name, values] : {std::pair{"end -> next launch", &gaps.total},
+                                        {"  waking up", &gaps.wake},
+                                        {"  ProcessMessages", &gaps.dispatch},
+                                        {"  status text", &gaps.status},
+                                        {"  progress bar", &gaps.bar},
+                                        {"  launch", &gaps.launch},
+                                        {"  engine's own rest", &gaps.engine}}) {
+                std::printf("    %-22s %7.2f / %7.2f\n", name, Median(*values), Max(*values));
+            }
+            // Painting that Qt defers to an UpdateRequest, wherever it ran
+            // (inside ProcessMessages or in the event loop between ticks); a
+            // widget that repaints at once shows in its own line instead.
+            std::printf("    %-22s %7.2f / %7.2f\n", "deferred repaints", Median(gaps.repaint),
+                        Max(gaps.repaint));
+            std::printf("    %-22s %7.2f / %7.2f\n", "no encoder running/job", Median(gaps.idle),
+                        Max(gaps.idle));
+            const bool met = Median(toShell) <= kGoalRatioOne && Median(gaps.total) <= kGoalGapMs;
+            std::printf("  goal (window/shell <= %.2f, <= %.0f ms between jobs): %s\n",
+                        kGoalRatioOne, kGoalGapMs, met ? "met" : "missed");
+            goalsMet = goalsMet && met;
+        } else if (n == 2) {
+            const bool met =
+                Median(toXargs) <= kGoalRatioXargs && Median(toShell) <= kGoalRatioTwoShell;
+            std::printf("  goal (window/xargs <= %.2f, window/shell <= %.2f): %s\n",
+                        kGoalRatioXargs, kGoalRatioTwoShell, met ? "met" : "missed");
+            goalsMet = goalsMet && met;
+        }
+        std::fflush(stdout);
+    }
+    std::printf("goals: %s\n", goalsMet ? "met" : "missed");
     return 0;
 }
