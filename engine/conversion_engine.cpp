@@ -245,32 +245,38 @@ void ConversionEngine::FillSlots() {
                                                kNativePathStyle, NameTaken);
         job->output = std::move(output.name);
         job->outputNumber = output.number;
-        current_ = job;
-        MirrorJob(*job);
-        switch (StartConvert(*job)) {
-            case JobStart::Started:
-                jobs_.push_back(job);
-                break;
-            case JobStart::NotStarted:
-                if (stopRequested_) {
-                    videos_.SetState(job->row, RowState::Stopped);
-                    return;
-                }
-                // A job whose source is gone or not a file, or that found no free
-                // name, fails like one that left no output, and the run goes on,
-                // so that it always ends.
-                FailJob(*job, "not started");
-                if (generation != runGeneration_) return;
-                JobFinished(job->row);
-                break;
-            case JobStart::LaunchFailed:
-                return;
-        }
+        const JobLaunch launch = LaunchJob(job);
+        if (launch == JobLaunch::RunEnded) return;
+        if (launch == JobLaunch::Failed) JobFinished(job->row);
     }
     if (RunActive() && !stopRequested_ && generation == runGeneration_ && jobs_.empty() &&
         pendingReports_ == 0 && nextRow_ >= videos_.Count()) {
         EndRun();
     }
+}
+
+ConversionEngine::JobLaunch ConversionEngine::LaunchJob(const JobPtr& job) {
+    const unsigned generation = runGeneration_;
+    current_ = job;
+    MirrorJob(*job);
+    switch (StartConvert(*job)) {
+        case JobStart::Started:
+            jobs_.push_back(job);
+            return JobLaunch::Running;
+        case JobStart::NotStarted:
+            if (stopRequested_) {
+                videos_.SetState(job->row, RowState::Stopped);
+                return JobLaunch::RunEnded;
+            }
+            // A job whose source is gone or not a file, or that found no free
+            // name, fails like one that left no output, and the run goes on,
+            // so that it always ends.
+            FailJob(*job, "not started");
+            return generation == runGeneration_ ? JobLaunch::Failed : JobLaunch::RunEnded;
+        case JobStart::LaunchFailed:
+            break;
+    }
+    return JobLaunch::RunEnded;
 }
 
 ConversionEngine::JobStart ConversionEngine::StartConvert(Job& job) {
@@ -435,22 +441,7 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
         if (current_ == job) OutputFileName_ = job->output;
     } else if (job->tries == 0 && window_.Direction() == ConvertDirection::AviToWmv) {
         job->tries = 1;
-        current_ = job;
-        MirrorJob(*job);
-        switch (StartConvert(*job)) {
-            case JobStart::Started:
-                jobs_.push_back(job);
-                return;
-            case JobStart::NotStarted:
-                if (stopRequested_) {
-                    videos_.SetState(job->row, RowState::Stopped);
-                    return;
-                }
-                FailJob(*job, "not started");
-                break;
-            case JobStart::LaunchFailed:
-                return;
-        }
+        if (LaunchJob(job) != JobLaunch::Failed) return;
     } else {
         FailJob(*job, job->hung ? "hung" : "no output");
     }

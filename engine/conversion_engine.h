@@ -124,10 +124,15 @@ private:
     struct Job;
     using JobPtr = std::shared_ptr<Job>;
     enum class JobStart { Started, NotStarted, LaunchFailed };
+    // What came of starting a job (a row's first attempt or its retry): its
+    // encoder runs; it failed and was reported, and the run goes on; or the
+    // run has ended meanwhile (a launch failure, a stop).
+    enum class JobLaunch { Running, Failed, RunEnded };
 
     // Starts rows while there is room, until the run's rows are all taken;
     // ends the run when nothing is left to wait for.
     void FillSlots();
+    JobLaunch LaunchJob(const JobPtr& job);
     JobStart StartConvert(Job& job);
     void PollJob(const JobPtr& job);
     bool InProgress(const JobPtr& job) const;

@@ -21,6 +21,7 @@
 
 #include "case_name.h"
 #include "fake_encoder.h"
+#include "form_fixture.h"
 #include "temp_dir.h"
 #include "test_form.h"
 
@@ -29,28 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-class BatchAddTest : public ::testing::Test {
+class BatchAddTest : public FormWithEncoderTest {
 protected:
-    void SetUp() override {
-        // An encoder next to the program, so that a run can start.
-        const std::string bin = dir.MakeDir("bin");
-        out = dir.MakeDir("out");
-        fs::create_symlink(FakeEncoderPath(), bin + "/ffmpeg");
-        form =
-            std::make_unique<TestForm>(nullptr, Q(bin + "/quillon"), Q(dir.File("no-such-folder")));
-        form->folderToChoose = out;
-        form->show();
-    }
-
-    QAction* Action(const char* name) const {
-        QAction* action = form->Find<QAction>(name);
-        EXPECT_NE(action, nullptr) << name;
-        return action;
-    }
     QWidget* ListArea() const { return form->Find<QTableView>("ListView")->viewport(); }
 
     void ChooseInDialog(const std::vector<std::string>& paths) {
@@ -90,10 +71,6 @@ protected:
     bool WaitForRunEnd() {
         return QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000);
     }
-
-    TempDir dir;
-    std::string out;
-    std::unique_ptr<TestForm> form;
 };
 
 // ---- Several files from the open dialog -------------------------------------------

@@ -13,12 +13,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fake_encoder.h"
 #include "temp_dir.h"
 #include "test_form.h"
 
@@ -92,6 +94,24 @@ protected:
 
     TempDir dir;
     std::unique_ptr<TestForm> form;
+};
+
+// The main window with the fake encoder next to the program, so that a run
+// can start, and an output folder that the folder chooser answers with; each
+// "video" is the fake encoder's script.
+class FormWithEncoderTest : public FormTest {
+protected:
+    void SetUp() override {
+        const std::string bin = dir.MakeDir("bin");
+        out = dir.MakeDir("out");
+        std::filesystem::create_symlink(FakeEncoderPath(), bin + "/ffmpeg");
+        form =
+            std::make_unique<TestForm>(nullptr, Q(bin + "/quillon"), Q(dir.File("no-such-folder")));
+        form->folderToChoose = out;
+        form->show();
+    }
+
+    std::string out;
 };
 
 }  // namespace quillon::test

@@ -42,16 +42,10 @@ namespace fs = std::filesystem;
 
 // A program folder whose "ffmpeg" is the fake encoder; each "video" is the
 // fake encoder's script.
-class FormRunTest : public FormTest {
+class FormRunTest : public FormWithEncoderTest {
 protected:
     void SetUp() override {
-        const std::string bin = dir.MakeDir("bin");
-        out = dir.MakeDir("out");
-        fs::create_symlink(FakeEncoderPath(), bin + "/ffmpeg");
-        form =
-            std::make_unique<TestForm>(nullptr, Q(bin + "/quillon"), Q(dir.File("no-such-folder")));
-        form->folderToChoose = out;
-        form->show();
+        FormWithEncoderTest::SetUp();
         QObject::connect(Find<QProgressBar>("ProgressBar"), &QProgressBar::valueChanged,
                          [this](int value) { progress.push_back(value); });
     }
@@ -110,7 +104,6 @@ protected:
                 {"About1", true}};
     }
 
-    std::string out;
     std::vector<int> progress;
 };
 
