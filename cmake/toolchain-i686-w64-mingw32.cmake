@@ -1,23 +1,5 @@
-# Cross build for i686 Windows with Debian's mingw-w64 (the -posix compilers,
-# whose C++ library has std::thread). Everything is linked statically, so the
-# programs run without the compiler's DLLs beside them (under Wine as well).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for i686 Windows (see mingw-w64.cmake). 32-bit programs cannot
+# run on the build machines: no emulator, build only.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(QUILLON_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${QUILLON_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QUILLON_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${QUILLON_MINGW_TRIPLE}-windres)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# Libraries and packages (GoogleTest) come from the target's root and from
-# prefixes named in CMAKE_PREFIX_PATH; programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${QUILLON_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-
-# 32-bit programs cannot run on the build machines: no emulator.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
