@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds an optimised tree in build-release/ and runs
-# the benchmarks: the cost of reading a job's encoder text, and a batch
+# the benchmarks: the cost of reading a job's encoder text, how fast a flood
+# of encoder text is taken on the event loop, and a batch
 # converted by the real window (offscreen) against the same FFmpeg commands
 # run by a shell loop and by xargs -P N. Arguments go to the batch benchmark
 # (--clips N, --runs N, --simultaneous 1,2,4).
@@ -10,4 +11,5 @@ build="$root/build-release"
 "$root/scripts/install-deps.sh"
 QUILLON_BUILD_DIR="$build" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release
 "$build/bench/bench_encoder_text"
+QT_QPA_PLATFORM=offscreen "$build/bench/text_drain/bench_text_drain"
 QT_QPA_PLATFORM=offscreen "$build/bench/batch/bench_batch" "$@"
