@@ -23,18 +23,33 @@ std::optional<double> SecondsLeft(std::uint64_t totalBytes, double bytesDone,
 
 std::string TimeLeftText(double seconds) {
     if (!(seconds > 0)) seconds = 0;
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // "about " + std::to_string(n).
+    std::string text = "about ";
     if (seconds < 60) {
         const long rounded = std::max(5L, static_cast<long>(std::ceil(seconds / 5)) * 5);
-        if (rounded < 60) return "about " + std::to_string(rounded) + " s left";
+        if (rounded < 60) {
+            text += std::to_string(rounded);
+            text += " s left";
+            return text;
+        }
     }
     const long minutes = std::max(1L, std::lround(seconds / 60));
-    if (minutes < 60) return "about " + std::to_string(minutes) + " min left";
+    if (minutes < 60) {
+        text += std::to_string(minutes);
+        text += " min left";
+        return text;
+    }
     const long total = std::lround(seconds / 300) * 5;
-    const long hours = total / 60;
-    const long rest = total % 60;
-    std::string text = "about " + std::to_string(hours) + " h";
-    if (rest != 0) text += " " + std::to_string(rest) + " min";
-    return text + " left";
+    text += std::to_string(total / 60);
+    text += " h";
+    if (total % 60 != 0) {
+        text += ' ';
+        text += std::to_string(total % 60);
+        text += " min";
+    }
+    text += " left";
+    return text;
 }
 
 std::string BatchLabelText(const std::vector<int>& positions, int count,

@@ -268,6 +268,15 @@ void EncoderTextReader::Keep(std::string_view piece) {
 
 std::optional<std::int64_t> EncoderTextReader::Take(std::string_view piece) {
     Keep(piece);
+    // How far the encoder got, for telling a cut-short output: its last
+    // report, wherever it stands, the piece with the duration included.
+    for (std::size_t at = piece.rfind(kTimeMarker); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : piece.rfind(kTimeMarker, at - 1)) {
+        if (const auto position = PositionOfPiece(piece.substr(at))) {
+            lastPositionSecond_ = *position;
+            break;
+        }
+    }
     if (durationSecond_ == 0) {
         // The piece in which the duration turns up reports no progress.
         ScanForDuration(piece);
@@ -275,7 +284,6 @@ std::optional<std::int64_t> EncoderTextReader::Take(std::string_view piece) {
     }
     const auto position = PositionOfPiece(piece);
     if (!position) return std::nullopt;
-    lastPositionSecond_ = *position;
     return ProgressPercent(*position, durationSecond_);
 }
 

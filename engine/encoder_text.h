@@ -61,7 +61,8 @@ public:
     // The duration report has come and gave none ("N/A", or unreadable):
     // this job will show no progress.
     bool NoDuration() const { return scan_.settled && durationSecond_ == 0; }
-    // The position of the last report that counted; 0 before any.
+    // The position of the encoder's last complete report in the job's text
+    // (any piece, the duration's too); 0 before any.
     std::uint32_t LastPositionSecond() const { return lastPositionSecond_; }
     // The latest pieces, oldest first: all of them while they come to at most
     // kKeptBytes, else the newest that do (and at least the newest one, cut

@@ -688,8 +688,12 @@ bool TQuillonForm::ApplySimultaneous(int choice) {
 }
 
 void TQuillonForm::EndProgram() {
+    // Encoders killed and their files removed now, whatever is open; the rest
+    // of the stop follows when the tick in progress unwinds.
     engine.StopConversion();
-    QCoreApplication::quit();
+    // Not quit(): that asks the windows to close, which a run (or a box
+    // open inside one) refuses. exit() leaves every event loop.
+    QCoreApplication::exit(0);
 }
 
 void TQuillonForm::AVItoWMVRadioButtonClick(bool checked) {

@@ -290,6 +290,28 @@ TEST(EncoderTextReader, KeepsABoundedTailOfTheText) {
     EXPECT_EQ(reader.Tail().substr(reader.Tail().size() - 12), "tail\r\ntail\r\n");
 }
 
+// How far the encoder got: its last complete report anywhere, also in the
+// piece that held the duration (a short job's text often comes in one piece).
+TEST(EncoderTextReader, LastPositionIsTheLastCompleteReport) {
+    struct Case {
+        std::vector<std::string> pieces;
+        std::uint32_t last;
+    };
+    const Case cases[] = {
+        {{"  Duration: 00:00:06.00, start\nframe= 1 time=00:00:01.00 bitrate= 1\r"
+          "frame= 2 time=00:00:02.00 bitrate= 1\r"},
+         2},
+        {{kDuration120, "time=00:00:30.00 bitrate= 1\rtime=00:01:00.00 bitrate= 2\r"}, 60},
+        {{kDuration120, "time=00:00:30.00 bitrate= 1\r", "time=00:01:10.00 bitr"}, 30},
+        {{kDuration120}, 0},
+    };
+    for (const Case& c : cases) {
+        EncoderTextReader reader;
+        for (const std::string& piece : c.pieces) reader.Take(piece);
+        EXPECT_EQ(reader.LastPositionSecond(), c.last) << c.pieces.back();
+    }
+}
+
 TEST(EncoderTextReader, ResetStartsANewSearch) {
     EncoderTextReader reader;
     reader.Take("Duration: 00:02");  // marker found, value half read

@@ -1,5 +1,6 @@
 #include "run_driver.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -23,7 +24,11 @@ pid_t StartRunDriver(const std::string& programFolder, const std::string& output
     return pid;
 }
 
-bool ProcessWithArgumentRuns(const std::string& argument) {
+namespace {
+
+// The processes with argument among their arguments.
+std::vector<pid_t> ProcessesWithArgument(const std::string& argument) {
+    std::vector<pid_t> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         std::ifstream in(entry.path() / "cmdline", std::ios::binary);
@@ -35,13 +40,27 @@ bool ProcessWithArgumentRuns(const std::string& argument) {
             const std::size_t end = line.find('\0', start);
             if (line.compare(start, end - start, argument) == 0) {
                 // A zombie keeps no arguments; one that shows them still runs.
-                return true;
+                const std::string name = entry.path().filename().string();
+                if (name.find_first_not_of("0123456789") == std::string::npos) {
+                    found.push_back(static_cast<pid_t>(std::stol(name)));
+                }
+                break;
             }
             if (end == std::string::npos) break;
             start = end + 1;
         }
     }
-    return false;
+    return found;
+}
+
+}  // namespace
+
+bool ProcessWithArgumentRuns(const std::string& argument) {
+    return !ProcessesWithArgument(argument).empty();
+}
+
+void KillProcessesWithArgument(const std::string& argument) {
+    for (const pid_t pid : ProcessesWithArgument(argument)) ::kill(pid, SIGKILL);
 }
 
 }  // namespace quillon::test

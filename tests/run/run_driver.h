@@ -19,4 +19,7 @@ pid_t StartRunDriver(const std::string& programFolder, const std::string& output
 // Whether some process of this system has argument among its arguments.
 bool ProcessWithArgumentRuns(const std::string& argument);
 
+// Kills them (a test's leftovers must not outlive it).
+void KillProcessesWithArgument(const std::string& argument);
+
 }  // namespace quillon::test

@@ -246,8 +246,9 @@ TEST_F(EngineFixture, KilledProgramLeavesNothingUnderAFinalName) {
     for (const std::string& name : FilesIn(outputs)) {
         EXPECT_EQ(name.rfind(".quillon-", 0), 0u) << name << " looks like a finished video";
     }
-    EXPECT_TRUE(PollUntil([&] { return !ProcessWithArgumentRuns(source); }))
-        << "the encoder went on after its program was killed";
+    const bool encoderGone = PollUntil([&] { return !ProcessWithArgumentRuns(source); });
+    EXPECT_TRUE(encoderGone) << "the encoder went on after its program was killed";
+    if (!encoderGone) KillProcessesWithArgument(source);
 }
 
 }  // namespace
