@@ -33,8 +33,8 @@ double TimeRun(bool prompt, int megabytes) {
     quillon::test::TempDir dir;
     const std::string program = dir.MakeDir("program");
     std::filesystem::create_symlink(quillon::test::FakeEncoderPath(), program + "/ffmpeg");
-    const std::string source = dir.Write(
-        "flood.wmv", "fill " + std::to_string(megabytes * 1'000'000) + " x\noutput 10\n");
+    const std::string source =
+        dir.Write("flood.wmv", "fill " + std::to_string(megabytes * 1'000'000) + " x\noutput 10\n");
     quillon::test::EventLoopWindow window;
     window.promptEnd = prompt;
     window.direction = quillon::ConvertDirection::WmvToAvi;
