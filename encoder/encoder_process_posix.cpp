@@ -263,7 +263,11 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
     int forkError = 0;
     {
         const AllSignalsBlocked quiet;
-        child->pid = ::fork();
+        // vfork: the child borrows this process's memory until exec instead of
+        // copying its page tables, which for a GUI program costs several
+        // milliseconds a job. It only calls what BecomeEncoder calls, and
+        // this thread waits until it has exec'd or ended.
+        child->pid = ::vfork();
         if (child->pid == 0) {
             BecomeEncoder(parent, inputRead.Get(), outputWrite.Get(), reportWrite.Get(),
                           argv.data());

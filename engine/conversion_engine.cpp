@@ -560,7 +560,9 @@ void ConversionEngine::StopConversion() {
 void ConversionEngine::KillJobs() {
     for (const JobPtr& job : jobs_) {
         job->encoder.Terminate();
+        // Removed once: later, the name may be another program's.
         if (!job->temporary.empty()) RemoveFile(job->temporary);
+        job->temporary.clear();
     }
 }
 

@@ -10,6 +10,9 @@ namespace {
 constexpr std::string_view kDurationMarker = "Duration:";
 constexpr std::string_view kTimeMarker = "time=";
 constexpr std::string_view kBitrateMarker = "bitrate=";
+// Longer than any value the duration report can hold, with the blanks and
+// line breaks around it.
+constexpr std::size_t kLongestDurationValue = 1024;
 // What follows every piece in the job's joined text.
 constexpr std::string_view kPieceEnd = "\r\n";
 
@@ -270,12 +273,16 @@ std::optional<std::int64_t> EncoderTextReader::Take(std::string_view piece) {
     Keep(piece);
     // How far the encoder got, for telling a cut-short output: its last
     // report, wherever it stands, the piece with the duration included.
+    // Each report is searched only up to the next one: a "bitrate=" beyond
+    // it would make a value holding "time=", which never reads as a time.
+    std::size_t next = piece.size();
     for (std::size_t at = piece.rfind(kTimeMarker); at != std::string_view::npos;
          at = at == 0 ? std::string_view::npos : piece.rfind(kTimeMarker, at - 1)) {
-        if (const auto position = PositionOfPiece(piece.substr(at))) {
+        if (const auto position = PositionOfPiece(piece.substr(at, next - at))) {
             lastPositionSecond_ = *position;
             break;
         }
+        next = at;
     }
     if (durationSecond_ == 0) {
         // The piece in which the duration turns up reports no progress.
@@ -309,6 +316,12 @@ void EncoderTextReader::ScanForDuration(std::string_view piece) {
     scan.value += piece.substr(0, comma);
     if (comma == std::string_view::npos) {
         scan.value += kPieceEnd;
+        // No time of the encoder's is this long: the report is broken, and
+        // what follows must not pile up in memory waiting for its comma.
+        if (scan.value.size() > kLongestDurationValue) {
+            scan.settled = true;
+            scan.value = std::string();
+        }
         return;
     }
 

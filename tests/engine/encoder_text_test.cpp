@@ -312,6 +312,15 @@ TEST(EncoderTextReader, LastPositionIsTheLastCompleteReport) {
     }
 }
 
+// A "Duration:" whose comma never comes keeps nothing waiting for it.
+TEST(EncoderTextReader, BrokenDurationReportDoesNotPileUp) {
+    EncoderTextReader reader;
+    reader.Take("  Duration:");
+    for (int i = 0; i < 100; ++i) reader.Take(std::string(4096, ' ') + "no comma here");
+    EXPECT_EQ(reader.Take("  Duration: 00:02:00.00, start"), kNone);
+    EXPECT_EQ(reader.DurationSecond(), 0u) << "the first report decided: none";
+}
+
 TEST(EncoderTextReader, ResetStartsANewSearch) {
     EncoderTextReader reader;
     reader.Take("Duration: 00:02");  // marker found, value half read
