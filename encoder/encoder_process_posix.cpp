@@ -1,4 +1,4 @@
-// The encoder's child process on POSIX (Linux): fork and exec, pipes,
+// The encoder's child process on POSIX (Linux): vfork and exec, pipes,
 // waitpid, pidfd, a parent-death signal.
 
 #include <fcntl.h>
@@ -95,9 +95,9 @@ constexpr int kOldKernelDescriptorBound = 65536;
     ::_exit(127);
 }
 
-// Runs in the forked child, before exec: only async-signal-safe calls (the
-// parent has other threads, whose locks may be held in this copy of it), no
-// allocation, no return. Whatever fails is written to report as an errno.
+// Runs in the vforked child, before exec, on the parent's memory: only
+// async-signal-safe calls (the parent has other threads, whose locks may be
+// held), no allocation, no return. Whatever fails is written to report as an errno.
 [[noreturn]] void BecomeEncoder(pid_t parent, int input, int output, int report,
                                 char* const* argv) {
     // Die with Quillon, even when it is killed without a chance to stop us.
