@@ -18,7 +18,6 @@ void EventLoopWindow::Tick(PollTicker::Source source) {
             ++ticks.timer;
             break;
         case PollTicker::Source::EncoderExit:
-            Trace(Step::ExitNoticed);
             ++ticks.encoderExit;
             break;
         case PollTicker::Source::Requested:
@@ -28,17 +27,8 @@ void EventLoopWindow::Tick(PollTicker::Source source) {
     if (engine_ != nullptr) engine_->TimerTimer();
 }
 
-void EventLoopWindow::Trace(Step step) {
-    trace.push_back(TraceEntry{step, std::chrono::steady_clock::now()});
-}
-
 void EventLoopWindow::ProcessMessages() {
     QCoreApplication::processEvents();
-}
-
-void EventLoopWindow::SetStatusText(const std::string& text) {
-    RecordingWindow::SetStatusText(text);
-    Trace(Step::JobStart);
 }
 
 void EventLoopWindow::SetTimerEnabled(bool enabled) {
@@ -52,13 +42,11 @@ bool EventLoopWindow::TimerEnabled() const {
 
 void EventLoopWindow::WatchEncoderExit(std::intptr_t handle) {
     RecordingWindow::WatchEncoderExit(handle);
-    Trace(Step::Launched);
     if (promptEnd) ticker_.Watch(handle);
 }
 
 void EventLoopWindow::StopWatchingEncoderExit(std::intptr_t handle) {
     RecordingWindow::StopWatchingEncoderExit(handle);
-    Trace(Step::WatchStopped);
     ticker_.StopWatching(handle);
 }
 

@@ -12,7 +12,6 @@
 // that a job's end is seen only on the 100 ms tick; benchmarks compare both
 // ways.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,7 +36,6 @@ public:
     void SetEngine(ConversionEngine* engine) { engine_ = engine; }
 
     void ProcessMessages() override;
-    void SetStatusText(const std::string& text) override;
     void SetTimerEnabled(bool enabled) override;
     bool TimerEnabled() const override;
     void WatchEncoderExit(std::intptr_t handle) override;
@@ -59,23 +57,8 @@ public:
     };
     TickCounts ticks;
 
-    // When each step of a job happened, to see where a batch spends its time
-    // between one encoder's end and the next one's start.
-    enum class Step {
-        JobStart,      // the status text of a job was set (the engine's job start begins)
-        Launched,      // the engine asked to watch a new encoder (its launch has returned)
-        ExitNoticed,   // the exit watch reported the encoder's end
-        WatchStopped,  // the engine stopped watching (the end of the job is being handled)
-    };
-    struct TraceEntry {
-        Step step;
-        std::chrono::steady_clock::time_point at;
-    };
-    std::vector<TraceEntry> trace;
-
 private:
     void Tick(PollTicker::Source source);
-    void Trace(Step step);
 
     ConversionEngine* engine_ = nullptr;
     PollTicker ticker_;
