@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "os_error.h"
 #include "process_platform.h"
 
 namespace quillon::detail {
@@ -72,12 +73,6 @@ void KeepEndedChildrenForWaiting() {
     if (ignored) current.sa_handler = SIG_DFL;
     current.sa_flags &= ~SA_NOCLDWAIT;  // a handler someone installed stays
     ::sigaction(SIGCHLD, &current, nullptr);
-}
-
-// "No such file or directory (errno 2)": the reason of a failed launch as
-// the log shows it.
-std::string ErrnoText(int error) {
-    return std::system_category().message(error) + " (errno " + std::to_string(error) + ")";
 }
 
 // Every signal the child can have a disposition for; SIGKILL and SIGSTOP
@@ -255,7 +250,7 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
     Fd reportRead, reportWrite;
     if (!MakePipe(child->outputRead, outputWrite) || !MakePipe(inputRead, child->inputWrite) ||
         !MakePipe(reportRead, reportWrite)) {
-        error = ErrnoText(errno);
+        error = OsErrorText(errno);
         return nullptr;
     }
 
@@ -275,7 +270,7 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
         forkError = errno;
     }
     if (child->pid < 0) {
-        error = ErrnoText(forkError);
+        error = OsErrorText(forkError);
         return nullptr;
     }
     reportWrite.Reset();
@@ -284,7 +279,7 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
 
     if (const int failed = ReadReport(reportRead.Get()); failed != 0) {
         Reap(child->pid, 0);  // it has exited already, or is about to
-        error = ErrnoText(failed);
+        error = OsErrorText(failed);
         return nullptr;
     }
 

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "os_error.h"
 #include "process_platform.h"
+#include "utf16.h"
 
 namespace quillon::detail {
 
@@ -49,33 +51,6 @@ constexpr UINT kTerminatedExitCode = 1;
 // way on both platforms (a 4 KiB pipe stalls a verbose encoder).
 constexpr DWORD kPipeSize = 65536;
 
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty()) return std::string();
-    const int size = static_cast<int>(wide.size());
-    const int bytes =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return std::string();
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), bytes, nullptr, nullptr);
-    return text;
-}
-
-// "The system cannot find the file specified. (error 2)": the reason of a
-// failed launch as the log shows it.
-std::string ErrorText(DWORD error) {
-    wchar_t* message = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::wstring text = length > 0 && message != nullptr ? std::wstring(message, length) : L"";
-    if (message != nullptr) ::LocalFree(message);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
-        text.pop_back();
-    }
-    if (text.empty()) text = L"system error";
-    return Narrow(text) + " (error " + std::to_string(error) + ")";
-}
-
 // The one job of this program's encoders. Its handle is never closed here:
 // Windows closes it when the program ends, however it ends, and then kills
 // every process in the job. Null when no job could be made.
@@ -94,16 +69,6 @@ HANDLE EncoderJob(DWORD& error) {
     }();
     if (job == nullptr) error = ::GetLastError();
     return job;
-}
-
-std::wstring Widen(const std::string& utf8) {
-    if (utf8.empty()) return std::wstring();
-    const int size = static_cast<int>(utf8.size());
-    const int wide = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    if (wide <= 0) return std::wstring();
-    std::wstring text(static_cast<std::size_t>(wide), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), wide);
-    return text;
 }
 
 // Both ends are made non-inheritable; the child's ends are handed over
@@ -136,7 +101,7 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
                     std::string& error) {
     (void)arguments;  // Windows takes the one command line; it holds the same call
     auto fail = [&error](DWORD code) {
-        error = ErrorText(code);
+        error = OsErrorText(static_cast<int>(code));
         return nullptr;
     };
     DWORD jobError = 0;
@@ -178,7 +143,7 @@ ChildPtr SpawnChild(const std::vector<std::string>& arguments, const std::string
 
     // CreateProcessW may write into the command line: it gets its own copy.
     // Started suspended, so that it runs no instruction outside the job.
-    std::wstring line = Widen(commandLine);
+    std::wstring line = WideFromUtf8(commandLine);
     line.push_back(L'\0');
     PROCESS_INFORMATION created{};
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,

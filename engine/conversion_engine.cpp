@@ -1,7 +1,6 @@
 #include "conversion_engine.h"
 
 #include <algorithm>
-#include <random>
 #include <utility>
 
 #include "batch_progress.h"
@@ -10,6 +9,7 @@
 #include "output_name.h"
 #include "paths.h"
 #include "size_text.h"
+#include "temporary_output.h"
 
 namespace quillon {
 
@@ -24,9 +24,6 @@ constexpr char kRunSucceeded[] = "Success conversion, output videos save in outp
 // A tick that read this much text may find more at once: the encoder is
 // writing faster than the 100 ms timer would take it, and would be held up.
 constexpr std::size_t kDrainAgainBytes = 512;
-
-// How many new temporary names a job tries before it gives up.
-constexpr int kTemporaryNameTries = 100;
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -47,29 +44,6 @@ private:
     bool previous_;
 };
 
-// A name no user file will have: hidden, recognisably ours, and with the
-// output's extension, so that the encoder picks the same container.
-std::string TemporaryName(const std::string& output, std::mt19937& random) {
-    const std::string name = FileNamePart(output, kNativePathStyle);
-    const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    char tag[9];
-    static constexpr char kHex[] = "0123456789abcdef";
-    auto bits = static_cast<std::uint32_t>(random());
-    for (char& c : tag) {
-        c = kHex[bits & 0xF];
-        bits >>= 4;
-    }
-    tag[8] = '\0';
-    return JoinPath(FolderPart(output, kNativePathStyle),
-                    std::string(".quillon-") + tag + ".part" + extension, kNativePathStyle);
-}
-
-std::mt19937& Random() {
-    static std::mt19937 random{std::random_device{}()};
-    return random;
-}
-
 }  // namespace
 
 // One row's conversion: its source, the name it is to get, the file the
@@ -77,9 +51,9 @@ std::mt19937& Random() {
 struct ConversionEngine::Job {
     int row = -1;
     std::string input;
-    std::string output;     // the final name chosen when the job started
-    int outputNumber = 0;   // its number among the output's candidate names
-    std::string temporary;  // what the encoder writes; empty while there is none
+    std::string output;         // the final name chosen when the job started
+    int outputNumber = 0;       // its number among the output's candidate names
+    TemporaryOutput temporary;  // what the encoder writes
     int tries = 0;
     EncoderProcess encoder;
     EncoderTextReader text;
@@ -98,7 +72,8 @@ ConversionEngine::~ConversionEngine() {
     // being torn down. What the jobs were writing goes all the same.
     for (const JobPtr& job : jobs_) {
         job->encoder.Release();
-        if (!job->temporary.empty()) RemoveFile(job->temporary);
+        job->temporary.SetLog(nullptr);
+        job->temporary.Remove();
     }
 }
 
@@ -143,9 +118,13 @@ void ConversionEngine::AddVideo(const std::string& path) {
         return;
     }
     FolderName_ = FolderPart(path, kNativePathStyle);
-    const auto size = EntrySize(path);
-    if (!size) return;
-    videos_.Append(path, FormatFileSize(*size, window_.DecimalSeparator()));
+    const EntryInfo entry = ReadEntry(path);
+    if (!entry.size) {
+        // A name that is simply not there is no news; anything else is.
+        if (!entry.notFound) window_.LogRun(Quoted(path) + ": not added: " + entry.error);
+        return;
+    }
+    videos_.Append(path, FormatFileSize(*entry.size, window_.DecimalSeparator()));
     videos_.Select(videos_.Count() - 1);
 }
 
@@ -197,9 +176,17 @@ void ConversionEngine::ConvertToolButtonClick() {
     if (!window_.SelectFolder(kFolderTitle, folder)) return;
     FolderName_ = folder;
     if (!DirectoryExists(FolderName_)) {
+        const EntryInfo entry = ReadEntry(FolderName_);
+        if (!entry.notFound) {
+            window_.LogRun(Quoted(FolderName_) + ": not an output folder: " +
+                           (entry.error.empty() ? std::string("not a folder") : entry.error));
+        }
         window_.ShowMessage("Directory " + Quoted(FolderName_) + " don't exists.");
         return;
     }
+    // What a killed Quillon left here goes; a living one's files stay.
+    RemoveLeftoverTemporaryFiles(FolderName_,
+                                 [this](const std::string& line) { window_.LogRun(line); });
     {
         // A tick that a message box or ProcessMessages lets through while the
         // run starts belongs to no job yet.
@@ -296,21 +283,17 @@ ConversionEngine::JobStart ConversionEngine::StartConvert(Job& job) {
     }
     // The temporary file is made here, so that no other program (another
     // Quillon among them) can take its name; the encoder writes over it.
-    job.temporary.clear();
-    for (int i = 0; i < kTemporaryNameTries && job.temporary.empty(); ++i) {
-        const std::string candidate = TemporaryName(job.output, Random());
-        const NewName made = CreateNewFile(candidate);
-        if (made.result == NewNameResult::Done) job.temporary = candidate;
-        if (made.result == NewNameResult::Failed) {
-            window_.LogRun(Quoted(job.input) + ": not started: cannot create " + Quoted(candidate) +
-                           ": " + made.error);
-            return JobStart::NotStarted;
-        }
+    const FileOutcome made =
+        job.temporary.Create(job.output, [this, input = job.input](const std::string& line) {
+            window_.LogRun(Quoted(input) + ": " + line);
+        });
+    if (!made) {
+        window_.LogRun(Quoted(job.input) + ": not started: " + made.error);
+        return JobStart::NotStarted;
     }
-    if (job.temporary.empty()) return JobStart::NotStarted;
 
     const EncoderCommand command =
-        BuildEncoderCommand(EncoderPath_, job.input, job.temporary, window_.Aspect());
+        BuildEncoderCommand(EncoderPath_, job.input, job.temporary.Path(), window_.Aspect());
     job.commandLine = command.commandLine;
     CommandLine_ = command.commandLine;
     if (simultaneous_ == 1) window_.SetProgressPosition(0);
@@ -325,8 +308,7 @@ ConversionEngine::JobStart ConversionEngine::StartConvert(Job& job) {
     }
     window_.LogRun(Quoted(job.input) + ": the encoder could not be started: " +
                    job.encoder.LaunchError() + ": " + command.commandLine);
-    RemoveFile(job.temporary);
-    job.temporary.clear();
+    job.temporary.Remove();
     videos_.SetState(job.row, RowState::Failed);
     EndRunOnLaunchFailure();
     return JobStart::LaunchFailed;
@@ -382,7 +364,7 @@ void ConversionEngine::PollJob(const JobPtr& job) {
 
 bool ConversionEngine::Hung(Job& job) {
     const auto now = std::chrono::steady_clock::now();
-    const std::uint64_t size = FileSize(job.temporary).value_or(0);
+    const std::uint64_t size = FileSize(job.temporary.Path()).value_or(0);
     if (size != job.lastOutputSize) {
         job.lastOutputSize = size;
         job.lastActivity = now;
@@ -443,7 +425,9 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
         job->tries = 1;
         if (LaunchJob(job) != JobLaunch::Failed) return;
     } else {
-        FailJob(*job, job->hung ? "hung" : "no output");
+        const std::string said = LastErrorLine(job->text.Tail());
+        FailJob(*job, std::string(job->hung ? "hung" : "no output") +
+                          (said.empty() ? std::string() : ": " + said));
     }
     if (generation != runGeneration_) return;
     JobFinished(job->row);
@@ -451,12 +435,11 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
 }
 
 bool ConversionEngine::JudgeOutput(Job& job) {
-    const std::string temporary = job.temporary;
-    job.temporary.clear();
     // An exit status that was lost (the process was reaped elsewhere) says
     // nothing against the file; a known failure does, as does being stopped.
     const auto status = job.encoder.Status();
     const bool encoderFailed = job.hung || (status && !status->Succeeded());
+    const std::string& temporary = job.temporary.Path();
     // A size that cannot be read does not make a finished file a failure.
     const auto size = FileSize(temporary);
     const bool produced = !encoderFailed && IsRegularFile(temporary) && (!size || *size > 0);
@@ -466,27 +449,23 @@ bool ConversionEngine::JudgeOutput(Job& job) {
                            (status->exitedNormally ? "exit code " : "signal ") +
                            std::to_string(status->code) + ")");
         }
-        RemoveFile(temporary);
+        job.temporary.Remove();
         return false;
     }
     // The final name: the one chosen at the start when it is still free, else
     // the next free number. Never over an entry that appeared meanwhile.
-    for (int n = job.outputNumber; n <= kMaxOutputNumber; ++n) {
-        const std::string candidate =
-            OutputCandidate(job.input, FolderName_, window_.Direction(), kNativePathStyle, n);
-        const NewName moved = RenameNoReplace(temporary, candidate);
-        if (moved.result == NewNameResult::Done) {
-            job.output = candidate;
-            return true;
-        }
-        if (moved.result == NewNameResult::Failed) {
-            window_.LogRun(Quoted(job.input) + ": cannot name the output " + Quoted(candidate) +
-                           ": " + moved.error);
-            break;
-        }
-    }
-    RemoveFile(temporary);
-    return false;
+    std::string reason;
+    const std::string named = job.temporary.Commit(
+        [&](int i) {
+            const int n = job.outputNumber + i;
+            return n > kMaxOutputNumber ? std::string()
+                                        : OutputCandidate(job.input, FolderName_,
+                                                          window_.Direction(), kNativePathStyle, n);
+        },
+        reason);
+    if (named.empty()) return false;
+    job.output = named;
+    return true;
 }
 
 void ConversionEngine::FailJob(Job& job, const std::string& reason) {
@@ -560,17 +539,14 @@ void ConversionEngine::StopConversion() {
 void ConversionEngine::KillJobs() {
     for (const JobPtr& job : jobs_) {
         job->encoder.Terminate();
-        // Removed once: later, the name may be another program's.
-        if (!job->temporary.empty()) RemoveFile(job->temporary);
-        job->temporary.clear();
+        job->temporary.Remove();
     }
 }
 
 void ConversionEngine::ForgetJob(Job& job) {
     window_.StopWatchingEncoderExit(job.encoder.ExitHandle());
     job.encoder.Release();
-    if (!job.temporary.empty()) RemoveFile(job.temporary);
-    job.temporary.clear();
+    job.temporary.Remove();
 }
 
 void ConversionEngine::FinishStop() {

@@ -23,9 +23,13 @@ EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::st
     EncoderCommand command;
     // Two spaces after the input's closing quote: one of its own, one that
     // begins the next option.
-    command.commandLine = "\"" + encoderPath + "\"" + " -y -i " + "\"" + input + "\"" + " " +
+    const std::string sourceOptions = std::string(" -y -nostdin -protocol_whitelist file") +
+                                      " -format_whitelist " + kSourceFormats + " -i ";
+    command.commandLine = "\"" + encoderPath + "\"" + sourceOptions + "\"" + input + "\"" + " " +
                           aspectOption + " -qscale 0 " + "\"" + output + "\"";
-    command.arguments = {encoderPath, "-y", "-i", input};
+    command.arguments = {encoderPath,           "-y",   "-nostdin",
+                         "-protocol_whitelist", "file", "-format_whitelist",
+                         kSourceFormats,        "-i",   input};
     if (!ratio.empty()) command.arguments.insert(command.arguments.end(), {"-aspect", ratio});
     command.arguments.insert(command.arguments.end(), {"-qscale", "0", output});
     return command;

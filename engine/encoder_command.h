@@ -9,11 +9,26 @@ namespace quillon {
 
 // One encoder call, as the display string and as the argument vector that is
 // actually run (without a shell). Both come from the same pieces:
-//   "<encoder>" -y -i "<input>"  [-aspect R] -qscale 0 "<output>"
+//   "<encoder>" -y -nostdin -protocol_whitelist file -format_whitelist <formats>
+//       -i "<input>"  [-aspect R] -qscale 0 "<output>"
+//
+// The source is read as a video file and nothing else: a file that is really
+// a playlist, a concat list, a manifest or an image-sequence pattern would
+// make the encoder read other files of the user's (any video on the machine
+// could end up in an output the user then shares). Only local container
+// formats are accepted, through the file protocol alone, and the encoder
+// never reads our standard input.
 struct EncoderCommand {
     std::string commandLine;
     std::vector<std::string> arguments;
 };
+
+// The container formats (FFmpeg demuxer names) a source may be in: the AVI
+// and ASF families and the common containers a user's own video may really
+// be in behind a wrong extension. Never a demuxer that opens other files
+// (hls, dash, concat, image2, ...).
+inline constexpr const char* kSourceFormats =
+    "avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm";
 
 // "4:3", "16:10", "16:9", or "" for NoChange.
 std::string AspectRatio(AspectChoice aspect);

@@ -335,4 +335,44 @@ void EncoderTextReader::ScanForDuration(std::string_view piece) {
     scan.value = std::string();
 }
 
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+std::string_view Trimmed(std::string_view line) {
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    return line;
+}
+
+// What an encoder writes while it works and when it is done, which says
+// nothing about a failure.
+bool IsReportLine(std::string_view line) {
+    const bool progress = line.find("time=") != std::string_view::npos &&
+                          line.find("bitrate=") != std::string_view::npos;
+    const bool statistics =
+        line.rfind("video:", 0) == 0 && line.find("audio:") != std::string_view::npos;
+    return progress || statistics;
+}
+
+}  // namespace
+
+std::string LastErrorLine(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0) {
+        const std::size_t breakAt = text.find_last_of("\r\n", end - 1);
+        const std::size_t start = breakAt == std::string_view::npos ? 0 : breakAt + 1;
+        const std::string_view line = Trimmed(text.substr(start, end - start));
+        if (!line.empty() && !IsReportLine(line)) {
+            std::string reason(line.substr(0, kMaxReasonBytes));
+            return reason;
+        }
+        if (breakAt == std::string_view::npos) break;
+        end = breakAt;
+    }
+    return std::string();
+}
+
 }  // namespace quillon

@@ -38,6 +38,12 @@ std::uint32_t TimeToSeconds(const TimeOfDay& time);
 // result is not clamped. duration must not be 0.
 std::int64_t ProgressPercent(std::uint32_t seconds, std::uint32_t duration);
 
+// The line of an encoder's text that says why it failed: its last line that
+// is not blank, a progress report or the closing statistics, without the
+// blanks around it and cut to kMaxReasonBytes. Empty when there is none.
+inline constexpr std::size_t kMaxReasonBytes = 300;
+std::string LastErrorLine(std::string_view text);
+
 // The text of one job: the latest pieces read, the duration once found, and
 // the position reports after it.
 class EncoderTextReader {

@@ -1,5 +1,7 @@
 #include "file_system.h"
 
+#include "os_error.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -36,12 +38,35 @@ bool DirectoryExists(const std::string& path) {
 }
 
 std::optional<std::uint64_t> EntrySize(const std::string& path) {
-    if (path.empty()) return std::nullopt;
+    return ReadEntry(path).size;
+}
+
+EntryInfo ReadEntry(const std::string& path) {
+    EntryInfo info;
+    if (path.empty()) {
+        info.notFound = true;
+        info.error = "no path";
+        return info;
+    }
     std::error_code error;
     const fs::file_status status = fs::status(ToPath(path), error);
-    if (error || !fs::exists(status)) return std::nullopt;
-    if (!fs::is_regular_file(status)) return 0;
-    return FileSize(path);
+    if (error || !fs::exists(status)) {
+        info.notFound = !error || error == std::errc::no_such_file_or_directory;
+        info.error = error ? OsErrorText(error) : "not found";
+        return info;
+    }
+    info.regularFile = fs::is_regular_file(status);
+    if (!info.regularFile) {
+        info.size = 0;
+        return info;
+    }
+    const std::uintmax_t size = fs::file_size(ToPath(path), error);
+    if (error) {
+        info.error = OsErrorText(error);
+        return info;
+    }
+    info.size = static_cast<std::uint64_t>(size);
+    return info;
 }
 
 std::optional<std::uint64_t> FileSize(const std::string& path) {
@@ -51,12 +76,17 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
     return static_cast<std::uint64_t>(size);
 }
 
-bool RemoveFile(const std::string& path) {
+FileOutcome RemoveFile(const std::string& path) {
     std::error_code error;
     const fs::path target = ToPath(path);
+    if (path.empty()) return FileOutcome{false, "no path"};
     // fs::remove would take an empty directory too; only files are ours to delete.
-    if (path.empty() || fs::is_directory(fs::symlink_status(target, error))) return false;
-    return fs::remove(target, error) && !error;
+    if (fs::is_directory(fs::symlink_status(target, error))) {
+        return FileOutcome{false, "a folder has that name"};
+    }
+    fs::remove(target, error);
+    if (error) return FileOutcome{false, OsErrorText(error)};
+    return FileOutcome{true, {}};
 }
 
 bool IsRegularFile(const std::string& path) {

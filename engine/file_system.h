@@ -19,8 +19,25 @@ std::optional<std::uint64_t> EntrySize(const std::string& path);
 // Size of a file; nullopt when it cannot be read.
 std::optional<std::uint64_t> FileSize(const std::string& path);
 
-// Deletes a file (never a directory); returns false when it could not.
-bool RemoveFile(const std::string& path);
+// The outcome of a file call that either works or fails for a reason.
+struct FileOutcome {
+    bool ok = false;
+    std::string error;  // the system's reason when it failed, for the log
+    explicit operator bool() const { return ok; }
+};
+
+// Deletes a file (never a directory). A file that is already gone counts as deleted.
+FileOutcome RemoveFile(const std::string& path);
+
+// Size of an entry, or the system's reason why it cannot be read (a
+// vanished file, no permission): what a user adding it is told.
+struct EntryInfo {
+    std::optional<std::uint64_t> size;  // 0 for anything but a regular file
+    bool regularFile = false;
+    std::string error;  // set when size is not
+    bool notFound = false;
+};
+EntryInfo ReadEntry(const std::string& path);
 
 // A regular file (a symbolic link counts by its target): what a job converts.
 // Not a directory, a named pipe or a device, which an encoder would read
@@ -42,8 +59,60 @@ struct NewName {
 // Creates path as a new, empty file; Taken when any entry has that name.
 NewName CreateNewFile(const std::string& path);
 
-// Gives the file from the name to, atomically and never over an existing entry.
+// Gives the file from the name to, atomically and never over an existing
+// entry, and makes the new name last: once this returns Done, the folder's
+// change is on the disk (a synced folder on POSIX, a write-through move on
+// Windows). A folder that cannot be synced leaves the rename done, with the
+// reason in error.
 NewName RenameNoReplace(const std::string& from, const std::string& to);
+
+// A file this program keeps open, with an exclusive advisory lock on it, for
+// as long as the object lives (flock on POSIX; on Windows a byte-range lock
+// far past any end of file, so that other programs may still read and
+// write the file). The lock tells another Quillon that the file's owner is
+// alive; it dies with the process, however it ends.
+class HeldFile {
+public:
+    HeldFile() = default;
+    ~HeldFile();
+    HeldFile(HeldFile&& other) noexcept;
+    HeldFile& operator=(HeldFile&& other) noexcept;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool IsOpen() const { return handle_ != kNone; }
+    // Puts the file's data on the disk (fsync, FlushFileBuffers), whoever
+    // wrote it. Fails with the system's reason.
+    FileOutcome FlushToDisk();
+    // Lets go of the file and its lock.
+    void Close();
+
+private:
+    friend struct HeldFileAccess;
+    static constexpr std::intptr_t kNone = -1;
+    std::intptr_t handle_ = kNone;
+};
+
+struct NewHeldFile {
+    NewName outcome;
+    HeldFile file;  // open when outcome is Done
+};
+
+// Creates path as a new, empty file (Taken when any entry has that name) and
+// holds it. A file that another program took away between the two steps
+// counts as Taken, so the caller tries another name.
+NewHeldFile CreateHeldFile(const std::string& path);
+
+// What became of a file that may have been left by a program that is gone.
+enum class LeftoverResult { Removed, Held, Gone, Failed };
+struct Leftover {
+    LeftoverResult result = LeftoverResult::Failed;
+    std::string error;
+};
+
+// Deletes the regular file at path only when no living program holds it
+// (its lock can be taken); a file someone holds is never touched.
+Leftover RemoveIfNotHeld(const std::string& path);
 
 // First executable called name in the folders of searchPath (the PATH
 // variable's syntax); empty when there is none.

@@ -2,21 +2,57 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <utility>
 
 #include "file_system.h"
+#include "os_error.h"
+#include "paths.h"
 
 namespace quillon {
 
 namespace {
 
 NewName Failure(const char* call, int error) {
-    return NewName{NewNameResult::Failed, std::string(call) + ": " + std::strerror(error) +
-                                              " (errno " + std::to_string(error) + ")"};
+    return NewName{NewNameResult::Failed, std::string(call) + ": " + OsErrorText(error)};
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd = -1;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the open file is still the one that path names: a file can be
+// unlinked or replaced between opening and locking it.
+bool StillNamedBy(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           SameFile(opened, named);
+}
+
+// Puts a folder's entries (a rename into it) on the disk.
+FileOutcome SyncFolder(const std::string& folder) {
+    const int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FileOutcome{false, "open folder: " + LastOsErrorText()};
+    FileOutcome outcome{true, {}};
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        // EINVAL: a file system that cannot sync folders (and needs not).
+        outcome = FileOutcome{false, "fsync folder: " + LastOsErrorText()};
+    }
+    ::close(fd);
+    return outcome;
 }
 
 NewName Done() {
@@ -47,7 +83,9 @@ NewName CreateNewFile(const std::string& path) {
     return Done();
 }
 
-NewName RenameNoReplace(const std::string& from, const std::string& to) {
+namespace {
+
+NewName RenameOnly(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return Done();
     }
@@ -66,6 +104,108 @@ NewName RenameNoReplace(const std::string& from, const std::string& to) {
     if (NameTaken(to)) return Taken();
     if (::rename(from.c_str(), to.c_str()) == 0) return Done();
     return Failure("rename", errno);
+}
+
+}  // namespace
+
+NewName RenameNoReplace(const std::string& from, const std::string& to) {
+    NewName renamed = RenameOnly(from, to);
+    if (renamed.result != NewNameResult::Done) return renamed;
+    const std::string folder = FolderPart(to, PathStyle::Posix);
+    const FileOutcome synced = SyncFolder(folder.empty() ? std::string(".") : folder);
+    if (!synced) renamed.error = synced.error;
+    return renamed;
+}
+
+HeldFile::~HeldFile() {
+    Close();
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = std::exchange(other.handle_, kNone);
+    }
+    return *this;
+}
+
+FileOutcome HeldFile::FlushToDisk() {
+    if (!IsOpen()) return FileOutcome{false, "the file is not open"};
+    if (::fsync(static_cast<int>(handle_)) != 0) {
+        return FileOutcome{false, "fsync: " + LastOsErrorText()};
+    }
+    return FileOutcome{true, {}};
+}
+
+void HeldFile::Close() {
+    // Closing the last descriptor of the file also lets go of its lock.
+    if (IsOpen()) ::close(static_cast<int>(std::exchange(handle_, kNone)));
+}
+
+struct HeldFileAccess {
+    static void Adopt(HeldFile& file, int fd) { file.handle_ = fd; }
+};
+
+NewHeldFile CreateHeldFile(const std::string& path) {
+    NewHeldFile made;
+    // Read and write: fsync needs no more than read, but some systems want write.
+    const int fd =
+        OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        made.outcome = errno == EEXIST ? Taken() : Failure("open", errno);
+        return made;
+    }
+    HeldFileAccess::Adopt(made.file, fd);
+    int locked = -1;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        // Someone else locked our brand-new file: it is theirs now.
+        const int error = errno;
+        made.file.Close();
+        made.outcome = error == EWOULDBLOCK ? Taken() : Failure("flock", error);
+        return made;
+    }
+    if (!StillNamedBy(fd, path)) {
+        // A clean-up of another Quillon took the file before we locked it.
+        made.file.Close();
+        made.outcome = Taken();
+        return made;
+    }
+    made.outcome = Done();
+    return made;
+}
+
+Leftover RemoveIfNotHeld(const std::string& path) {
+    const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return Leftover{LeftoverResult::Gone, {}};
+        return Leftover{LeftoverResult::Failed, "open: " + LastOsErrorText()};
+    }
+    Leftover outcome;
+    struct stat entry {};
+    if (::fstat(fd, &entry) != 0) {
+        outcome = Leftover{LeftoverResult::Failed, "fstat: " + LastOsErrorText()};
+    } else if (!S_ISREG(entry.st_mode)) {
+        outcome = Leftover{LeftoverResult::Held, {}};  // not a file of ours
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        outcome = errno == EWOULDBLOCK
+                      ? Leftover{LeftoverResult::Held, {}}
+                      : Leftover{LeftoverResult::Failed, "flock: " + LastOsErrorText()};
+    } else if (!StillNamedBy(fd, path)) {
+        outcome = Leftover{LeftoverResult::Gone, {}};
+    } else if (::unlink(path.c_str()) != 0) {
+        outcome = errno == ENOENT
+                      ? Leftover{LeftoverResult::Gone, {}}
+                      : Leftover{LeftoverResult::Failed, "unlink: " + LastOsErrorText()};
+    } else {
+        outcome = Leftover{LeftoverResult::Removed, {}};
+    }
+    ::close(fd);
+    return outcome;
 }
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "os_error.h"
 #include "paths.h"
 
 namespace quillon {
@@ -38,18 +39,24 @@ bool HasVideoExtension(const std::string& name, const std::vector<std::string>& 
 }
 
 std::vector<std::string> VideoFilesInFolder(const std::string& folder,
-                                            const std::vector<std::string>& extensions) {
+                                            const std::vector<std::string>& extensions,
+                                            std::string* error) {
     std::vector<std::pair<std::string, std::string>> found;  // file name, full path
-    std::error_code error;
-    fs::directory_iterator entries(fs::path(std::u8string(folder.begin(), folder.end())), error);
-    if (error) return {};
-    for (const fs::directory_entry& entry : entries) {
+    std::error_code listError;
+    fs::directory_iterator entries(fs::path(std::u8string(folder.begin(), folder.end())),
+                                   listError);
+    for (; !listError && entries != fs::directory_iterator(); entries.increment(listError)) {
+        const fs::directory_entry& entry = *entries;
         std::error_code statusError;
         if (!entry.is_regular_file(statusError) || statusError) continue;
         const std::string name = Utf8(entry.path().filename());
         if (!HasVideoExtension(name, extensions)) continue;
         // The folder as given, so that the rows read like paths chosen in the dialog.
         found.emplace_back(name, JoinPath(folder, name, kNativePathStyle));
+    }
+    if (listError) {
+        if (error != nullptr) *error = OsErrorText(listError);
+        return {};
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> paths;

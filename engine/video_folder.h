@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "window.h"
+#include "choices.h"
 
 namespace quillon {
 
@@ -23,8 +23,9 @@ bool HasVideoExtension(const std::string& name, const std::vector<std::string>& 
 // Full paths of the files directly inside folder (no sub-folders, no
 // directories; a link counts by its target) that have one of extensions,
 // sorted by file name byte by byte so the order is the same on every system.
-// Empty when folder cannot be read.
+// Empty when folder cannot be read; error (when given) then says why.
 std::vector<std::string> VideoFilesInFolder(const std::string& folder,
-                                            const std::vector<std::string>& extensions);
+                                            const std::vector<std::string>& extensions,
+                                            std::string* error = nullptr);
 
 }  // namespace quillon

@@ -561,9 +561,12 @@ void TQuillonForm::AddVideos(const QStringList& paths) {
 
 void TQuillonForm::AddFolder(const QString& folder) {
     const std::string native = QDir::toNativeSeparators(QDir::cleanPath(folder)).toStdString();
-    for (const std::string& file : VideoFilesInFolder(native, VideoExtensions(Direction()))) {
+    std::string error;
+    for (const std::string& file :
+         VideoFilesInFolder(native, VideoExtensions(Direction()), &error)) {
         engine.AddVideo(file);
     }
+    if (!error.empty()) LogRun("\"" + native + "\": cannot list the folder: " + error);
 }
 
 bool TQuillonForm::NotifyRunEnded(int converted, int failed) {

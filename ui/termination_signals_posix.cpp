@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os_error.h"
 #include "termination_signals.h"
 
 namespace quillon {
@@ -43,7 +44,8 @@ TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent), platform(std::make_unique<Platform>()) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qCWarning(lcSignals) << "no pipe for the termination signals:" << std::strerror(errno);
+        qCWarning(lcSignals).noquote()
+            << "no pipe for the termination signals:" << QString::fromStdString(LastOsErrorText());
         return;
     }
     platform->readEnd = ends[0];
@@ -60,7 +62,11 @@ TerminationSignals::TerminationSignals(QObject* parent)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        ::sigaction(kSignals[i], &action, &platform->previous[i]);
+        if (::sigaction(kSignals[i], &action, &platform->previous[i]) != 0) {
+            qCWarning(lcSignals).noquote()
+                << "signal" << kSignals[i]
+                << "is not caught:" << QString::fromStdString(LastOsErrorText());
+        }
     }
 }
 

@@ -184,6 +184,82 @@ TEST_F(EndToEnd, TakenOutputNameGetsANumber) {
     EXPECT_EQ(Probe(expected).formatName, "asf");
 }
 
+// A "video" that is really a list naming another file of the user's: the
+// encoder must refuse it rather than convert the file it names, in both
+// directions, however the name is written.
+struct HostileCase {
+    const char* label;
+    ConvertDirection direction;
+    const char* trapName;
+    const char* victimName;  // made in the sources folder, or private/ when absolute
+    bool absolute;
+    const char* format;  // "hls" or "ffconcat"
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class HostileSource : public EndToEnd, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileSource, IsRefusedAndNothingItNamesIsConverted) {
+    const HostileCase& c = GetParam();
+    const std::string victimFolder = c.absolute ? dir_.MakeDir("private") : sources_;
+    const std::string victim = victimFolder + "/" + c.victimName;
+    ASSERT_EQ(MakeTestClip(ffmpeg_, victim, kClipSeconds, "320x240"), "");
+    const std::string named = c.absolute ? victim : std::string(c.victimName);
+    const std::string list =
+        std::string(c.format) == "hls"
+            ? "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n" + named + "\n#EXT-X-ENDLIST\n"
+            : "ffconcat version 1.0\nfile '" + named + "'\n";
+    const std::string trap = dir_.Write(std::string("sources/") + c.trapName, list);
+    window_.direction = c.direction;
+    engine_.AddVideo(trap);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(window_.Messages(), std::vector<std::string>{"Can't convert \"" + trap + "\"."});
+    EXPECT_TRUE(FilesIn(output_).empty()) << "nothing may come of the named video";
+    // Why, in the row's Encoder Output and in the log: the encoder's own words.
+    const std::string& text = engine_.Videos().Row(0).EncoderText;
+    EXPECT_NE(text.find(c.trapName), std::string::npos) << text;
+    std::vector<std::string> failed;
+    for (const std::string& line : window_.runLog) {
+        if (line.rfind("\"" + trap + "\": failed: ", 0) == 0) failed.push_back(line);
+    }
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find(c.trapName, failed[0].find("failed: ")), std::string::npos)
+        << failed[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, HostileSource,
+    ::testing::Values(HostileCase{"HlsAbsolutePath", ConvertDirection::AviToWmv, "trap.avi",
+                                  "secret.avi", true, "hls"},
+                      HostileCase{"HlsRelativePath", ConvertDirection::AviToWmv, "trap.avi",
+                                  "secret.avi", false, "hls"},
+                      HostileCase{"Ffconcat", ConvertDirection::AviToWmv, "trap.avi", "secret.avi",
+                                  false, "ffconcat"},
+                      HostileCase{"HlsAbsolutePathWmv", ConvertDirection::WmvToAvi, "trap.wmv",
+                                  "secret.wmv", true, "hls"},
+                      HostileCase{"FfconcatWmv", ConvertDirection::WmvToAvi, "trap.wmv",
+                                  "secret.wmv", false, "ffconcat"}),
+    [](const ::testing::TestParamInfo<HostileCase>& row) { return row.param.label; });
+
+// A real video behind a wrong extension is still a video of the user's own.
+TEST_F(EndToEnd, Mp4WithTheExtensionOfAnAviStillConverts) {
+    const std::string mp4 = MakeClip("real.mp4");
+    const std::string renamed = sources_ + "/renamed.avi";
+    fs::rename(mp4, renamed);
+    window_.direction = ConvertDirection::AviToWmv;
+    engine_.AddVideo(renamed);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(window_.Messages(), std::vector<std::string>{kRunSucceeded});
+    EXPECT_EQ(Probe(output_ + "/renamed.wmv").formatName, "asf");
+}
+
 }  // namespace
 }  // namespace quillon::test
 

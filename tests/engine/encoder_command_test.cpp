@@ -13,7 +13,7 @@ struct CommandCase {
     const char* name;
     AspectChoice aspect;
     const char* commandLine;
-    std::vector<std::string> arguments;
+    std::vector<std::string> argumentsAfterInput;
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) {
@@ -27,11 +27,25 @@ constexpr const char* kEncoder = "/opt/my tools/ffmpeg";
 constexpr const char* kInput = "/home/u/My Videos/a b.avi";
 constexpr const char* kOutput = "/out dir/a b.wmv";
 
+// Every call limits what the encoder may read to the source itself.
+const std::vector<std::string> kArgumentsToInput = {
+    kEncoder,
+    "-y",
+    "-nostdin",
+    "-protocol_whitelist",
+    "file",
+    "-format_whitelist",
+    "avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm",
+    "-i",
+    kInput};
+
 TEST_P(EncoderCommandTest, BuildsTheShownLineAndTheArgumentsFromTheSamePieces) {
     const CommandCase& c = GetParam();
     const EncoderCommand command = BuildEncoderCommand(kEncoder, kInput, kOutput, c.aspect);
     EXPECT_EQ(command.commandLine, c.commandLine);
-    EXPECT_EQ(command.arguments, c.arguments);
+    std::vector<std::string> arguments = kArgumentsToInput;
+    arguments.insert(arguments.end(), c.argumentsAfterInput.begin(), c.argumentsAfterInput.end());
+    EXPECT_EQ(command.arguments, arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,23 +55,23 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "NoChange",
             AspectChoice::NoChange,
-            R"("/opt/my tools/ffmpeg" -y -i "/home/u/My Videos/a b.avi"  -qscale 0 "/out dir/a b.wmv")",
-            {kEncoder, "-y", "-i", kInput, "-qscale", "0", kOutput}},
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -qscale 0 "/out dir/a b.wmv")",
+            {"-qscale", "0", kOutput}},
         CommandCase{
             "Ratio4x3",
             AspectChoice::Ratio4x3,
-            R"("/opt/my tools/ffmpeg" -y -i "/home/u/My Videos/a b.avi"  -aspect 4:3 -qscale 0 "/out dir/a b.wmv")",
-            {kEncoder, "-y", "-i", kInput, "-aspect", "4:3", "-qscale", "0", kOutput}},
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 4:3 -qscale 0 "/out dir/a b.wmv")",
+            {"-aspect", "4:3", "-qscale", "0", kOutput}},
         CommandCase{
             "Ratio16x10",
             AspectChoice::Ratio16x10,
-            R"("/opt/my tools/ffmpeg" -y -i "/home/u/My Videos/a b.avi"  -aspect 16:10 -qscale 0 "/out dir/a b.wmv")",
-            {kEncoder, "-y", "-i", kInput, "-aspect", "16:10", "-qscale", "0", kOutput}},
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 16:10 -qscale 0 "/out dir/a b.wmv")",
+            {"-aspect", "16:10", "-qscale", "0", kOutput}},
         CommandCase{
             "Ratio16x9",
             AspectChoice::Ratio16x9,
-            R"("/opt/my tools/ffmpeg" -y -i "/home/u/My Videos/a b.avi"  -aspect 16:9 -qscale 0 "/out dir/a b.wmv")",
-            {kEncoder, "-y", "-i", kInput, "-aspect", "16:9", "-qscale", "0", kOutput}}),
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 16:9 -qscale 0 "/out dir/a b.wmv")",
+            {"-aspect", "16:9", "-qscale", "0", kOutput}}),
     test::CaseName());
 
 }  // namespace

@@ -336,5 +336,45 @@ TEST(EncoderTextReader, ResetStartsANewSearch) {
     EXPECT_EQ(reader.VideoInfo(), std::vector<std::string>{"time=00:00:30.00 bitrate="});
 }
 
+struct ReasonCase {
+    const char* name;
+    std::string text;
+    std::string reason;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LastErrorLineTest : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(LastErrorLineTest, IsTheLastLineThatSaysSomething) {
+    EXPECT_EQ(LastErrorLine(GetParam().text), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LastErrorLineTest,
+    ::testing::Values(
+        ReasonCase{"WhitelistRefusal",
+                   "Input #0 ...\r\n[hls @ 0x55] Format not on whitelist 'avi'\n"
+                   "/v/trap.avi: Invalid argument\n",
+                   "/v/trap.avi: Invalid argument"},
+        ReasonCase{"ProgressAfterTheError",
+                   "Error while decoding stream #0:0\nframe=  5 fps=0 q=2 size= 1kB "
+                   "time=00:00:01.00 bitrate= 8kbits/s\r",
+                   "Error while decoding stream #0:0"},
+        ReasonCase{
+            "StatisticsAtTheEnd",
+            "Conversion failed!\r\nvideo:82kB audio:0kB subtitle:0kB other streams:0kB\n  \n",
+            "Conversion failed!"},
+        ReasonCase{"BlanksAroundTheLine", "  \t No space left on device \t\r\n\r\n",
+                   "No space left on device"},
+        ReasonCase{"OneLineWithoutBreak", "Killed", "Killed"},
+        ReasonCase{"NothingButReports", "frame= 1 time=00:00:01.00 bitrate= 1k\n\n", ""},
+        ReasonCase{"Empty", "", ""},
+        ReasonCase{"LongLineIsCut", std::string(1000, 'x') + "\n",
+                   std::string(kMaxReasonBytes, 'x')}),
+    test::CaseName());
+
 }  // namespace
 }  // namespace quillon

@@ -116,7 +116,7 @@ TEST_P(EntryTest, AnswersByKindOfEntry) {
     EXPECT_EQ(FileExists(path), c.fileExists);
     EXPECT_EQ(DirectoryExists(path), c.directoryExists);
     EXPECT_EQ(EntrySize(path), c.entrySize);
-    EXPECT_EQ(RemoveFile(path), c.removed);
+    EXPECT_EQ(RemoveFile(path).ok, c.removed);
     EXPECT_EQ(fs::exists(fs::symlink_status(path)), c.directoryExists && !c.removed);
 }
 
@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, EntryTest,
                                            EntryCase{"LinkToFile", true, false, 5, true},
                                            EntryCase{"LinkToFolder", false, true, 0, true},
                                            EntryCase{"Dangling", false, false, std::nullopt, true},
-                                           EntryCase{"Missing", false, false, std::nullopt, false}),
+                                           // Nothing to delete is no failure.
+                                           EntryCase{"Missing", false, false, std::nullopt, true}),
                          test::CaseName());
 
 }  // namespace

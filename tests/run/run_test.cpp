@@ -126,9 +126,10 @@ TEST_F(RunTest, FailedAviToWmvJobIsRetriedOnceWithTheAspectReadAgain) {
     EXPECT_EQ(engine.TryCount(), 1);
     EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
     // Each attempt writes a temporary file of its own in the output folder.
-    const std::string firstCall = "-y\n-i\n" + source + "\n-qscale\n0\n" + kTemporary + "\n";
-    const std::string secondCall =
-        "-y\n-i\n" + source + "\n-aspect\n16:9\n-qscale\n0\n" + kTemporary + "\n";
+    const std::string toInput =
+        "-y\n-nostdin\n-protocol_whitelist\nfile\n-format_whitelist\n[a-z0-9,]+\n-i\n" + source;
+    const std::string firstCall = toInput + "\n-qscale\n0\n" + kTemporary + "\n";
+    const std::string secondCall = toInput + "\n-aspect\n16:9\n-qscale\n0\n" + kTemporary + "\n";
     EXPECT_THAT(ReadFile(args), MatchesRegex(firstCall + secondCall));
 }
 
@@ -405,8 +406,10 @@ TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
     engine.ConvertToolButtonClick();
     EXPECT_EQ(window.statusText, "\"my clip.avi\" converting");
     EXPECT_THAT(engine.CommandLine(),
-                MatchesRegex("\"" + engine.AppPath() + "ffmpeg\" -y -i \"" + source +
-                             "\"  -qscale 0 \"" + kTemporary + "\""));
+                MatchesRegex("\"" + engine.AppPath() +
+                             "ffmpeg\" -y -nostdin -protocol_whitelist file "
+                             "-format_whitelist [a-z0-9,]+ -i \"" +
+                             source + "\"  -qscale 0 \"" + kTemporary + "\""));
     EXPECT_EQ(engine.OutputFileName(), Output("my clip.wmv"));
     ASSERT_TRUE(TickUntil([&] { return engine.DurationSecond() != 0; }));
     dir.Write("go", "");

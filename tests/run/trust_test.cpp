@@ -251,5 +251,43 @@ TEST_F(EngineFixture, KilledProgramLeavesNothingUnderAFinalName) {
     if (!encoderGone) KillProcessesWithArgument(source);
 }
 
+// The temporary file of a Quillon that was killed is removed by the next run
+// in that folder; the file of a Quillon that still runs is never touched,
+// even when its job has been going for a while.
+TEST_F(EngineFixture, NextRunRemovesOnlyTheLeftoversOfAQuillonThatIsGone) {
+    const std::string longSource = AddVideo("long.avi", "output 100\nhang\n");
+    const std::string quick = dir.Write("videos/quick.avi", "output 10\n");
+    const pid_t driver = StartRunDriver(engine.AppPath(), outputs, {longSource});
+    ASSERT_GT(driver, 0);
+    std::string leftover;
+    ASSERT_TRUE(PollUntil([&] {
+        const auto files = FilesIn(outputs);
+        if (files.size() != 1 || std::filesystem::file_size(outputs + "/" + files[0]) != 100) {
+            return false;
+        }
+        leftover = outputs + "/" + files[0];
+        return true;
+    }));
+
+    engine.RemoveAllFiles1Click();
+    engine.AddVideo(quick);
+    Convert();
+    EXPECT_TRUE(Exists(leftover)) << "the file of a running Quillon was removed";
+    EXPECT_THAT(window.runLog, ::testing::Not(::testing::Contains(::testing::HasSubstr(leftover))));
+
+    ::kill(driver, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(driver, &status, 0), driver);
+    ASSERT_TRUE(PollUntil([&] { return !ProcessWithArgumentRuns(longSource); }));
+    ASSERT_TRUE(Exists(leftover));
+
+    Convert();
+    EXPECT_FALSE(Exists(leftover)) << "a killed Quillon's file is left behind";
+    EXPECT_THAT(window.runLog,
+                ::testing::Contains(::testing::AllOf(::testing::HasSubstr(leftover),
+                                                     ::testing::HasSubstr("removed"))));
+    EXPECT_EQ(FilesIn(outputs), (std::vector<std::string>{"quick-1.wmv", "quick.wmv"}));
+}
+
 }  // namespace
 }  // namespace quillon::test

@@ -2,7 +2,7 @@
 
 // The fake encoder: a small program built with the tests that stands in for
 // FFmpeg as a real child process. It takes the encoder's command line
-//   fake_encoder -y -i INPUT [-aspect R] -qscale 0 OUTPUT
+//   fake_encoder -y [source options] -i INPUT [-aspect R] -qscale 0 OUTPUT
 // and follows a script read from INPUT, one command a line:
 //
 //   print TEXT      write TEXT to standard error (escapes: \n \r \t \0 \\ \xHH; no newline added)
