@@ -33,6 +33,7 @@
 #include "encoder_process.h"
 #include "encoder_text.h"
 #include "video_list.h"
+#include "run_outcome.h"
 #include "window.h"
 
 namespace quillon {
@@ -61,14 +62,39 @@ public:
     const VideoList& Videos() const { return videos_; }
     void SetVideoListObserver(VideoListObserver* observer) { videos_.SetObserver(observer); }
     void SelectVideo(int index) { videos_.Select(index); }
-    // Adds a chosen file (or selects it when it is already listed).
-    void AddVideo(const std::string& path);
+    // Adds files and folders as the open dialog, a drop, the command line
+    // or Add Folder give them, in order: a file is added (or found already
+    // listed); a folder adds the videos of the direction directly inside
+    // it, sorted by name. Anything else is skipped with the reason. The
+    // last path's row ends up selected. Nothing changes during a run.
+    std::vector<AddedPath> AddPaths(const std::vector<std::string>& paths);
+    // One chosen file, as AddPaths does it.
+    AddedPath AddVideo(const std::string& path);
     void DeleteToolButtonClick();
     void RemoveAllFiles1Click();
 
     // A run.
     bool CheckDecoderFiles();
+    // Asks for the output folder (SelectFolder), then starts a run.
     void ConvertToolButtonClick();
+    // Starts a run into folder without asking: what a front end without
+    // dialogs calls. False when it did not start; RunEnded has then been
+    // reported with the reason (no rows give an empty summary).
+    bool StartRun(const std::string& folder);
+    // What to do with a source whose plain output name is taken (default Rename).
+    void SetOnExists(OnExists onExists) { onExists_ = onExists; }
+
+    // The jobs a run into folder would start, without starting anything:
+    // each row's source, its output name (as free now) and the encoder
+    // command (with the final name where the run would use a temporary one).
+    struct PlannedJob {
+        int row = -1;
+        std::string source;
+        std::string output;  // empty: skipped, or no free name
+        std::string commandLine;
+        std::vector<std::string> arguments;
+    };
+    std::vector<PlannedJob> Plan(const std::string& folder);
     void TimerTimer();
     // Ends the active run now: kills its encoders and deletes what they were
     // writing; finished outputs stay. Safe from anywhere, a nested tick or a
@@ -80,13 +106,18 @@ public:
     // run is active, when it cannot change.
     bool SetSimultaneous(int count);
     int Simultaneous() const { return simultaneous_; }
+    // The user's choice: 1, 2, 4, or kOnePerCore; anything else is taken as
+    // 1. False (and nothing changes) while a run is active.
+    static constexpr int kOnePerCore = 0;
+    bool SetSimultaneousChoice(int choice);
+    int SimultaneousChoice() const { return simultaneousChoice_; }
     // The hang watchdog's time (tests shorten it).
     void SetHangTimeout(std::chrono::milliseconds timeout) { hangTimeout_ = timeout; }
 
     // The output path for source in the output folder, for the direction in force.
     std::string MakeOutputFileName(const std::string& source) const;
 
-    bool RunActive() const { return !window_.ConvertEnabled(); }
+    bool RunActive() const { return runActive_; }
     // Whether the run that ended last (or the one in progress) produced an output.
     bool ProducedOutput() const { return producedAny_; }
     // Jobs in progress now, and rows of the active run that have ended.
@@ -103,6 +134,19 @@ public:
         bool noDuration = false;  // the job started last shows no progress
     };
     BatchStatus Batch() const;
+
+    // What a front end shows of the whole batch during a run: the label
+    // ("3 of 12 · about 2 min left"; empty between two jobs, when the last
+    // one shown stays), the fraction of the bytes done (0 to 1), and whether
+    // a bar should show busy (one job at a time, and it shows no progress).
+    struct BatchView {
+        std::string label;
+        double fraction = 0;
+        bool busy = false;
+    };
+    BatchView View() const;
+    // The summary of the run in progress or of the one that ended last.
+    RunSummary Summary() const;
 
     // The conversion state, read-only. The job fields are those of the job
     // started last.
@@ -183,6 +227,9 @@ private:
     bool stopRequested_ = false;
     unsigned runGeneration_ = 0;  // changes whenever a run starts or ends
     int simultaneous_ = 1;
+    int simultaneousChoice_ = 1;
+    bool runActive_ = false;
+    OnExists onExists_ = OnExists::Rename;
     std::vector<std::uint64_t> sourceBytes_;  // each row's size when the run started
     std::uint64_t finishedBytes_ = 0;
     std::chrono::steady_clock::time_point runStart_;

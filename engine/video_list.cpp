@@ -65,6 +65,7 @@ void VideoList::ClearOutputFiles() {
         if (row.SubItems[1].empty() && row.State == RowState::Waiting) continue;
         row.SubItems[1].clear();
         row.State = RowState::Waiting;
+        row.Reason.clear();
         if (observer_) observer_->RowChanged(i);
     }
 }
@@ -74,6 +75,15 @@ void VideoList::SetState(int index, RowState state) {
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
     if (row.State == state) return;
     row.State = state;
+    if (observer_) observer_->RowChanged(index);
+}
+
+void VideoList::SetOutcome(int index, RowState state, const std::string& reason) {
+    if (index < 0 || index >= Count()) return;
+    VideoRow& row = rows_[static_cast<std::size_t>(index)];
+    if (row.State == state && row.Reason == reason) return;
+    row.State = state;
+    row.Reason = reason;
     if (observer_) observer_->RowChanged(index);
 }
 

@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
-namespace quillon {
+#include "run_outcome.h"
 
-// How a row's video fared in the run that last reached it.
-// Warned: done, but the output came out clearly shorter than the source.
-enum class RowState { Waiting, Converting, Done, Warned, Failed, Stopped };
+namespace quillon {
 
 struct VideoRow {
     std::string Caption;                  // the source path, as chosen
     std::array<std::string, 3> SubItems;  // size text, output file, source path
     RowState State = RowState::Waiting;
+    // Why the row failed, was stopped or was skipped: the encoder's last
+    // error line or Quillon's own words. Empty otherwise.
+    std::string Reason;
     // The last attempt's encoder command line and the end of its text, for
     // whoever wants to know why a video failed.
     std::string EncoderCommand;
@@ -61,6 +62,8 @@ public:
     // Empties every row's output file, and makes each a waiting video again.
     void ClearOutputFiles();
     void SetState(int index, RowState state);
+    // The outcome and its reason at once (one change reported).
+    void SetOutcome(int index, RowState state, const std::string& reason);
     void SetEncoderRecord(int index, const std::string& command, const std::string& text);
 
     void SetObserver(VideoListObserver* observer) { observer_ = observer; }

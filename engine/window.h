@@ -1,15 +1,19 @@
 #pragma once
 
-// What the conversion engine needs from the window that shows it.
+// What the conversion engine needs from a front end that shows it: the Qt
+// window, the command line's console, the Win32 window, a test's double.
 //
-// The engine never touches a widget. It reads the user's choices and drives
-// what the user sees only through this interface; the real main window
-// implements it with Qt, and tests implement a recording double.
+// The engine never touches a widget and owns every decision. It reads the
+// user's choices and reports what happens only through this interface; a
+// front end shows it, and passes the user's commands in by calling the
+// engine. The operations with a body are for front ends that show more than
+// the outcome (a bar, a status line); a console may leave them be.
 
 #include <cstdint>
 #include <string>
 
 #include "choices.h"
+#include "run_outcome.h"
 
 namespace quillon {
 
@@ -17,43 +21,25 @@ class Window {
 public:
     virtual ~Window() = default;
 
-    // Enables or disables the list, Add, Remove, Convert and both direction
-    // buttons. Disabling also shows the busy cursor and the progress bar;
-    // enabling restores the cursor, hides the bar and empties the status text.
-    virtual void SetControlsEnabled(bool value) = 0;
+    // ---- The user's choices -------------------------------------------------
 
-    // A run is active exactly while the Convert button is disabled.
-    virtual bool ConvertEnabled() const = 0;
-
-    // Modal box with an OK button; window messages (timer ticks included) go
-    // on being dispatched while it is open.
-    virtual void ShowMessage(const std::string& text) = 0;
-
-    // Dispatches the window messages that are waiting, then returns. May run
-    // a pending poll tick inside the caller.
-    virtual void ProcessMessages() = 0;
-
-    virtual int ProgressPosition() const = 0;
-    virtual int ProgressMin() const = 0;
-    virtual int ProgressMax() const = 0;
-    virtual void SetProgressPosition(int position) = 0;
-
-    // The single-line status text.
-    virtual void SetStatusText(const std::string& text) = 0;
-
-    // Starts or stops the 100 ms poll tick that calls the engine's TimerTimer.
-    virtual void SetTimerEnabled(bool enabled) = 0;
-    virtual bool TimerEnabled() const = 0;
+    virtual ConvertDirection Direction() const = 0;
+    virtual AspectChoice Aspect() const = 0;
 
     // Lets the user choose a folder, starting at folder. Returns true and
     // replaces folder with the chosen path, or returns false and leaves it.
     virtual bool SelectFolder(const std::string& title, std::string& folder) = 0;
 
-    virtual ConvertDirection Direction() const = 0;
-    virtual AspectChoice Aspect() const = 0;
+    // Modal box with an OK button; window messages (timer ticks included) go
+    // on being dispatched while it is open. A console writes the text and
+    // goes on.
+    virtual void ShowMessage(const std::string& text) = 0;
 
-    // The regional decimal separator in force now, for size texts.
-    virtual std::string DecimalSeparator() const = 0;
+    // ---- The clock of a run -------------------------------------------------
+
+    // Starts or stops the 100 ms poll tick that calls the engine's TimerTimer.
+    virtual void SetTimerEnabled(bool enabled) = 0;
+    virtual bool TimerEnabled() const = 0;
 
     // Runs the poll tick as soon as the process behind handle (see
     // EncoderProcess::ExitHandle) ends; one watch per running encoder.
@@ -61,12 +47,46 @@ public:
     // Stops watching handle. When this returns, the handle may be closed.
     virtual void StopWatchingEncoderExit(std::intptr_t handle) = 0;
 
-    // A line for the run's log: why a job failed or was stopped, for the one
-    // who looks; never shown in a box.
-    virtual void LogRun(const std::string& line) = 0;
-
     // Run the poll tick once more as soon as the event loop is free.
     virtual void RequestTick() = 0;
+
+    // A line for the run's log: why a job failed or was stopped, what was
+    // cleaned up, for the one who looks; never shown in a box.
+    virtual void LogRun(const std::string& line) = 0;
+
+    // ---- What a run shows ---------------------------------------------------
+
+    // A run starts (false) or has ended (true): the list, Add, Remove,
+    // Convert and both direction buttons follow; disabling also shows the
+    // busy cursor and the progress bar, enabling restores the cursor, hides
+    // the bar and empties the status text. Called exactly once at each end.
+    virtual void SetControlsEnabled(bool value) { (void)value; }
+
+    // Dispatches the window messages that are waiting, then returns. May run
+    // a pending poll tick inside the caller.
+    virtual void ProcessMessages() {}
+
+    virtual int ProgressMin() const { return 0; }
+    virtual int ProgressMax() const { return 100; }
+    virtual void SetProgressPosition(int position) { (void)position; }
+
+    // The single-line status text.
+    virtual void SetStatusText(const std::string& text) { (void)text; }
+
+    // The regional decimal separator in force now, for size texts.
+    virtual std::string DecimalSeparator() const { return "."; }
+
+    // A row's job has started its encoder (first attempt or retry).
+    virtual void JobStarted(int row) { (void)row; }
+    // A running job's percent changed (0 to 100).
+    virtual void JobProgress(int row, int percent) {
+        (void)row;
+        (void)percent;
+    }
+    // A row of the run has its outcome (see RowOutcome in the row).
+    virtual void RowEnded(int row) { (void)row; }
+    // The run is over, whichever way it ended; after SetControlsEnabled(true).
+    virtual void RunEnded(const RunSummary& summary) { (void)summary; }
 };
 
 }  // namespace quillon

@@ -1,0 +1,65 @@
+#pragma once
+
+// What the engine reports as values: how adding a path went, how a row's
+// video fared, and how a whole run ended. Front ends show these; none of
+// them decides anything.
+
+#include <string>
+
+namespace quillon {
+
+// Adding one path (AddPaths): a file, or one video of a folder.
+enum class AddResult { Added, AlreadyListed, Skipped };
+struct AddedPath {
+    std::string path;
+    AddResult result = AddResult::Skipped;
+    std::string reason;  // why it was skipped ("not a regular file", the system's text)
+    int row = -1;        // its row when added or already listed
+};
+
+// How a row's video fared in the run that last reached it. Waiting and
+// Converting are not outcomes; the rest are.
+//   Done:    converted
+//   Warned:  converted, but the output came out clearly shorter than the source
+//   Failed:  no output; the row's reason says why
+//   Stopped: the run was stopped (or the encoder could not start) before it ended
+//   Skipped: not converted, because its output already exists (--on-exists skip)
+enum class RowState { Waiting, Converting, Done, Warned, Failed, Stopped, Skipped };
+
+// Whether a state is an outcome (the row's video is through with this run).
+constexpr bool IsOutcome(RowState state) {
+    return state != RowState::Waiting && state != RowState::Converting;
+}
+
+// The words for a state: "converted", "warned", "failed", "stopped",
+// "skipped"; "waiting", "converting" for the others.
+const char* StateName(RowState state);
+
+// What to do with a source whose plain output name is taken.
+enum class OnExists {
+    Rename,  // the next free number ("clip-1.wmv")
+    Skip,    // not converted; the row counts as skipped
+};
+
+// Why a run ended.
+enum class RunEnd {
+    Finished,         // every row has its outcome
+    Stopped,          // the user (or a signal) stopped it
+    NoOutputFolder,   // the output folder does not exist; nothing ran
+    EncoderNotFound,  // no encoder program was found; nothing ran
+    CannotStart,      // the encoder program could not be started
+};
+
+// Each row of the run counts once, under its outcome.
+struct RunSummary {
+    int converted = 0;  // Done rows
+    int warned = 0;     // Warned rows (converted, but short)
+    int failed = 0;
+    int stopped = 0;
+    int skipped = 0;
+    double seconds = 0;
+    RunEnd end = RunEnd::Finished;
+    std::string reason;  // why a run that did not finish ended: the system's words
+};
+
+}  // namespace quillon
