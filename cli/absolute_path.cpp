@@ -1,0 +1,45 @@
+#include "absolute_path.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace quillon::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path PathOf(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::string AbsolutePath(const std::string& path, const std::string& currentFolder) {
+    const fs::path given = PathOf(path);
+    // "/" joins by the rules of the platform: an absolute path replaces the
+    // folder, a root directory keeps only its drive.
+    const fs::path joined = given.is_absolute() ? given : PathOf(currentFolder) / given;
+    fs::path result = joined.root_path();
+    for (const fs::path& part : joined.relative_path()) {
+        // An empty part is what a path ending in a separator gives last.
+        if (part.empty() || part == ".") continue;
+        result /= part;
+    }
+    if (!result.is_absolute()) {
+        // "D:dir" while the current folder is on another drive: only the
+        // system knows that drive's current folder.
+        std::error_code error;
+        fs::path asked = fs::absolute(result, error);
+        if (!error) result = std::move(asked);
+    }
+    return Utf8Of(result.make_preferred());
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,236 @@
+#include "cli_options.h"
+
+#include <optional>
+#include <string_view>
+
+namespace quillon::cli {
+
+namespace {
+
+// The options that take a value, under every name they have.
+enum class Valued { To, Aspect, Output, Jobs, OnExists, FilesFrom };
+
+struct ValuedName {
+    std::string_view name;
+    Valued option;
+};
+
+constexpr ValuedName kValuedNames[] = {
+    {"--to", Valued::To},
+    {"--aspect", Valued::Aspect},
+    {"--output", Valued::Output},
+    {"-o", Valued::Output},
+    {"--jobs", Valued::Jobs},
+    {"-j", Valued::Jobs},
+    {"--on-exists", Valued::OnExists},
+    {"--files-from", Valued::FilesFrom},
+};
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// -j's number: decimal digits only, 0 to kMaxJobs.
+std::optional<int> JobsValue(std::string_view text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > kMaxJobs) return std::nullopt;
+    return value;
+}
+
+// Takes the value of one option; an error text when it is not one of its values.
+std::string TakeValue(Valued option, std::string_view name, const std::string& value,
+                      CliOptions& options) {
+    switch (option) {
+        case Valued::To:
+            if (value == "wmv") {
+                options.direction = ConvertDirection::AviToWmv;
+            } else if (value == "avi") {
+                options.direction = ConvertDirection::WmvToAvi;
+            } else {
+                return "invalid value " + Quoted(value) + " for " + std::string(name) +
+                       " (wmv or avi)";
+            }
+            return {};
+        case Valued::Aspect:
+            if (value == "4:3") {
+                options.aspect = AspectChoice::Ratio4x3;
+            } else if (value == "16:10") {
+                options.aspect = AspectChoice::Ratio16x10;
+            } else if (value == "16:9") {
+                options.aspect = AspectChoice::Ratio16x9;
+            } else {
+                return "invalid value " + Quoted(value) + " for " + std::string(name) +
+                       " (4:3, 16:10 or 16:9)";
+            }
+            return {};
+        case Valued::Output:
+            if (value.empty()) return "the output folder of " + std::string(name) + " is empty";
+            options.outputFolder = value;
+            return {};
+        case Valued::Jobs:
+            if (const auto jobs = JobsValue(value)) {
+                options.jobs = *jobs;
+                return {};
+            }
+            return "invalid value " + Quoted(value) + " for " + std::string(name) +
+                   " (0 for one per core, or 1 to " + std::to_string(kMaxJobs) + ")";
+        case Valued::OnExists:
+            if (value == "rename") {
+                options.onExists = OnExists::Rename;
+            } else if (value == "skip") {
+                options.onExists = OnExists::Skip;
+            } else {
+                return "invalid value " + Quoted(value) + " for " + std::string(name) +
+                       " (rename or skip)";
+            }
+            return {};
+        case Valued::FilesFrom:
+            if (value.empty()) return "the list file of " + std::string(name) + " is empty";
+            options.hasFilesFrom = true;
+            options.filesFrom = value;
+            return {};
+    }
+    return {};
+}
+
+ParsedArguments Error(std::string text) {
+    ParsedArguments parsed;
+    parsed.command = CliCommand::UsageError;
+    parsed.error = std::move(text);
+    return parsed;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
+    ParsedArguments parsed;
+    CliOptions& options = parsed.options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-') {
+            options.paths.push_back(argument);
+            continue;
+        }
+        if (argument == "-") {
+            // A lone "-" reads as standard input elsewhere; here it could
+            // only name a file called "-", which "./-" names plainly.
+            return Error(
+                "'-' is not a video: use --files-from - to read the list from standard "
+                "input, or ./- for a file of that name");
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "--help" || argument == "-h") {
+            parsed.command = CliCommand::Help;
+            return parsed;
+        }
+        if (argument == "--version") {
+            parsed.command = CliCommand::Version;
+            return parsed;
+        }
+        if (argument == "--json") {
+            options.json = true;
+            continue;
+        }
+        if (argument == "--dry-run") {
+            options.dryRun = true;
+            continue;
+        }
+        if (argument == "-0" || argument == "--null") {
+            options.nulSeparated = true;
+            continue;
+        }
+
+        // An option with a value: "--name value", "--name=value", "-o value", "-ovalue".
+        const ValuedName* found = nullptr;
+        std::optional<std::string> joined;
+        for (const ValuedName& valued : kValuedNames) {
+            const std::string_view name = valued.name;
+            if (argument == name) {
+                found = &valued;
+                break;
+            }
+            const bool isLong = name.size() > 2;
+            if (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0) {
+                if (isLong && argument[name.size()] == '=') {
+                    found = &valued;
+                    joined = argument.substr(name.size() + 1);
+                    break;
+                }
+                if (!isLong) {
+                    found = &valued;
+                    joined = argument.substr(name.size());
+                    break;
+                }
+            }
+        }
+        if (found == nullptr) return Error("unknown option " + Quoted(argument));
+        std::string value;
+        if (joined) {
+            value = *joined;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return Error("option " + Quoted(found->name) + " needs a value");
+        }
+        std::string error = TakeValue(found->option, found->name, value, options);
+        if (!error.empty()) return Error(std::move(error));
+    }
+
+    if (options.outputFolder.empty()) return Error("no output folder: -o DIR is required");
+    if (options.nulSeparated && !options.hasFilesFrom) {
+        return Error("-0 applies to the list of --files-from, and there is none");
+    }
+    if (options.paths.empty() && !options.hasFilesFrom) {
+        return Error("no videos given: name files or folders, or use --files-from");
+    }
+    parsed.command = CliCommand::Run;
+    return parsed;
+}
+
+std::string UsageText() {
+    return R"(Usage: quillon-cli [OPTION]... -o DIR [FILE|FOLDER]...
+Convert videos between AVI and WMV with FFmpeg, as the Quillon window does.
+A folder adds the videos directly inside it. Outputs never replace anything:
+a taken name gets a number (clip-1.wmv).
+
+  --to wmv|avi          wmv: AVI to WMV (the default); avi: WMV to AVI
+  --aspect 4:3|16:10|16:9
+                        display aspect ratio of the outputs (default: unchanged)
+  -o, --output DIR      the folder the outputs go to (it must exist)
+  -j, --jobs N          conversions at once: 1 (the default) to 64, or 0 for
+                        one per processor core
+  --on-exists rename|skip
+                        when an output's name is taken: add a number (the
+                        default), or leave that video out
+  --json                JSON Lines on standard output: start, progress and
+                        done of each video, and the summary last
+  --dry-run             show each video's output name and encoder command;
+                        convert and create nothing
+  --files-from FILE     read more paths from FILE (- for standard input), one
+                        a line, before those on the command line
+  -0, --null            the list of --files-from is separated by NUL bytes
+                        (find -print0)
+  -h, --help            show this help and exit
+  --version             show the version and exit
+
+Without --json, standard output holds only the paths of the outputs made,
+one a line; everything else goes to standard error.
+
+The encoder is the ffmpeg next to quillon-cli, else the first one on PATH.
+
+Exit status: 0 every video converted (or skipped); 1 at least one failed or
+could not be added; 2 a usage error; 3 no encoder found, or it cannot start;
+128+N stopped by signal N (130 for Ctrl+C, 143 for SIGTERM).
+)";
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,115 @@
+#pragma once
+
+// quillon-cli's front end for the conversion engine: the user's choices come
+// from the command line, what the engine reports goes to standard output
+// and standard error, and the engine's clock is the program's own wait loop.
+//
+// Standard output carries only what a script reads: the paths of the outputs
+// made, one a line, or with --json one JSON object a line (start, progress,
+// done of each video, and the summary last), each flushed at once. Human
+// text (a line per video as it ends, the engine's log, the summary) goes to
+// standard error, with a progress line that rewrites itself when standard
+// error is a terminal.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion_engine.h"
+#include "window.h"
+
+namespace quillon::cli {
+
+struct ConsoleSettings {
+    ConvertDirection direction = ConvertDirection::AviToWmv;
+    AspectChoice aspect = AspectChoice::NoChange;
+    bool json = false;
+    bool liveProgress = false;  // a self-rewriting progress line on standard error
+};
+
+// Where the console's text goes; the program's standard streams by default.
+struct ConsoleStreams {
+    std::function<bool(std::string_view)> output;
+    std::function<bool(std::string_view)> error;
+};
+
+class ConsoleWindow : public Window {
+public:
+    // Progress lines of one job are at least this far apart.
+    static constexpr std::chrono::milliseconds kProgressInterval{250};
+
+    ConsoleWindow(const ConsoleSettings& settings, ConsoleStreams streams);
+
+    // The engine this window shows; set once, before anything runs.
+    void Attach(const ConversionEngine& engine) { engine_ = &engine; }
+
+    // ---- Window -------------------------------------------------------------
+    ConvertDirection Direction() const override { return settings_.direction; }
+    AspectChoice Aspect() const override { return settings_.aspect; }
+    // The folder comes from -o: nothing is ever asked.
+    bool SelectFolder(const std::string& title, std::string& folder) override;
+    void ShowMessage(const std::string& text) override;
+    void SetTimerEnabled(bool enabled) override { timerEnabled_ = enabled; }
+    bool TimerEnabled() const override { return timerEnabled_; }
+    void WatchEncoderExit(std::intptr_t handle) override;
+    void StopWatchingEncoderExit(std::intptr_t handle) override;
+    void RequestTick() override { tickRequested_ = true; }
+    void LogRun(const std::string& line) override;
+    void JobStarted(int row) override;
+    void JobProgress(int row, int percent) override;
+    void RowEnded(int row) override;
+    void RunEnded(const RunSummary& summary) override;
+
+    // ---- The wait loop ------------------------------------------------------
+    // The exit handles of the encoders running now.
+    const std::vector<std::intptr_t>& WatchedHandles() const { return watched_; }
+    // Whether a tick was asked for since the last call (and forgets it).
+    bool TakeTickRequest();
+    // The summary of the run, once it has ended.
+    const std::optional<RunSummary>& Ended() const { return ended_; }
+
+    // ---- What the program reports itself ------------------------------------
+    // A path given that could not be added to the list.
+    void PathNotAdded(const AddedPath& path);
+    // The last report: the summary line (--json) or text. notAdded paths count
+    // as skipped in it: the engine's summary counts only rows.
+    void Summary(const RunSummary& summary, int notAdded);
+    // The plan of a dry run.
+    void Plan(const std::vector<ConversionEngine::PlannedJob>& plan);
+    // A line for standard error, prefixed with the program's name.
+    void Note(const std::string& line);
+
+private:
+    void Output(const std::string& line);
+    void ErrorText(const std::string& text);
+    void ShowProgress(bool force);
+    void ClearProgress();
+
+    ConsoleSettings settings_;
+    ConsoleStreams streams_;
+    const ConversionEngine* engine_ = nullptr;
+    bool timerEnabled_ = false;
+    bool tickRequested_ = false;
+    std::vector<std::intptr_t> watched_;
+    std::optional<RunSummary> ended_;
+
+    // Progress of each running row: its last percent and when it was shown.
+    struct Shown {
+        int percent = -1;
+        std::chrono::steady_clock::time_point at{};
+    };
+    std::map<int, Shown> progress_;
+    std::map<int, int> percent_;     // the latest percent of each running row
+    std::set<int> started_;          // rows whose start was reported
+    std::string label_;              // the batch's label on show
+    std::size_t progressWidth_ = 0;  // bytes of the progress line on show
+    std::chrono::steady_clock::time_point progressShownAt_{};
+};
+
+}  // namespace quillon::cli
