@@ -1,6 +1,7 @@
 #include "conversion_engine.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "batch_progress.h"
@@ -10,6 +11,7 @@
 #include "paths.h"
 #include "size_text.h"
 #include "temporary_output.h"
+#include "video_folder.h"
 
 namespace quillon {
 
@@ -46,35 +48,13 @@ private:
 
 }  // namespace
 
-// One row's conversion: its source, the name it is to get, the file the
-// encoder really writes, its tries, and its encoder with the text read.
-struct ConversionEngine::Job {
-    int row = -1;
-    std::string input;
-    std::string output;         // the final name chosen when the job started
-    int outputNumber = 0;       // its number among the output's candidate names
-    TemporaryOutput temporary;  // what the encoder writes
-    int tries = 0;
-    EncoderProcess encoder;
-    EncoderTextReader text;
-    std::string commandLine;
-    int percent = 0;
-    // The hang watchdog: when the encoder last wrote text or grew its output.
-    std::chrono::steady_clock::time_point lastActivity;
-    std::uint64_t lastOutputSize = 0;
-    bool hung = false;
-};
-
 ConversionEngine::ConversionEngine(Window& window) : window_(window) {}
 
 ConversionEngine::~ConversionEngine() {
     // The window is not called here: it owns this engine and is already
     // being torn down. What the jobs were writing goes all the same.
-    for (const JobPtr& job : jobs_) {
-        job->encoder.Release();
-        job->temporary.SetLog(nullptr);
-        job->temporary.Remove();
-    }
+    for (const JobPtr& job : jobs_) job->Silence();
+    if (current_) current_->Silence();
 }
 
 void ConversionEngine::FormCreate(const std::string& executablePath,
@@ -91,41 +71,91 @@ void ConversionEngine::FormCreate(const std::string& executablePath,
 
 void ConversionEngine::FormDestroy() {
     KillJobs();
-    for (const JobPtr& job : jobs_) ForgetJob(*job);
+    for (const JobPtr& job : jobs_) window_.StopWatchingEncoderExit(job->ExitHandle());
     jobs_.clear();
 }
 
 std::uint32_t ConversionEngine::DurationSecond() const {
-    return current_ ? current_->text.DurationSecond() : 0;
+    return current_ ? current_->Text().DurationSecond() : 0;
 }
 
 const std::vector<std::string>& ConversionEngine::VideoInfo() const {
     static const std::vector<std::string> kNone;
-    return current_ ? current_->text.VideoInfo() : kNone;
+    return current_ ? current_->Text().VideoInfo() : kNone;
 }
 
 const EncoderProcess& ConversionEngine::Encoder() const {
     static const EncoderProcess kNeverStarted;
-    return current_ ? current_->encoder : kNeverStarted;
+    return current_ ? current_->Encoder() : kNeverStarted;
 }
 
-void ConversionEngine::AddVideo(const std::string& path) {
+// ---- The list -----------------------------------------------------------------
+
+AddedPath ConversionEngine::AddVideo(const std::string& path) {
+    AddedPath added{path, AddResult::Skipped, {}, -1};
     // The list must not change under a run, which addresses rows by position.
-    if (RunActive()) return;
+    if (RunActive()) {
+        added.reason = "the list cannot change during a run";
+        return added;
+    }
     const int existing = videos_.Find(path);
     if (existing >= 0) {
         videos_.Select(existing);
-        return;
+        return AddedPath{path, AddResult::AlreadyListed, {}, existing};
     }
+    // The folder of a chosen name is where the folder chooser opens next,
+    // even when the name turns out not to be there.
     FolderName_ = FolderPart(path, kNativePathStyle);
     const EntryInfo entry = ReadEntry(path);
     if (!entry.size) {
         // A name that is simply not there is no news; anything else is.
-        if (!entry.notFound) window_.LogRun(Quoted(path) + ": not added: " + entry.error);
-        return;
+        if (!entry.notFound) Log(Quoted(path) + ": not added: " + entry.error);
+        added.reason = entry.error;
+        return added;
     }
     videos_.Append(path, FormatFileSize(*entry.size, window_.DecimalSeparator()));
-    videos_.Select(videos_.Count() - 1);
+    added.result = AddResult::Added;
+    added.row = videos_.Count() - 1;
+    videos_.Select(added.row);
+    return added;
+}
+
+std::vector<AddedPath> ConversionEngine::AddPaths(const std::vector<std::string>& paths) {
+    std::vector<AddedPath> results;
+    const auto skip = [&results](const std::string& path, std::string reason) {
+        results.push_back(AddedPath{path, AddResult::Skipped, std::move(reason), -1});
+    };
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        if (RunActive()) {
+            skip(path, "the list cannot change during a run");
+            continue;
+        }
+        const EntryInfo entry = ReadEntry(path);
+        if (!entry.size) {
+            if (!entry.notFound) Log(Quoted(path) + ": not added: " + entry.error);
+            skip(path, entry.error);
+            continue;
+        }
+        if (DirectoryExists(path)) {
+            std::string error;
+            const std::vector<std::string> files =
+                VideoFilesInFolder(path, VideoExtensions(window_.Direction()), &error);
+            if (!error.empty()) {
+                Log(Quoted(path) + ": cannot list the folder: " + error);
+                skip(path, "cannot list the folder: " + error);
+            }
+            for (const std::string& file : files) results.push_back(AddVideo(file));
+            continue;
+        }
+        if (!entry.regularFile) {
+            // A named pipe or a device: an encoder would read it without end, or not at all.
+            skip(path, "not a regular file");
+            continue;
+        }
+        results.push_back(AddVideo(path));
+    }
+    return results;
 }
 
 void ConversionEngine::DeleteToolButtonClick() {
@@ -149,6 +179,18 @@ bool ConversionEngine::SetSimultaneous(int count) {
     simultaneous_ = count;
     return true;
 }
+
+bool ConversionEngine::SetSimultaneousChoice(int choice) {
+    if (RunActive()) return false;
+    if (choice != kOnePerCore && choice != 1 && choice != 2 && choice != 4) choice = 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int count = choice == kOnePerCore ? std::max(1, cores) : choice;
+    simultaneous_ = std::min(count, kMaxSimultaneous);
+    simultaneousChoice_ = choice;
+    return true;
+}
+
+// ---- Starting a run ---------------------------------------------------------
 
 bool ConversionEngine::CheckDecoderFiles() {
     // Without a known program folder "next to the program" would mean the
@@ -178,15 +220,50 @@ void ConversionEngine::ConvertToolButtonClick() {
     if (!DirectoryExists(FolderName_)) {
         const EntryInfo entry = ReadEntry(FolderName_);
         if (!entry.notFound) {
-            window_.LogRun(Quoted(FolderName_) + ": not an output folder: " +
-                           (entry.error.empty() ? std::string("not a folder") : entry.error));
+            Log(Quoted(FolderName_) + ": not an output folder: " +
+                (entry.error.empty() ? std::string("not a folder") : entry.error));
         }
         window_.ShowMessage("Directory " + Quoted(FolderName_) + " don't exists.");
         return;
     }
+    BeginRun();
+}
+
+ConversionEngine::RunStart ConversionEngine::StartRun(const std::string& folder) {
+    if (videos_.Empty() || RunActive()) return RunStart::NothingToConvert;
+    if (!CheckDecoderFiles()) return RunStart::EncoderNotFound;
+    if (!DirectoryExists(folder)) return RunStart::NoOutputFolder;
+    FolderName_ = folder;
+    BeginRun();
+    return RunStart::Started;
+}
+
+std::vector<ConversionEngine::PlannedJob> ConversionEngine::Plan(const std::string& folder) {
+    const std::string encoder = CheckDecoderFiles() ? EncoderPath_ : kEncoderFileName;
+    std::vector<PlannedJob> plan;
+    plan.reserve(videos_.Rows().size());
+    for (int row = 0; row < videos_.Count(); ++row) {
+        PlannedJob job;
+        job.row = row;
+        job.source = videos_.Row(row).SourcePath();
+        const OutputChoice output =
+            ChooseOutputName(job.source, folder, window_.Direction(), kNativePathStyle, NameTaken);
+        const bool skipped = onExists_ == OnExists::Skip && output.number != 0;
+        if (!skipped) job.output = output.name;
+        if (!job.output.empty()) {
+            const EncoderCommand command =
+                BuildEncoderCommand(encoder, job.source, job.output, window_.Aspect());
+            job.commandLine = command.commandLine;
+            job.arguments = command.arguments;
+        }
+        plan.push_back(std::move(job));
+    }
+    return plan;
+}
+
+void ConversionEngine::BeginRun() {
     // What a killed Quillon left here goes; a living one's files stay.
-    RemoveLeftoverTemporaryFiles(FolderName_,
-                                 [this](const std::string& line) { window_.LogRun(line); });
+    RemoveLeftoverTemporaryFiles(FolderName_, Logger());
     {
         // A tick that a message box or ProcessMessages lets through while the
         // run starts belongs to no job yet.
@@ -195,14 +272,17 @@ void ConversionEngine::ConvertToolButtonClick() {
         // message about a job that cannot start and ProcessMessages all let
         // the user act, and neither the list nor the direction may change
         // under the run.
+        runActive_ = true;
         window_.SetControlsEnabled(false);
         videos_.ClearOutputFiles();
         ++runGeneration_;
         nextRow_ = 0;
         jobsFinished_ = 0;
         finishedBytes_ = 0;
+        summary_ = RunSummary{};
         runStart_ = std::chrono::steady_clock::now();
         sourceBytes_.clear();
+        sourceBytes_.reserve(videos_.Rows().size());
         for (const VideoRow& row : videos_.Rows()) {
             sourceBytes_.push_back(EntrySize(row.SourcePath()).value_or(0));
         }
@@ -211,34 +291,42 @@ void ConversionEngine::ConvertToolButtonClick() {
         TryCount_ = 0;
         FillSlots();
     }
-    if (stopRequested_) FinishStop();
+    if (stopRequested_) EndRun(RunEnd::Stopped);
 }
 
-void ConversionEngine::MirrorJob(const Job& job) {
-    OutputItemIndex_ = job.row;
-    InputFileName_ = job.input;
-    OutputFileName_ = job.output;
-    TryCount_ = job.tries;
+void ConversionEngine::MirrorJob(const ConversionJob& job) {
+    OutputItemIndex_ = job.Row();
+    InputFileName_ = job.Input();
+    OutputFileName_ = job.Output();
+    TryCount_ = job.Tries();
 }
 
 void ConversionEngine::FillSlots() {
     const unsigned generation = runGeneration_;
     while (RunActive() && !stopRequested_ && generation == runGeneration_ &&
            JobsInProgress() < simultaneous_ && nextRow_ < videos_.Count()) {
-        auto job = std::make_shared<Job>();
-        job->row = nextRow_++;
-        job->input = videos_.Row(job->row).SourcePath();
-        OutputChoice output = ChooseOutputName(job->input, FolderName_, window_.Direction(),
-                                               kNativePathStyle, NameTaken);
-        job->output = std::move(output.name);
-        job->outputNumber = output.number;
+        const int row = nextRow_++;
+        const std::string& input = videos_.Row(row).SourcePath();
+        OutputChoice output =
+            ChooseOutputName(input, FolderName_, window_.Direction(), kNativePathStyle, NameTaken);
+        if (onExists_ == OnExists::Skip && output.number != 0) {
+            // The plain name is taken: this video was converted before.
+            const std::string plain =
+                OutputCandidate(input, FolderName_, window_.Direction(), kNativePathStyle, 0);
+            Log(Quoted(input) + ": skipped: " + Quoted(plain) + " exists");
+            SetOutcome(row, RowState::Skipped, Quoted(plain) + " exists");
+            JobFinished(row);
+            continue;
+        }
+        auto job = std::make_shared<ConversionJob>(row, input, std::move(output.name),
+                                                   output.number, Logger());
         const JobLaunch launch = LaunchJob(job);
         if (launch == JobLaunch::RunEnded) return;
-        if (launch == JobLaunch::Failed) JobFinished(job->row);
+        if (launch == JobLaunch::Failed) JobFinished(row);
     }
     if (RunActive() && !stopRequested_ && generation == runGeneration_ && jobs_.empty() &&
         pendingReports_ == 0 && nextRow_ >= videos_.Count()) {
-        EndRun();
+        EndRun(RunEnd::Finished);
     }
 }
 
@@ -246,87 +334,35 @@ ConversionEngine::JobLaunch ConversionEngine::LaunchJob(const JobPtr& job) {
     const unsigned generation = runGeneration_;
     current_ = job;
     MirrorJob(*job);
-    switch (StartConvert(*job)) {
-        case JobStart::Started:
+    window_.SetStatusText(Quoted(FileNamePart(job->Input(), kNativePathStyle)) + " converting");
+    window_.ProcessMessages();
+    if (stopRequested_) return JobLaunch::RunEnded;
+    switch (job->StartAttempt(EncoderPath_, window_.Aspect())) {
+        case ConversionJob::Start::Started:
+            CommandLine_ = job->CommandLine();
+            if (simultaneous_ == 1) window_.SetProgressPosition(0);
+            window_.WatchEncoderExit(job->ExitHandle());
+            window_.SetTimerEnabled(true);
             jobs_.push_back(job);
+            videos_.SetState(job->Row(), RowState::Converting);
+            window_.JobStarted(job->Row());
             return JobLaunch::Running;
-        case JobStart::NotStarted:
-            if (stopRequested_) {
-                videos_.SetState(job->row, RowState::Stopped);
-                return JobLaunch::RunEnded;
-            }
+        case ConversionJob::Start::NotStarted:
             // A job whose source is gone or not a file, or that found no free
             // name, fails like one that left no output, and the run goes on,
             // so that it always ends.
-            FailJob(*job, "not started");
+            FailJob(*job, job->Reason());
             return generation == runGeneration_ ? JobLaunch::Failed : JobLaunch::RunEnded;
-        case JobStart::LaunchFailed:
+        case ConversionJob::Start::LaunchFailed:
             break;
     }
+    // Without an encoder that starts, the other rows cannot fare better.
+    SetOutcome(job->Row(), RowState::Failed, job->Reason());
+    EndRun(RunEnd::CannotStart, job->Reason());
     return JobLaunch::RunEnded;
 }
 
-ConversionEngine::JobStart ConversionEngine::StartConvert(Job& job) {
-    job.text.Reset();
-    job.percent = 0;
-    job.hung = false;
-    window_.SetStatusText(Quoted(FileNamePart(job.input, kNativePathStyle)) + " converting");
-    window_.ProcessMessages();
-    if (stopRequested_) return JobStart::NotStarted;
-    if (job.input.empty() || !IsRegularFile(job.input)) {
-        window_.LogRun(Quoted(job.input) + ": not started: the source is not a regular file");
-        return JobStart::NotStarted;
-    }
-    if (job.output.empty()) {
-        window_.LogRun(Quoted(job.input) + ": not started: no free output name");
-        return JobStart::NotStarted;
-    }
-    // The temporary file is made here, so that no other program (another
-    // Quillon among them) can take its name; the encoder writes over it.
-    const FileOutcome made =
-        job.temporary.Create(job.output, [this, input = job.input](const std::string& line) {
-            window_.LogRun(Quoted(input) + ": " + line);
-        });
-    if (!made) {
-        window_.LogRun(Quoted(job.input) + ": not started: " + made.error);
-        return JobStart::NotStarted;
-    }
-
-    const EncoderCommand command =
-        BuildEncoderCommand(EncoderPath_, job.input, job.temporary.Path(), window_.Aspect());
-    job.commandLine = command.commandLine;
-    CommandLine_ = command.commandLine;
-    if (simultaneous_ == 1) window_.SetProgressPosition(0);
-    // The controls were disabled when the run started (ConvertToolButtonClick).
-    if (job.encoder.Launch(command.arguments, command.commandLine)) {
-        job.lastActivity = std::chrono::steady_clock::now();
-        job.lastOutputSize = 0;
-        window_.WatchEncoderExit(job.encoder.ExitHandle());
-        window_.SetTimerEnabled(true);
-        videos_.SetState(job.row, RowState::Converting);
-        return JobStart::Started;
-    }
-    window_.LogRun(Quoted(job.input) + ": the encoder could not be started: " +
-                   job.encoder.LaunchError() + ": " + command.commandLine);
-    job.temporary.Remove();
-    videos_.SetState(job.row, RowState::Failed);
-    EndRunOnLaunchFailure();
-    return JobStart::LaunchFailed;
-}
-
-void ConversionEngine::EndRunOnLaunchFailure() {
-    // Without an encoder that starts, the other rows cannot fare better.
-    KillJobs();
-    for (const JobPtr& other : jobs_) {
-        videos_.SetState(other->row, RowState::Stopped);
-        ForgetJob(*other);
-    }
-    jobs_.clear();
-    window_.SetTimerEnabled(false);
-    ++runGeneration_;
-    window_.SetControlsEnabled(true);
-    window_.ShowMessage(kCannotStart);
-}
+// ---- The poll tick ----------------------------------------------------------
 
 void ConversionEngine::TimerTimer() {
     if (TimeFlag_) return;
@@ -341,7 +377,7 @@ void ConversionEngine::TimerTimer() {
             if (InProgress(job)) PollJob(job);
         }
     }
-    if (stopRequested_) FinishStop();
+    if (stopRequested_) EndRun(RunEnd::Stopped);
 }
 
 bool ConversionEngine::InProgress(const JobPtr& job) const {
@@ -349,43 +385,27 @@ bool ConversionEngine::InProgress(const JobPtr& job) const {
 }
 
 void ConversionEngine::PollJob(const JobPtr& job) {
-    const std::string text = job->encoder.ReadPipeText();
+    const std::string text = job->ReadText();
     if (text.empty()) {
-        if (job->encoder.HasEnded() || Hung(*job)) EndOfJob(job);
+        if (job->EncoderEnded() || job->Hung(hangTimeout_)) EndOfJob(job);
         return;
     }
-    job->lastActivity = std::chrono::steady_clock::now();
     TakeEncoderText(*job, text);
     // The end of a job is acted on only after a read that found nothing; when
     // the encoder has already ended, or a flood of text filled the reads,
     // that read need not wait for the next tick.
-    if (text.size() >= kDrainAgainBytes || job->encoder.HasEnded()) window_.RequestTick();
+    if (text.size() >= kDrainAgainBytes || job->EncoderEnded()) window_.RequestTick();
 }
 
-bool ConversionEngine::Hung(Job& job) {
-    const auto now = std::chrono::steady_clock::now();
-    const std::uint64_t size = FileSize(job.temporary.Path()).value_or(0);
-    if (size != job.lastOutputSize) {
-        job.lastOutputSize = size;
-        job.lastActivity = now;
-        return false;
-    }
-    if (now - job.lastActivity < hangTimeout_) return false;
-    window_.LogRun(Quoted(job.input) + ": stopped: the encoder wrote nothing for " +
-                   std::to_string(hangTimeout_.count() / 1000) + " s");
-    job.hung = true;
-    job.encoder.Terminate();
-    return true;
-}
-
-void ConversionEngine::TakeEncoderText(Job& job, const std::string& piece) {
-    const auto percent = job.text.Take(piece);
+void ConversionEngine::TakeEncoderText(ConversionJob& job, const std::string& piece) {
+    const auto percent = job.TakeText(piece);
     if (!percent) return;
     const std::int64_t max = window_.ProgressMax();
     const std::int64_t position = std::min(*percent, max);
     if (position < window_.ProgressMin() || position > max) return;
-    job.percent = static_cast<int>(position);
-    window_.SetProgressPosition(simultaneous_ == 1 ? job.percent : BatchPercent());
+    job.SetPercent(static_cast<int>(position));
+    window_.SetProgressPosition(simultaneous_ == 1 ? job.Percent() : BatchPercent());
+    window_.JobProgress(job.Row(), job.Percent());
     window_.ProcessMessages();
 }
 
@@ -393,85 +413,70 @@ int ConversionEngine::BatchPercent() const {
     const int rows = videos_.Count();
     if (rows == 0) return 0;
     std::int64_t done = std::int64_t{jobsFinished_} * 100;
-    for (const JobPtr& job : jobs_) done += job->percent;
+    for (const JobPtr& job : jobs_) done += job->Percent();
     const std::int64_t percent = done / rows;
     return static_cast<int>(
         std::clamp<std::int64_t>(percent, window_.ProgressMin(), window_.ProgressMax()));
 }
 
 void ConversionEngine::EndOfJob(const JobPtr& job) {
-    window_.StopWatchingEncoderExit(job->encoder.ExitHandle());
+    window_.StopWatchingEncoderExit(job->ExitHandle());
     jobs_.erase(std::find(jobs_.begin(), jobs_.end(), job));
     if (jobs_.empty()) window_.SetTimerEnabled(false);
     const unsigned generation = runGeneration_;
-    const bool produced = JudgeOutput(*job);
-    job->encoder.Release();
-    videos_.SetEncoderRecord(job->row, job->commandLine, job->text.Tail());
-    if (produced) {
+    const ConversionJob::Verdict verdict = job->Judge([&](int i) {
+        const int n = job->OutputNumber() + i;
+        return n > kMaxOutputNumber ? std::string()
+                                    : OutputCandidate(job->Input(), FolderName_,
+                                                      window_.Direction(), kNativePathStyle, n);
+    });
+    job->Release();
+    videos_.SetEncoderRecord(job->Row(), job->CommandLine(), job->Text().Tail());
+    if (verdict.produced) {
         producedAny_ = true;
-        videos_.SetOutputFile(job->row, job->output);
-        // Without any position report there is nothing to compare.
-        const bool shortOutput =
-            job->text.LastPositionSecond() > 0 &&
-            OutputClearlyShort(job->text.LastPositionSecond(), job->text.DurationSecond());
-        if (shortOutput) {
-            window_.LogRun(Quoted(job->input) + ": the output ends at " +
-                           std::to_string(job->text.LastPositionSecond()) + " s of " +
-                           std::to_string(job->text.DurationSecond()) + " s");
-        }
-        videos_.SetState(job->row, shortOutput ? RowState::Warned : RowState::Done);
-        if (current_ == job) OutputFileName_ = job->output;
-    } else if (job->tries == 0 && window_.Direction() == ConvertDirection::AviToWmv) {
-        job->tries = 1;
+        videos_.SetOutputFile(job->Row(), job->Output());
+        SetOutcome(job->Row(), verdict.shortOutput ? RowState::Warned : RowState::Done, {});
+        if (current_ == job) OutputFileName_ = job->Output();
+    } else if (job->Tries() == 0 && window_.Direction() == ConvertDirection::AviToWmv) {
+        job->CountRetry();
         if (LaunchJob(job) != JobLaunch::Failed) return;
     } else {
-        const std::string said = LastErrorLine(job->text.Tail());
-        FailJob(*job, std::string(job->hung ? "hung" : "no output") +
-                          (said.empty() ? std::string() : ": " + said));
+        FailJob(*job, verdict.reason);
     }
     if (generation != runGeneration_) return;
-    JobFinished(job->row);
+    JobFinished(job->Row());
     FillSlots();
 }
 
-bool ConversionEngine::JudgeOutput(Job& job) {
-    // An exit status that was lost (the process was reaped elsewhere) says
-    // nothing against the file; a known failure does, as does being stopped.
-    const auto status = job.encoder.Status();
-    const bool encoderFailed = job.hung || (status && !status->Succeeded());
-    const std::string& temporary = job.temporary.Path();
-    // A size that cannot be read does not make a finished file a failure.
-    const auto size = FileSize(temporary);
-    const bool produced = !encoderFailed && IsRegularFile(temporary) && (!size || *size > 0);
-    if (!produced) {
-        if (status && !status->Succeeded() && !job.hung) {
-            window_.LogRun(Quoted(job.input) + ": the encoder failed (" +
-                           (status->exitedNormally ? "exit code " : "signal ") +
-                           std::to_string(status->code) + ")");
-        }
-        job.temporary.Remove();
-        return false;
-    }
-    // The final name: the one chosen at the start when it is still free, else
-    // the next free number. Never over an entry that appeared meanwhile.
-    std::string reason;
-    const std::string named = job.temporary.Commit(
-        [&](int i) {
-            const int n = job.outputNumber + i;
-            return n > kMaxOutputNumber ? std::string()
-                                        : OutputCandidate(job.input, FolderName_,
-                                                          window_.Direction(), kNativePathStyle, n);
-        },
-        reason);
-    if (named.empty()) return false;
-    job.output = named;
-    return true;
+void ConversionEngine::FailJob(ConversionJob& job, const std::string& reason) {
+    Log(Quoted(job.Input()) + ": failed: " + reason);
+    SetOutcome(job.Row(), RowState::Failed, reason);
+    ShowJobMessage("Can't convert " + Quoted(job.Input()) + ".");
 }
 
-void ConversionEngine::FailJob(Job& job, const std::string& reason) {
-    window_.LogRun(Quoted(job.input) + ": failed: " + reason);
-    videos_.SetState(job.row, RowState::Failed);
-    ShowJobMessage("Can't convert " + Quoted(job.input) + ".");
+void ConversionEngine::SetOutcome(int row, RowState state, const std::string& reason) {
+    videos_.SetOutcome(row, state, reason);
+    switch (state) {
+        case RowState::Done:
+            ++summary_.converted;
+            break;
+        case RowState::Warned:
+            ++summary_.warned;
+            break;
+        case RowState::Failed:
+            ++summary_.failed;
+            break;
+        case RowState::Stopped:
+            ++summary_.stopped;
+            break;
+        case RowState::Skipped:
+            ++summary_.skipped;
+            break;
+        case RowState::Waiting:
+        case RowState::Converting:
+            return;
+    }
+    window_.RowEnded(row);
 }
 
 void ConversionEngine::ShowJobMessage(const std::string& text) {
@@ -490,20 +495,50 @@ void ConversionEngine::ShowJobMessage(const std::string& text) {
     --pendingReports_;
 }
 
+// ---- The batch ----------------------------------------------------------------
+
 ConversionEngine::BatchStatus ConversionEngine::Batch() const {
     BatchStatus status;
     status.count = videos_.Count();
     std::vector<RunningJob> running;
     for (const JobPtr& job : jobs_) {
-        status.converting.push_back(job->row);
-        running.push_back(RunningJob{SourceBytes(job->row), job->percent});
+        status.converting.push_back(job->Row());
+        running.push_back(RunningJob{SourceBytes(job->Row()), job->Percent()});
     }
     for (const std::uint64_t bytes : sourceBytes_) status.totalBytes += bytes;
     status.bytesDone = BytesDone(finishedBytes_, running);
     status.elapsedSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
-    status.noDuration = current_ && InProgress(current_) && current_->text.NoDuration();
+    status.noDuration = current_ && InProgress(current_) && current_->Text().NoDuration();
     return status;
+}
+
+ConversionEngine::BatchView ConversionEngine::View() const {
+    BatchView view;
+    if (!RunActive()) return view;
+    const BatchStatus status = Batch();
+    view.busy = simultaneous_ == 1 && status.noDuration;
+    if (status.totalBytes > 0) {
+        view.fraction =
+            std::clamp(status.bytesDone / static_cast<double>(status.totalBytes), 0.0, 1.0);
+    }
+    if (status.converting.empty()) return view;  // between two jobs: the last label stays
+    std::vector<int> positions;
+    positions.reserve(status.converting.size());
+    for (const int row : status.converting) positions.push_back(row + 1);
+    view.label =
+        BatchLabelText(positions, status.count,
+                       SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds));
+    return view;
+}
+
+RunSummary ConversionEngine::Summary() const {
+    RunSummary summary = summary_;
+    if (RunActive()) {
+        summary.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
+    }
+    return summary;
 }
 
 std::uint64_t ConversionEngine::SourceBytes(int row) const {
@@ -519,53 +554,58 @@ void ConversionEngine::JobFinished(int row) {
     window_.ProcessMessages();
 }
 
-void ConversionEngine::EndRun() {
-    if (producedAny_) window_.ShowMessage(kRunSucceeded);
-    window_.SetProgressPosition(0);
-    window_.ProcessMessages();
-    OutputFileName_.clear();
-    OutputItemIndex_ = -1;
-    ++runGeneration_;
-    window_.SetControlsEnabled(true);
-}
+// ---- The end of a run -------------------------------------------------------
 
 void ConversionEngine::StopConversion() {
-    if (!RunActive()) return;
+    if (!RunActive() || ending_) return;
     stopRequested_ = true;
     KillJobs();
-    if (!TimeFlag_) FinishStop();
+    if (!TimeFlag_) EndRun(RunEnd::Stopped);
 }
 
 void ConversionEngine::KillJobs() {
-    for (const JobPtr& job : jobs_) {
-        job->encoder.Terminate();
-        job->temporary.Remove();
-    }
+    for (const JobPtr& job : jobs_) job->Kill();
 }
 
-void ConversionEngine::ForgetJob(Job& job) {
-    window_.StopWatchingEncoderExit(job.encoder.ExitHandle());
-    job.encoder.Release();
-    job.temporary.Remove();
-}
-
-void ConversionEngine::FinishStop() {
+void ConversionEngine::EndRun(RunEnd end, const std::string& reason) {
     stopRequested_ = false;
-    if (!RunActive()) return;
+    if (!RunActive() || ending_) return;
+    // A stop asked for while the end is under way (inside its box) has nothing left to do.
+    ending_ = true;
     KillJobs();
+    const std::string why = end == RunEnd::Finished  ? std::string()
+                            : end == RunEnd::Stopped ? std::string("stopped by the user")
+                                                     : "not started: " + reason;
     for (const JobPtr& job : jobs_) {
-        window_.LogRun(Quoted(job->input) + ": stopped by the user");
-        videos_.SetEncoderRecord(job->row, job->commandLine, job->text.Tail());
-        videos_.SetState(job->row, RowState::Stopped);
-        ForgetJob(*job);
+        window_.StopWatchingEncoderExit(job->ExitHandle());
+        job->Release();
+        if (end == RunEnd::Stopped) Log(Quoted(job->Input()) + ": stopped by the user");
+        videos_.SetEncoderRecord(job->Row(), job->CommandLine(), job->Text().Tail());
+        SetOutcome(job->Row(), RowState::Stopped, why);
     }
     jobs_.clear();
+    // Rows the run never reached stay waiting, and count as stopped.
+    summary_.stopped += std::max(0, videos_.Count() - nextRow_);
+    nextRow_ = videos_.Count();
     window_.SetTimerEnabled(false);
+    if (end == RunEnd::Finished && producedAny_) window_.ShowMessage(kRunSucceeded);
     window_.SetProgressPosition(0);
-    OutputFileName_.clear();
-    OutputItemIndex_ = -1;
+    if (end == RunEnd::Finished) window_.ProcessMessages();
+    if (end != RunEnd::CannotStart) {
+        // The job that could not start stays on show, with its row and name.
+        OutputFileName_.clear();
+        OutputItemIndex_ = -1;
+    }
     ++runGeneration_;
+    summary_.end = end;
+    summary_.reason = reason;
+    summary_.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
+    runActive_ = false;
+    ending_ = false;
     window_.SetControlsEnabled(true);
+    if (end == RunEnd::CannotStart) window_.ShowMessage(kCannotStart);
+    window_.RunEnded(summary_);
 }
 
 }  // namespace quillon

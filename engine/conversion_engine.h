@@ -10,7 +10,8 @@
 // timer calls TimerTimer, which drains every running encoder's text, follows
 // its progress, and when an encoder has ended judges its job by the exit
 // status and the output file, then starts the next row or ends the run.
-// A run is active exactly while the window's Convert button is disabled.
+// A run is active from its start until RunEnded; the window's Convert button
+// is disabled exactly then.
 //
 // Files: the encoder writes to a hidden temporary file in the output folder
 // that the job made for itself; only a finished, non-empty video gets its
@@ -30,10 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "conversion_job.h"
 #include "encoder_process.h"
 #include "encoder_text.h"
-#include "video_list.h"
 #include "run_outcome.h"
+#include "video_list.h"
 #include "window.h"
 
 namespace quillon {
@@ -78,9 +80,10 @@ public:
     // Asks for the output folder (SelectFolder), then starts a run.
     void ConvertToolButtonClick();
     // Starts a run into folder without asking: what a front end without
-    // dialogs calls. False when it did not start; RunEnded has then been
-    // reported with the reason (no rows give an empty summary).
-    bool StartRun(const std::string& folder);
+    // dialogs calls. What kept it from starting, if anything (nothing is
+    // shown in a box then); a run that started ends with RunEnded.
+    enum class RunStart { Started, NothingToConvert, EncoderNotFound, NoOutputFolder };
+    RunStart StartRun(const std::string& folder);
     // What to do with a source whose plain output name is taken (default Rename).
     void SetOnExists(OnExists onExists) { onExists_ = onExists; }
 
@@ -165,43 +168,42 @@ public:
     const EncoderProcess& Encoder() const;
 
 private:
-    struct Job;
-    using JobPtr = std::shared_ptr<Job>;
-    enum class JobStart { Started, NotStarted, LaunchFailed };
+    using JobPtr = std::shared_ptr<ConversionJob>;
     // What came of starting a job (a row's first attempt or its retry): its
     // encoder runs; it failed and was reported, and the run goes on; or the
     // run has ended meanwhile (a launch failure, a stop).
     enum class JobLaunch { Running, Failed, RunEnded };
 
+    // Starts a run into FolderName_, which has been checked.
+    void BeginRun();
     // Starts rows while there is room, until the run's rows are all taken;
     // ends the run when nothing is left to wait for.
     void FillSlots();
     JobLaunch LaunchJob(const JobPtr& job);
-    JobStart StartConvert(Job& job);
     void PollJob(const JobPtr& job);
     bool InProgress(const JobPtr& job) const;
-    void TakeEncoderText(Job& job, const std::string& piece);
-    // The encoder has written nothing and the output has not grown for too long.
-    bool Hung(Job& job);
+    void TakeEncoderText(ConversionJob& job, const std::string& piece);
     void EndOfJob(const JobPtr& job);
-    // Whether the ended job produced its output; gives it its final name, or
-    // deletes what it left.
-    bool JudgeOutput(Job& job);
-    void FailJob(Job& job, const std::string& reason);
+    void FailJob(ConversionJob& job, const std::string& reason);
+    // A row of the run has its outcome: the row, the counts and the front end learn it.
+    void SetOutcome(int row, RowState state, const std::string& reason);
     // A job is over: the bar and the window catch up.
     void JobFinished(int row);
     std::uint64_t SourceBytes(int row) const;
-    void EndRun();
+    // The one end of every run: the jobs still in progress (and the rows not
+    // reached) are stopped, the controls come back, and the front end gets
+    // the summary. message is shown first, when there is one.
+    void EndRun(RunEnd end, const std::string& reason = {});
     // What can be done of a stop without touching the jobs' list: the
     // encoders die and their files go.
     void KillJobs();
-    void FinishStop();
-    // The launch failed: the other jobs stop, and the run ends with the message.
-    void EndRunOnLaunchFailure();
-    void ForgetJob(Job& job);
     void ShowJobMessage(const std::string& text);
     int BatchPercent() const;
-    void MirrorJob(const Job& job);
+    void MirrorJob(const ConversionJob& job);
+    void Log(const std::string& line) { window_.LogRun(line); }
+    LogFn Logger() {
+        return [this](const std::string& line) { window_.LogRun(line); };
+    }
 
     Window& window_;
     VideoList videos_;
@@ -218,6 +220,8 @@ private:
     int TryCount_ = 0;
 
     // The run.
+    bool runActive_ = false;
+    bool ending_ = false;       // EndRun is under way
     std::vector<JobPtr> jobs_;  // in progress, in the order they started
     JobPtr current_;            // the job started last; kept until the next one starts
     int nextRow_ = 0;
@@ -226,9 +230,9 @@ private:
     bool producedAny_ = false;
     bool stopRequested_ = false;
     unsigned runGeneration_ = 0;  // changes whenever a run starts or ends
+    RunSummary summary_;
     int simultaneous_ = 1;
     int simultaneousChoice_ = 1;
-    bool runActive_ = false;
     OnExists onExists_ = OnExists::Rename;
     std::vector<std::uint64_t> sourceBytes_;  // each row's size when the run started
     std::uint64_t finishedBytes_ = 0;

@@ -33,17 +33,14 @@
 #include <QSettings>
 #include <QShowEvent>
 #include <QStyle>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
 
-#include "batch_progress.h"
 #include "paths.h"
 #include "run_end_notice.h"
 #include "ui_quillon_form.h"
-#include "video_folder.h"
 #include "video_list_model.h"
 
 // The images live in this static library; a program linking it must register
@@ -274,8 +271,6 @@ void TQuillonForm::SetControlsEnabled(bool value) {
          {ui->Simultaneous1, ui->Simultaneous2, ui->Simultaneous4, ui->SimultaneousCores}) {
         item->setEnabled(value);
     }
-    const bool runEnded = value && runShown;
-    runShown = !value;
     ui->BatchPanel->setVisible(!value);
     if (!value) ui->BatchPanel->clear();
     SetBusy(false);
@@ -293,16 +288,11 @@ void TQuillonForm::SetControlsEnabled(bool value) {
         }
         ui->ProgressBar->show();
     }
-    if (runEnded) {
-        endNotice->HideProgress();
-        int converted = 0;
-        int failed = 0;
-        for (const VideoRow& row : engine.Videos().Rows()) {
-            converted += row.State == RowState::Done || row.State == RowState::Warned;
-            failed += row.State == RowState::Failed;
-        }
-        NotifyRunEnded(converted, failed);
-    }
+}
+
+void TQuillonForm::RunEnded(const RunSummary& summary) {
+    endNotice->HideProgress();
+    NotifyRunEnded(summary.converted + summary.warned, summary.failed);
 }
 
 bool TQuillonForm::ConvertEnabled() const {
@@ -534,11 +524,8 @@ void TQuillonForm::AddToolButtonClick() {
         aviToWmv ? QStringList{tr("AVI Videos (*.avi)"), tr("MPEG4 Videos (*.mp4)"),
                                tr("MPEG1/2 Videos (*.mpeg)"), tr("All Files (*)")}
                  : QStringList{tr("WMV Videos (*.wmv)"), tr("All Files (*)")};
-    const QStringList files = ChooseVideoFiles(
-        filters, aviToWmv ? QStringLiteral("avi") : QStringLiteral("wmv"), openFilterIndex);
-    for (const QString& file : files) {
-        engine.AddVideo(QDir::toNativeSeparators(file).toStdString());
-    }
+    AddPaths(ChooseVideoFiles(filters, aviToWmv ? QStringLiteral("avi") : QStringLiteral("wmv"),
+                              openFilterIndex));
 }
 
 void TQuillonForm::AddFolder1Click() {
@@ -547,26 +534,25 @@ void TQuillonForm::AddFolder1Click() {
 }
 
 void TQuillonForm::AddVideos(const QStringList& paths) {
+    QStringList absolute;
+    // Whole paths, as the dialog gives them, whatever the current folder.
     for (const QString& path : paths) {
-        if (path.isEmpty()) continue;
-        // Whole paths, as the dialog gives them, whatever the current folder.
-        const QString absolute = QFileInfo(path).absoluteFilePath();
-        if (QFileInfo(absolute).isDir()) {
-            AddFolder(absolute);
-        } else {
-            engine.AddVideo(QDir::toNativeSeparators(absolute).toStdString());
-        }
+        if (!path.isEmpty()) absolute.append(QFileInfo(path).absoluteFilePath());
     }
+    AddPaths(absolute);
 }
 
 void TQuillonForm::AddFolder(const QString& folder) {
-    const std::string native = QDir::toNativeSeparators(QDir::cleanPath(folder)).toStdString();
-    std::string error;
-    for (const std::string& file :
-         VideoFilesInFolder(native, VideoExtensions(Direction()), &error)) {
-        engine.AddVideo(file);
-    }
-    if (!error.empty()) LogRun("\"" + native + "\": cannot list the folder: " + error);
+    AddPaths({QDir::cleanPath(folder)});
+}
+
+void TQuillonForm::AddPaths(const QStringList& paths) {
+    std::vector<std::string> native;
+    native.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths)
+        native.push_back(QDir::toNativeSeparators(path).toStdString());
+    // The engine logs what was skipped for a reason worth telling.
+    engine.AddPaths(native);
 }
 
 bool TQuillonForm::NotifyRunEnded(int converted, int failed) {
@@ -616,8 +602,11 @@ void TQuillonForm::EncoderOutput1Click() {
     QString tail = QString::fromStdString(row.EncoderText);
     tail.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString reason = row.Reason.empty()
+                               ? QString()
+                               : QString::fromStdString(row.Reason) + QStringLiteral("\n\n");
     encoderOutput->findChild<QPlainTextEdit*>()->setPlainText(
-        QString::fromStdString(row.EncoderCommand) + QStringLiteral("\n\n") + tail);
+        reason + QString::fromStdString(row.EncoderCommand) + QStringLiteral("\n\n") + tail);
     encoderOutput->show();
     encoderOutput->raise();
 }
@@ -631,19 +620,13 @@ void TQuillonForm::SetBusy(bool busy) {
 }
 
 void TQuillonForm::UpdateBatchView() {
-    if (!runShown) return;
-    const ConversionEngine::BatchStatus status = engine.Batch();
-    SetBusy(engine.Simultaneous() == 1 && status.noDuration);
-    if (status.converting.empty()) return;  // between two jobs: keep what is shown
-    std::vector<int> positions;
-    for (const int row : status.converting) positions.push_back(row + 1);
-    const std::optional<double> left =
-        SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds);
-    const QString text = QString::fromStdString(BatchLabelText(positions, status.count, left));
+    if (!engine.RunActive()) return;
+    const ConversionEngine::BatchView view = engine.View();
+    SetBusy(view.busy);
+    if (view.label.empty()) return;  // between two jobs: keep what is shown
+    const QString text = QString::fromStdString(view.label);
     if (ui->BatchPanel->text() != text) ui->BatchPanel->setText(text);
-    if (status.totalBytes > 0) {
-        endNotice->ShowProgress(status.bytesDone / static_cast<double>(status.totalBytes));
-    }
+    endNotice->ShowProgress(view.fraction);
 }
 
 void TQuillonForm::DeleteToolButtonClick() {
@@ -668,21 +651,18 @@ void TQuillonForm::SimultaneousMenuItemClick(QAction* chosen) {
                        : chosen == ui->SimultaneousCores ? 0
                                                          : 1;
     if (ApplySimultaneous(choice)) {
-        QSettings().setValue(QString::fromUtf8(kSimultaneousKey), choice);
+        QSettings().setValue(QString::fromUtf8(kSimultaneousKey), engine.SimultaneousChoice());
     }
 }
 
 bool TQuillonForm::ApplySimultaneous(int choice) {
-    if (choice != 0 && choice != 1 && choice != 2 && choice != 4) choice = 1;
-    const int count = choice == 0 ? std::max(1, QThread::idealThreadCount()) : choice;
     // Refused during a run (the menu is disabled then); the marks stay as they were.
-    const bool applied =
-        engine.SetSimultaneous(std::min(count, ConversionEngine::kMaxSimultaneous));
-    if (applied) simultaneousChoice = choice;
-    QAction* const marked = simultaneousChoice == 2   ? ui->Simultaneous2
-                            : simultaneousChoice == 4 ? ui->Simultaneous4
-                            : simultaneousChoice == 0 ? ui->SimultaneousCores
-                                                      : ui->Simultaneous1;
+    const bool applied = engine.SetSimultaneousChoice(choice);
+    const int marking = engine.SimultaneousChoice();
+    QAction* const marked = marking == 2                               ? ui->Simultaneous2
+                            : marking == 4                             ? ui->Simultaneous4
+                            : marking == ConversionEngine::kOnePerCore ? ui->SimultaneousCores
+                                                                       : ui->Simultaneous1;
     for (QAction* item :
          {ui->Simultaneous1, ui->Simultaneous2, ui->Simultaneous4, ui->SimultaneousCores}) {
         item->setChecked(item == marked);

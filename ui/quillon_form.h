@@ -90,7 +90,7 @@ public:
     // for the files named on the command line and for drops.
     void AddVideos(const QStringList& paths);
     // Adds the videos directly inside folder whose extension is one of the
-    // direction's video types, sorted by name.
+    // direction's video types, sorted by name (the engine's rule).
     void AddFolder(const QString& folder);
 
     // Tells a user who is in another window that a run has ended (taskbar
@@ -103,10 +103,11 @@ public:
 
     // Window
     void SetControlsEnabled(bool value) override;
-    bool ConvertEnabled() const override;
+    // A run is active exactly while the Convert button is disabled.
+    bool ConvertEnabled() const;
     void ShowMessage(const std::string& text) override;
     void ProcessMessages() override;
-    int ProgressPosition() const override;
+    int ProgressPosition() const;
     int ProgressMin() const override;
     int ProgressMax() const override;
     void SetProgressPosition(int position) override;
@@ -121,6 +122,7 @@ public:
     void StopWatchingEncoderExit(std::intptr_t handle) override;
     void LogRun(const std::string& line) override;
     void RequestTick() override;
+    void RunEnded(const RunSummary& summary) override;
 
 protected:
     // Asks for video files to add, in the order the user chose them.
@@ -163,6 +165,8 @@ private:
     // Puts the Simultaneous menu's choice (1, 2, 4; 0: one per core) in force
     // and marks it; false while a run is active.
     bool ApplySimultaneous(int choice);
+    // Adds paths through the engine; what could not be added goes to the log.
+    void AddPaths(const QStringList& paths);
 
     // Open Output Folder is offered once a row has its output; Encoder
     // Output for a selected row that failed or came out short.
@@ -197,9 +201,7 @@ private:
     QDialog* encoderOutput = nullptr;   // made on first use; a child of this window
     int progressValue = 0;              // the bar's position, kept while it shows busy
     bool busyShown = false;
-    bool runShown = false;  // the controls show a run
     int openFilterIndex = 0;
-    int simultaneousChoice = 1;
     bool overrideCursorSet = false;
     bool mirroringSelection = false;
 };

@@ -33,6 +33,9 @@ QString VideoListModel::StateIconName(RowState state) {
             return QStringLiteral(":/icons/status-failed.svg");
         case RowState::Stopped:
             return QStringLiteral(":/icons/status-stopped.svg");
+        case RowState::Skipped:
+            // Its output is there from before: as good as converted.
+            return QStringLiteral(":/icons/status-done.svg");
     }
     return {};
 }
@@ -51,6 +54,8 @@ QString VideoListModel::StateText(RowState state) {
             return tr("Failed");
         case RowState::Stopped:
             return tr("Stopped");
+        case RowState::Skipped:
+            return tr("Skipped");
     }
     return {};
 }
@@ -68,7 +73,11 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
     }
     if (index.column() == FileNameColumn && role == Qt::ToolTipRole &&
         row.State != RowState::Waiting) {
-        return QString::fromStdString(row.Caption) + QLatin1Char('\n') + StateText(row.State);
+        QString tip =
+            QString::fromStdString(row.Caption) + QLatin1Char('\n') + StateText(row.State);
+        // Why it failed, was stopped or skipped, in the engine's words.
+        if (!row.Reason.empty()) tip += QStringLiteral(": ") + QString::fromStdString(row.Reason);
+        return tip;
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {

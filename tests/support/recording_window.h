@@ -16,10 +16,10 @@ namespace quillon::test {
 class RecordingWindow : public Window {
 public:
     void SetControlsEnabled(bool value) override;
-    bool ConvertEnabled() const override { return controlsEnabled; }
+    bool ConvertEnabled() const { return controlsEnabled; }
     void ShowMessage(const std::string& text) override;
     void ProcessMessages() override;
-    int ProgressPosition() const override { return progress; }
+    int ProgressPosition() const { return progress; }
     int ProgressMin() const override { return 0; }
     int ProgressMax() const override { return 100; }
     void SetProgressPosition(int position) override;
@@ -34,6 +34,8 @@ public:
     void StopWatchingEncoderExit(std::intptr_t handle) override;
     void LogRun(const std::string& line) override;
     void RequestTick() override;
+    void RowEnded(int row) override { rowsEnded.push_back(row); }
+    void RunEnded(const RunSummary& summary) override { runsEnded.push_back(summary); }
 
     // Messages shown, in order.
     std::vector<std::string> Messages() const;
@@ -53,6 +55,8 @@ public:
     std::vector<std::intptr_t> watchedHandles;  // watched now, in the order watched
     int tickRequests = 0;
     std::vector<std::string> runLog;  // lines of LogRun
+    std::vector<int> rowsEnded;       // rows in the order they got their outcome
+    std::vector<RunSummary> runsEnded;
 
     // SelectFolder: while folderChosen (the default), answers true with
     // folderChoice; otherwise the user cancels.

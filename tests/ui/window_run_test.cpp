@@ -373,8 +373,16 @@ TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Invalid data found")));
-    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("\"")))
-        << "the command line comes first";
+    // Why it failed, in the engine's words, then the command line and the encoder's text.
+    const std::string& reason = engine.Videos().Row(1).Reason;
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(text->toPlainText().startsWith(QString::fromStdString(reason) + "\n\n\""))
+        << text->toPlainText().toStdString();
+    EXPECT_TRUE(model->index(1, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QString::fromStdString(reason)))
+        << "the row's tooltip says why too";
     auto* copy = form->findChild<QPushButton*>(QStringLiteral("EncoderOutputCopy"));
     ASSERT_NE(copy, nullptr);
     copy->click();
