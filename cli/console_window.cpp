@@ -105,6 +105,7 @@ void ConsoleWindow::JobProgress(int row, int percent) {
 }
 
 void ConsoleWindow::RowEnded(int row) {
+    reported_.insert(row);
     percent_.erase(row);
     progress_.erase(row);
     if (engine_ == nullptr) return;
@@ -139,6 +140,21 @@ void ConsoleWindow::RunEnded(const RunSummary& summary) {
     ended_ = summary;
     percent_.clear();
     ClearProgress();
+    if (!settings_.json || engine_ == nullptr) return;
+    // Rows the run never reached have no outcome of their own, and the
+    // summary counts them as stopped: each still gets its line, so that a
+    // reader hears of every video it gave.
+    for (int row = 0; row < engine_->Videos().Count(); ++row) {
+        if (reported_.count(row) != 0) continue;
+        Output(JsonObject()
+                   .String("event", "done")
+                   .Integer("row", row)
+                   .String("source", engine_->Videos().Row(row).SourcePath())
+                   .Null("output")
+                   .String("status", StateName(RowState::Stopped))
+                   .String("reason", "not started: the run ended first")
+                   .Text());
+    }
 }
 
 void ConsoleWindow::PathNotAdded(const AddedPath& path) {

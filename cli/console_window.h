@@ -107,6 +107,7 @@ private:
     std::map<int, Shown> progress_;
     std::map<int, int> percent_;     // the latest percent of each running row
     std::set<int> started_;          // rows whose start was reported
+    std::set<int> reported_;         // rows whose end was reported
     std::string label_;              // the batch's label on show
     std::size_t progressWidth_ = 0;  // bytes of the progress line on show
     std::chrono::steady_clock::time_point progressShownAt_{};

@@ -1,0 +1,151 @@
+// quillon-cli with Debian's FFmpeg on clips the tests make: one conversion,
+// and a batch spread by GNU parallel over several quillon-cli at once, one
+// of whose sources is no video at all.
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli_fixture.h"
+#include "cli_process.h"
+#include "json_reader.h"
+#include "temp_dir.h"
+
+namespace quillon::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first program of this name on PATH; empty when there is none.
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error)) return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
+class CliEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ffmpeg_ = FindProgram("ffmpeg");
+        ffprobe_ = FindProgram("ffprobe");
+        ASSERT_FALSE(ffmpeg_.empty()) << "Debian's ffmpeg is needed (scripts/install-deps.sh)";
+        ASSERT_FALSE(ffprobe_.empty()) << "ffprobe comes with ffmpeg";
+        sources_ = dir_.MakeDir("videos");
+        outputs_ = dir_.MakeDir("out");
+    }
+
+    // A clip of test pattern and tone, made by FFmpeg.
+    std::string MakeClip(const std::string& name, double seconds) {
+        const std::string path = dir_.File("videos/" + name);
+        ChildOptions options;
+        options.arguments = {"-v",       "error",
+                             "-nostdin", "-y",
+                             "-f",       "lavfi",
+                             "-i",       "testsrc=size=160x120:rate=25",
+                             "-f",       "lavfi",
+                             "-i",       "sine=frequency=440",
+                             "-t",       std::to_string(seconds),
+                             path};
+        const ChildResult made = RunChild(ffmpeg_, options);
+        EXPECT_EQ(made.code, 0) << made.errorText;
+        return path;
+    }
+
+    // The duration ffprobe reads in a file; negative when it cannot.
+    double Duration(const std::string& path) {
+        ChildOptions options;
+        options.arguments = {"-v",   "error", "-show_entries", "format=duration,format_name", "-of",
+                             "json", path};
+        const ChildResult probed = RunChild(ffprobe_, options);
+        if (probed.code != 0) return -1;
+        const auto json = ParseJson(probed.output);
+        if (!json) return -1;
+        const JsonValue& format = (*json)["format"];
+        return format["duration"].kind == JsonValue::Kind::String
+                   ? std::atof(format["duration"].text.c_str())
+                   : -1;
+    }
+
+    // quillon-cli as built, finding the encoder on PATH (the build folder
+    // has none beside it).
+    ChildOptions CliOptions(std::vector<std::string> arguments) const {
+        ChildOptions options;
+        options.arguments = std::move(arguments);
+        options.workingFolder = dir_.Path();
+        options.searchPath = fs::path(ffmpeg_).parent_path().string() + ":/usr/bin:/bin";
+        return options;
+    }
+
+    TempDir dir_;
+    std::string ffmpeg_;
+    std::string ffprobe_;
+    std::string sources_;
+    std::string outputs_;
+};
+
+TEST_F(CliEndToEndTest, ConvertsAClipWithDebiansFfmpeg) {
+    const std::string clip = MakeClip("clip.avi", 2);
+    const double source = Duration(clip);
+    ASSERT_GT(source, 0);
+
+    const ChildResult run = RunChild(QUILLON_CLI, CliOptions({"-o", outputs_, clip}));
+
+    ASSERT_EQ(run.code, 0) << run.errorText;
+    const std::string output = outputs_ + "/clip.wmv";
+    EXPECT_EQ(run.output, output + "\n");
+    EXPECT_NEAR(Duration(output), source, 0.5);
+    EXPECT_EQ(NamesIn(outputs_), std::vector<std::string>{"clip.wmv"});
+}
+
+TEST_F(CliEndToEndTest, GnuParallelSpreadsTheBatchAndCountsTheFailure) {
+    const std::string parallel = FindProgram("parallel");
+    ASSERT_FALSE(parallel.empty()) << "GNU parallel is needed (scripts/install-deps.sh)";
+    std::vector<std::string> clips;
+    for (const char* name : {"one.avi", "two.avi", "three.avi"}) clips.push_back(MakeClip(name, 1));
+    // Random bytes with a video's name: FFmpeg cannot read it.
+    std::mt19937 random(20240601);
+    std::string noise(64 * 1024, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    dir_.Write("videos/corrupt.avi", noise);
+
+    const std::string shell =
+        "find \"$1\" -name '*.avi' -print0 | "
+        "\"$2\" --will-cite -0 -j2 \"$0\" -o \"$3\" {}";
+    const ChildResult run =
+        RunChild("/bin/bash", CliOptions({"-c", shell, QUILLON_CLI, sources_, parallel, outputs_}));
+
+    // GNU parallel's status: the number of jobs that failed.
+    EXPECT_EQ(run.code, 1) << run.errorText;
+    EXPECT_NE(run.errorText.find("failed: " + sources_ + "/corrupt.avi"), std::string::npos)
+        << run.errorText;
+    std::set<std::string> expected;
+    for (const char* name : {"one.wmv", "two.wmv", "three.wmv"}) {
+        expected.insert(outputs_ + "/" + name);
+    }
+    const std::vector<std::string> printed = Lines(run.output);
+    EXPECT_EQ(std::set<std::string>(printed.begin(), printed.end()), expected) << run.output;
+    EXPECT_EQ(NamesIn(outputs_),
+              (std::vector<std::string>{"one.wmv", "three.wmv", "two.wmv"}));  // nothing else
+    for (const std::string& clip : clips) {
+        const std::string output = outputs_ + "/" + fs::path(clip).stem().string() + ".wmv";
+        EXPECT_NEAR(Duration(output), Duration(clip), 0.5) << output;
+    }
+}
+
+}  // namespace
+}  // namespace quillon::test

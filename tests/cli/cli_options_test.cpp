@@ -1,0 +1,198 @@
+// The command line read into options: every form of every option, and every
+// way it can be wrong.
+
+#include "cli_options.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "case_name.h"
+
+namespace quillon::cli {
+namespace {
+
+auto Fields(const CliOptions& o) {
+    return std::tie(o.direction, o.aspect, o.outputFolder, o.jobs, o.onExists, o.json, o.dryRun,
+                    o.hasFilesFrom, o.filesFrom, o.nulSeparated, o.paths);
+}
+
+// The options of "-o out a.avi", changed by change.
+CliOptions With(const std::function<void(CliOptions&)>& change = {}) {
+    CliOptions options;
+    options.outputFolder = "out";
+    options.paths = {"a.avi"};
+    if (change) change(options);
+    return options;
+}
+
+struct OptionCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    CliCommand command;
+    CliOptions expected;  // for Run
+    std::string error;    // for UsageError: a part of the reason
+};
+
+void PrintTo(const OptionCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+OptionCase Run(std::string name, std::vector<std::string> arguments, CliOptions expected) {
+    return {std::move(name), std::move(arguments), CliCommand::Run, std::move(expected), {}};
+}
+OptionCase Fails(std::string name, std::vector<std::string> arguments, std::string error) {
+    return {std::move(name), std::move(arguments), CliCommand::UsageError, {}, std::move(error)};
+}
+OptionCase Gives(std::string name, std::vector<std::string> arguments, CliCommand command) {
+    return {std::move(name), std::move(arguments), command, {}, {}};
+}
+
+const OptionCase kCases[] = {
+    Run("Defaults", {"-o", "out", "a.avi"}, With()),
+    Run("OutputJoined", {"-oout", "a.avi"}, With()),
+    Run("OutputLong", {"--output", "out", "a.avi"}, With()),
+    Run("OutputLongWithEquals", {"--output=out", "a.avi"}, With()),
+    Run("PathsBeforeOptions", {"a.avi", "-o", "out"}, With()),
+    Run("OutputKeepsItsText", {"-o", "my out/../x", "a.avi"},
+        With([](CliOptions& o) { o.outputFolder = "my out/../x"; })),
+    Run("ToAvi", {"--to", "avi", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.direction = ConvertDirection::WmvToAvi; })),
+    Run("ToWmvWithEquals", {"--to=wmv", "-o", "out", "a.avi"}, With()),
+    Run("LastValueWins", {"--to", "avi", "--to", "wmv", "-o", "x", "-o", "out", "a.avi"}, With()),
+    Run("Aspect4x3", {"--aspect", "4:3", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.aspect = AspectChoice::Ratio4x3; })),
+    Run("Aspect16x10", {"--aspect=16:10", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.aspect = AspectChoice::Ratio16x10; })),
+    Run("Aspect16x9", {"--aspect", "16:9", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.aspect = AspectChoice::Ratio16x9; })),
+    Run("JobsZeroIsOnePerCore", {"-j", "0", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.jobs = 0; })),
+    Run("JobsJoined", {"-j4", "-o", "out", "a.avi"}, With([](CliOptions& o) { o.jobs = 4; })),
+    Run("JobsLong", {"--jobs=3", "-o", "out", "a.avi"}, With([](CliOptions& o) { o.jobs = 3; })),
+    Run("JobsMost", {"-j", "64", "-o", "out", "a.avi"}, With([](CliOptions& o) { o.jobs = 64; })),
+    Run("JobsLeadingZero", {"-j", "02", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.jobs = 2; })),
+    Run("OnExistsSkip", {"--on-exists", "skip", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.onExists = OnExists::Skip; })),
+    Run("OnExistsRename", {"--on-exists=rename", "-o", "out", "a.avi"}, With()),
+    Run("Json", {"--json", "-o", "out", "a.avi"}, With([](CliOptions& o) { o.json = true; })),
+    Run("DryRun", {"--dry-run", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.dryRun = true; })),
+    Run("FilesFromAlone", {"--files-from", "list.txt", "-o", "out"}, With([](CliOptions& o) {
+            o.paths.clear();
+            o.hasFilesFrom = true;
+            o.filesFrom = "list.txt";
+        })),
+    Run("FilesFromStandardInputNul", {"--files-from=-", "-0", "-o", "out"}, With([](CliOptions& o) {
+            o.paths.clear();
+            o.hasFilesFrom = true;
+            o.filesFrom = "-";
+            o.nulSeparated = true;
+        })),
+    Run("FilesFromAndPaths", {"--files-from", "l", "--null", "-o", "out", "a.avi", "b"},
+        With([](CliOptions& o) {
+            o.paths = {"a.avi", "b"};
+            o.hasFilesFrom = true;
+            o.filesFrom = "l";
+            o.nulSeparated = true;
+        })),
+    Run("PathsInOrder", {"-o", "out", "c.avi", "a.avi", "folder"}, With([](CliOptions& o) {
+            o.paths = {"c.avi", "a.avi", "folder"};
+        })),
+    Run("DashesEndOptions", {"-o", "out", "--", "-j", "--json", "-"}, With([](CliOptions& o) {
+            o.paths = {"-j", "--json", "-"};
+        })),
+    Run("ValueMayStartWithDash", {"-o", "-out", "a.avi"},
+        With([](CliOptions& o) { o.outputFolder = "-out"; })),
+    Run("EmptyPathIsKept", {"-o", "out", ""}, With([](CliOptions& o) { o.paths = {""}; })),
+    Run("Everything",
+        {"--to", "avi", "--aspect", "16:9", "-o", "out", "-j", "2", "--on-exists", "skip", "--json",
+         "--dry-run", "--files-from", "list", "-0", "a.avi"},
+        With([](CliOptions& o) {
+            o.direction = ConvertDirection::WmvToAvi;
+            o.aspect = AspectChoice::Ratio16x9;
+            o.jobs = 2;
+            o.onExists = OnExists::Skip;
+            o.json = true;
+            o.dryRun = true;
+            o.hasFilesFrom = true;
+            o.filesFrom = "list";
+            o.nulSeparated = true;
+        })),
+
+    Gives("Help", {"--help"}, CliCommand::Help),
+    Gives("HelpShort", {"-h"}, CliCommand::Help),
+    Gives("HelpWithoutOutput", {"a.avi", "--help"}, CliCommand::Help),
+    Gives("HelpBeforeABadOption", {"--help", "--bogus"}, CliCommand::Help),
+    Gives("Version", {"--version"}, CliCommand::Version),
+    Gives("VersionAfterOptions", {"-j", "2", "--version", "-o"}, CliCommand::Version),
+
+    Fails("NothingAtAll", {}, "-o DIR"),
+    Fails("MissingOutput", {"a.avi"}, "-o DIR"),
+    Fails("OutputWithoutValue", {"a.avi", "-o"}, "'-o' needs a value"),
+    Fails("OutputEmpty", {"-o", "", "a.avi"}, "empty"),
+    Fails("OutputEmptyWithEquals", {"--output=", "a.avi"}, "empty"),
+    Fails("NoVideos", {"-o", "out"}, "no videos"),
+    Fails("UnknownLong", {"--bogus", "-o", "out", "a.avi"}, "unknown option '--bogus'"),
+    Fails("UnknownShort", {"-x", "-o", "out", "a.avi"}, "unknown option '-x'"),
+    Fails("LongNeedsItsWholeName", {"--out", "x", "-o", "out", "a.avi"}, "unknown option '--out'"),
+    Fails("LongPrefixIsNoOption", {"--tox=wmv", "-o", "out", "a.avi"},
+          "unknown option '--tox=wmv'"),
+    Fails("FlagTakesNoValue", {"--json=yes", "-o", "out", "a.avi"}, "unknown option '--json=yes'"),
+    Fails("LoneDash", {"-o", "out", "-"}, "--files-from -"),
+    Fails("ToUnknown", {"--to", "mp4", "-o", "out", "a.avi"}, "invalid value 'mp4' for --to"),
+    Fails("ToUpperCase", {"--to", "WMV", "-o", "out", "a.avi"}, "invalid value 'WMV'"),
+    Fails("ToWithoutValue", {"-o", "out", "a.avi", "--to"}, "'--to' needs a value"),
+    Fails("AspectUnknown", {"--aspect", "21:9", "-o", "out", "a.avi"}, "invalid value '21:9'"),
+    Fails("AspectEmpty", {"--aspect=", "-o", "out", "a.avi"}, "invalid value ''"),
+    Fails("JobsTooMany", {"-j", "65", "-o", "out", "a.avi"}, "invalid value '65' for -j"),
+    Fails("JobsNegative", {"-j", "-1", "-o", "out", "a.avi"}, "invalid value '-1'"),
+    Fails("JobsNotANumber", {"-j", "two", "-o", "out", "a.avi"}, "invalid value 'two'"),
+    Fails("JobsTrailingText", {"-j", "2x", "-o", "out", "a.avi"}, "invalid value '2x'"),
+    Fails("JobsHuge", {"--jobs", "99999999999999999999", "-o", "out", "a.avi"}, "invalid value"),
+    Fails("JobsEmpty", {"--jobs=", "-o", "out", "a.avi"}, "invalid value ''"),
+    Fails("JobsWithoutValue", {"-o", "out", "a.avi", "-j"}, "'-j' needs a value"),
+    Fails("OnExistsUnknown", {"--on-exists", "replace", "-o", "out", "a.avi"},
+          "invalid value 'replace'"),
+    Fails("FilesFromEmpty", {"--files-from=", "-o", "out"}, "empty"),
+    Fails("NulWithoutList", {"-0", "-o", "out", "a.avi"}, "--files-from"),
+    Fails("FirstErrorIsTold", {"--to", "x", "--aspect", "y", "-o", "out", "a.avi"}, "'x'"),
+};
+
+class ParseArgumentsTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(ParseArgumentsTest, ReadsTheCommandLine) {
+    const OptionCase& row = GetParam();
+    const ParsedArguments parsed = ParseArguments(row.arguments);
+    ASSERT_EQ(parsed.command, row.command) << parsed.error;
+    if (row.command == CliCommand::Run) {
+        EXPECT_EQ(Fields(parsed.options), Fields(row.expected));
+        EXPECT_EQ(parsed.error, "");
+    }
+    if (row.command == CliCommand::UsageError) {
+        EXPECT_NE(parsed.error.find(row.error), std::string::npos) << parsed.error;
+        // One line: it is printed between the program's name and the hint.
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ParseArgumentsTest, ::testing::ValuesIn(kCases),
+                         test::CaseName());
+
+// The help names every option, so that none is left undocumented.
+TEST(UsageTextTest, NamesEveryOption) {
+    const std::string usage = UsageText();
+    for (const char* option :
+         {"--to", "--aspect", "-o", "--output", "-j", "--jobs", "--on-exists", "--json",
+          "--dry-run", "--files-from", "-0", "--null", "--help", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
+}  // namespace quillon::cli
