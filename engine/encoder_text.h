@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "progress_percent.h"
+
 namespace quillon {
 
 // 1-based position in text of the first sub that starts at or after position
@@ -31,12 +33,6 @@ std::optional<TimeOfDay> ReadEncoderTime(std::string_view text);
 
 // hours * 3600 + minutes * 60 + seconds; the fraction is dropped.
 std::uint32_t TimeToSeconds(const TimeOfDay& time);
-
-// seconds / duration * 100 as it comes out of extended
-// precision (64-bit significand: quotient rounded, times 100 rounded), then
-// rounded to the nearest integer with halves to the even neighbour. The
-// result is not clamped. duration must not be 0.
-std::int64_t ProgressPercent(std::uint32_t seconds, std::uint32_t duration);
 
 // The line of an encoder's text that says why it failed: its last line that
 // is not blank, a progress report or the closing statistics, without the
