@@ -1,5 +1,7 @@
 #include "absolute_path.h"
 
+#include "paths.h"
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -22,7 +24,13 @@ std::string Utf8Of(const fs::path& path) {
 }  // namespace
 
 std::string AbsolutePath(const std::string& path, const std::string& currentFolder) {
-    const fs::path given = PathOf(path);
+    fs::path given = PathOf(path);
+    given.make_preferred();
+    // A share (\\server\share\...) is absolute, though the C++ library of
+    // MinGW takes it for a root directory on the current drive.
+    if (!given.is_absolute() && IsAbsolutePath(Utf8Of(given), kNativePathStyle)) {
+        return Utf8Of(given);
+    }
     // "/" joins by the rules of the platform: an absolute path replaces the
     // folder, a root directory keeps only its drive.
     const fs::path joined = given.is_absolute() ? given : PathOf(currentFolder) / given;

@@ -12,7 +12,8 @@ namespace quillon::cli {
 // since a symbolic link before them makes them mean something else than the
 // text says. An absolute path comes back as it was, but for those two
 // points. On Windows "\dir" takes currentFolder's drive and "C:dir" is
-// joined to currentFolder when that is on drive C:.
+// joined to currentFolder when that is on drive C:; a share
+// (\\server\share\...) stays as it is.
 std::string AbsolutePath(const std::string& path, const std::string& currentFolder);
 
 }  // namespace quillon::cli

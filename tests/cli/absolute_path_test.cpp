@@ -51,6 +51,8 @@ const PathCase kWindowsCases[] = {
     {"RootOfTheCurrentDrive", "\\v\\a.avi", "C:\\Users\\me", "C:\\v\\a.avi"},
     {"SameDriveRelative", "C:a.avi", "C:\\Users\\me", "C:\\Users\\me\\a.avi"},
     {"Share", "\\\\server\\share\\a.avi", "C:\\Users\\me", "\\\\server\\share\\a.avi"},
+    {"ShareWithForwardSlashes", "//server/share/a.avi", "C:\\Users\\me",
+     "\\\\server\\share\\a.avi"},
     {"DriveRoot", "a.avi", "C:\\", "C:\\a.avi"},
 };
 

@@ -14,6 +14,7 @@
 #include "polling.h"
 #include "process_test_support.h"
 #include "temp_dir.h"
+#include "wait_test_handles.h"
 
 namespace quillon {
 namespace {
@@ -95,24 +96,46 @@ TEST_F(EncoderWaitTest, NothingToWaitOnOnlySleeps) {
 }
 
 // Windows waits on at most 64 handles in one call: an end among the ones
-// past them must be seen too, as must one among the first.
+// past them must be seen too, as must one among the first. The first 64 are
+// copies of one encoder's handle; two more encoders come after them.
 TEST_F(EncoderWaitTest, AnEndPastTheFirstSixtyFourHandlesIsSeen) {
-    constexpr int kCount = 66;
+    const std::intptr_t filler = StartHeld("filler");
+    const std::intptr_t second = StartHeld("second");
+    const std::intptr_t third = StartHeld("third");
     std::vector<std::intptr_t> handles;
-    for (int i = 0; i < kCount; ++i) handles.push_back(StartHeld("job" + std::to_string(i)));
+    for (int i = 0; i < 64; ++i) {
+        handles.push_back(test::CopyHandle(filler));
+        ASSERT_GE(handles.back(), 0);
+    }
+    handles.push_back(second);
+    handles.push_back(third);
+    struct Copies {
+        std::vector<std::intptr_t>& handles;
+        ~Copies() {
+            for (int i = 0; i < 64; ++i)
+                test::CloseHandleCopy(handles[static_cast<std::size_t>(i)]);
+        }
+    } copies{handles};
     EXPECT_EQ(WaitForExit(handles, 0ms).end, WaitEnd::TimedOut);
     EXPECT_EQ(WaitForExit(handles, 30ms).end, WaitEnd::TimedOut);
 
-    Release("job65");
+    Release("third");
     WaitResult result = WaitForExit(handles, kLongWait);
     EXPECT_EQ(result.end, WaitEnd::Ended);
     EXPECT_EQ(result.index, 65);
 
     handles[65] = -1;
-    Release("job3");
+    Release("second");
     result = WaitForExit(handles, kLongWait);
     EXPECT_EQ(result.end, WaitEnd::Ended);
-    EXPECT_EQ(result.index, 3);
+    EXPECT_EQ(result.index, 64);
+
+    handles[64] = -1;
+    EXPECT_EQ(WaitForExit(handles, 0ms).end, WaitEnd::TimedOut);
+    Release("filler");
+    result = WaitForExit(handles, kLongWait);
+    EXPECT_EQ(result.end, WaitEnd::Ended);
+    EXPECT_EQ(result.index, 0);
 }
 
 }  // namespace
