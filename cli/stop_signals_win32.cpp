@@ -55,8 +55,10 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 StopSignals::StopSignals() {
     requested = 0;
-    wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (wake == nullptr) wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (finished == nullptr) finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (wake != nullptr) ::ResetEvent(wake);
+    if (finished != nullptr) ::ResetEvent(finished);
     if (wake == nullptr || finished == nullptr) error_ = "events: " + LastOsErrorText();
     if (!::SetConsoleCtrlHandler(OnConsoleControl, TRUE) && error_.empty()) {
         error_ = "console control handler: " + LastOsErrorText();
@@ -66,13 +68,8 @@ StopSignals::StopSignals() {
 StopSignals::~StopSignals() {
     if (finished != nullptr) ::SetEvent(finished);
     ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
-    // A handler still waiting keeps its handles: the program is ending then.
-    if (requested == 0) {
-        if (wake != nullptr) ::CloseHandle(wake);
-        if (finished != nullptr) ::CloseHandle(finished);
-        wake = nullptr;
-        finished = nullptr;
-    }
+    // The events stay open: a handler that the system started just now may
+    // still set them, and the program is about to end anyway.
 }
 
 bool StopSignals::Requested() const {
