@@ -4,6 +4,7 @@
 #   install-deps.sh           what the program and its tests need
 #   install-deps.sh windows   the Windows cross build and Wine (windows-stage.sh)
 #   install-deps.sh checks    the formatting check and the sanitizer build
+#   install-deps.sh fuzz      clang with libFuzzer and the sanitizer runtimes (fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -17,8 +18,11 @@ case "${1:-}" in
     "") ;;
     windows) packages=(cmake ninja-build python3 mingw-w64 wine wine64 googletest) ;;
     checks) packages+=(clang-format git) ;;
+    # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes (no
+    # dependency of clang's brings it); llvm-14 the symbolizer for readable stacks.
+    fuzz) packages=(cmake ninja-build clang libclang-rt-14-dev llvm-14) ;;
     *)
-        echo "usage: $0 [windows|checks]" >&2
+        echo "usage: $0 [windows|checks|fuzz]" >&2
         exit 2
         ;;
 esac
