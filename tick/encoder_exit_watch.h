@@ -48,7 +48,7 @@ private:
     void Disarm();  // when it returns, the handle is no longer watched
     bool Armed() const;
 
-    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Platform> platform_;
 };
 
 }  // namespace quillon

@@ -15,26 +15,27 @@ struct EncoderExitWatch::Platform {
 };
 
 EncoderExitWatch::EncoderExitWatch(QObject* parent)
-    : QObject(parent), platform(std::make_unique<Platform>(this)) {
-    connect(&platform->notifier, &QSocketNotifier::activated, this, &EncoderExitWatch::OnActivated);
+    : QObject(parent), platform_(std::make_unique<Platform>(this)) {
+    connect(&platform_->notifier, &QSocketNotifier::activated, this,
+            &EncoderExitWatch::OnActivated);
 }
 
 EncoderExitWatch::~EncoderExitWatch() = default;
 
 void EncoderExitWatch::Arm(std::intptr_t handle) {
-    platform->notifier.setSocket(static_cast<qintptr>(handle));
-    platform->notifier.setEnabled(true);
+    platform_->notifier.setSocket(static_cast<qintptr>(handle));
+    platform_->notifier.setEnabled(true);
 }
 
 void EncoderExitWatch::Disarm() {
     // Disabling takes the descriptor out of the event dispatcher at once, so
     // the owner may close it (and the number may be reused) right after.
-    platform->notifier.setEnabled(false);
-    platform->notifier.setSocket(-1);
+    platform_->notifier.setEnabled(false);
+    platform_->notifier.setSocket(-1);
 }
 
 bool EncoderExitWatch::Armed() const {
-    return platform->notifier.isEnabled();
+    return platform_->notifier.isEnabled();
 }
 
 }  // namespace quillon

@@ -17,27 +17,27 @@ struct EncoderExitWatch::Platform {
 };
 
 EncoderExitWatch::EncoderExitWatch(QObject* parent)
-    : QObject(parent), platform(std::make_unique<Platform>(this)) {
-    connect(&platform->notifier, &QWinEventNotifier::activated, this,
+    : QObject(parent), platform_(std::make_unique<Platform>(this)) {
+    connect(&platform_->notifier, &QWinEventNotifier::activated, this,
             &EncoderExitWatch::OnActivated);
 }
 
 EncoderExitWatch::~EncoderExitWatch() = default;
 
 void EncoderExitWatch::Arm(std::intptr_t handle) {
-    platform->notifier.setHandle(reinterpret_cast<HANDLE>(handle));
-    platform->notifier.setEnabled(true);
+    platform_->notifier.setHandle(reinterpret_cast<HANDLE>(handle));
+    platform_->notifier.setEnabled(true);
 }
 
 void EncoderExitWatch::Disarm() {
     // Disabling cancels the thread-pool wait and waits for a callback already
     // under way, so the owner may close the handle right after.
-    platform->notifier.setEnabled(false);
-    platform->notifier.setHandle(nullptr);
+    platform_->notifier.setEnabled(false);
+    platform_->notifier.setHandle(nullptr);
 }
 
 bool EncoderExitWatch::Armed() const {
-    return platform->notifier.isEnabled();
+    return platform_->notifier.isEnabled();
 }
 
 }  // namespace quillon

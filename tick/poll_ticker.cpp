@@ -8,39 +8,39 @@
 namespace quillon {
 
 PollTicker::PollTicker(Tick tickFunction, QObject* parent)
-    : QObject(parent), tick(std::move(tickFunction)), timer(this) {
-    timer.setObjectName(QStringLiteral("Timer"));
-    timer.setInterval(kIntervalMs);
-    connect(&timer, &QTimer::timeout, this, [this] { tick(Source::Timer); });
+    : QObject(parent), tick_(std::move(tickFunction)), timer_(this) {
+    timer_.setObjectName(QStringLiteral("Timer"));
+    timer_.setInterval(kIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick_(Source::Timer); });
 }
 
 PollTicker::~PollTicker() {
-    for (Watched& watched : watches) watched.watch->Stop();
+    for (Watched& watched : watches_) watched.watch->Stop();
 }
 
 void PollTicker::SetTimerEnabled(bool enabled) {
     if (enabled) {
-        if (!timer.isActive()) timer.start();
+        if (!timer_.isActive()) timer_.start();
     } else {
-        timer.stop();
+        timer_.stop();
     }
 }
 
 bool PollTicker::TimerEnabled() const {
-    return timer.isActive();
+    return timer_.isActive();
 }
 
 void PollTicker::Watch(std::intptr_t handle) {
     if (handle < 0) return;
     StopWatching(handle);
-    auto idle = std::find_if(watches.begin(), watches.end(),
+    auto idle = std::find_if(watches_.begin(), watches_.end(),
                              [](const Watched& watched) { return watched.handle < 0; });
-    if (idle == watches.end()) {
+    if (idle == watches_.end()) {
         auto watch = std::make_unique<EncoderExitWatch>(this);
         connect(watch.get(), &EncoderExitWatch::Exited, this,
-                [this] { tick(Source::EncoderExit); });
-        watches.push_back(Watched{-1, std::move(watch)});
-        idle = watches.end() - 1;
+                [this] { tick_(Source::EncoderExit); });
+        watches_.push_back(Watched{-1, std::move(watch)});
+        idle = watches_.end() - 1;
     }
     idle->handle = handle;
     idle->watch->Watch(handle);
@@ -48,7 +48,7 @@ void PollTicker::Watch(std::intptr_t handle) {
 
 void PollTicker::StopWatching(std::intptr_t handle) {
     if (handle < 0) return;
-    for (Watched& watched : watches) {
+    for (Watched& watched : watches_) {
         if (watched.handle != handle) continue;
         watched.watch->Stop();
         watched.handle = -1;
@@ -56,13 +56,13 @@ void PollTicker::StopWatching(std::intptr_t handle) {
 }
 
 int PollTicker::Watching() const {
-    return static_cast<int>(std::count_if(watches.begin(), watches.end(), [](const Watched& w) {
+    return static_cast<int>(std::count_if(watches_.begin(), watches_.end(), [](const Watched& w) {
         return w.handle >= 0 && w.watch->Watching();
     }));
 }
 
 void PollTicker::RequestTick() {
-    QTimer::singleShot(0, this, [this] { tick(Source::Requested); });
+    QTimer::singleShot(0, this, [this] { tick_(Source::Requested); });
 }
 
 }  // namespace quillon

@@ -32,7 +32,7 @@ public:
 
     void SetTimerEnabled(bool enabled);
     bool TimerEnabled() const;
-    const QTimer& Timer() const { return timer; }
+    const QTimer& Timer() const { return timer_; }
 
     // Ticks once as soon as the process behind handle ends; negative handles
     // are ignored. StopWatching lets go of it: the handle may be closed then.
@@ -49,11 +49,11 @@ private:
         std::unique_ptr<EncoderExitWatch> watch;
     };
 
-    Tick tick;
-    QTimer timer;
+    Tick tick_;
+    QTimer timer_;
     // Watches are kept and reused: one may be told to stop from inside its
     // own report, and must not be deleted there.
-    std::vector<Watched> watches;
+    std::vector<Watched> watches_;
 };
 
 }  // namespace quillon

@@ -27,7 +27,7 @@ signals:
 
 private:
     struct Platform;
-    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Platform> platform_;
 };
 
 }  // namespace quillon

@@ -41,19 +41,19 @@ struct TerminationSignals::Platform {
 };
 
 TerminationSignals::TerminationSignals(QObject* parent)
-    : QObject(parent), platform(std::make_unique<Platform>()) {
+    : QObject(parent), platform_(std::make_unique<Platform>()) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         qCWarning(lcSignals).noquote()
             << "no pipe for the termination signals:" << QString::fromStdString(LastOsErrorText());
         return;
     }
-    platform->readEnd = ends[0];
+    platform_->readEnd = ends[0];
     writeEnd = ends[1];
-    platform->notifier = std::make_unique<QSocketNotifier>(ends[0], QSocketNotifier::Read);
-    connect(platform->notifier.get(), &QSocketNotifier::activated, this, [this] {
+    platform_->notifier = std::make_unique<QSocketNotifier>(ends[0], QSocketNotifier::Read);
+    connect(platform_->notifier.get(), &QSocketNotifier::activated, this, [this] {
         char bytes[16];
-        while (::read(platform->readEnd, bytes, sizeof bytes) > 0) {
+        while (::read(platform_->readEnd, bytes, sizeof bytes) > 0) {
         }
         emit Requested();
     });
@@ -62,7 +62,7 @@ TerminationSignals::TerminationSignals(QObject* parent)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        if (::sigaction(kSignals[i], &action, &platform->previous[i]) != 0) {
+        if (::sigaction(kSignals[i], &action, &platform_->previous[i]) != 0) {
             qCWarning(lcSignals).noquote()
                 << "signal" << kSignals[i]
                 << "is not caught:" << QString::fromStdString(LastOsErrorText());
@@ -71,12 +71,12 @@ TerminationSignals::TerminationSignals(QObject* parent)
 }
 
 TerminationSignals::~TerminationSignals() {
-    if (platform->readEnd < 0) return;
+    if (platform_->readEnd < 0) return;
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        ::sigaction(kSignals[i], &platform->previous[i], nullptr);
+        ::sigaction(kSignals[i], &platform_->previous[i], nullptr);
     }
-    platform->notifier.reset();
-    ::close(platform->readEnd);
+    platform_->notifier.reset();
+    ::close(platform_->readEnd);
     ::close(writeEnd);
     writeEnd = -1;
 }

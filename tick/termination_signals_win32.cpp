@@ -8,7 +8,7 @@ namespace quillon {
 struct TerminationSignals::Platform {};
 
 TerminationSignals::TerminationSignals(QObject* parent)
-    : QObject(parent), platform(std::make_unique<Platform>()) {}
+    : QObject(parent), platform_(std::make_unique<Platform>()) {}
 
 TerminationSignals::~TerminationSignals() = default;
 

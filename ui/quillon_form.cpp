@@ -113,42 +113,42 @@ bool ShrinkFont(QFont& font) {
 
 TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
                            const QString& searchPath)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TQuillonForm>()) {
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TQuillonForm>()) {
     EnsureResources();
-    ui->setupUi(this);
+    ui_->setupUi(this);
     setWindowTitle(QString::fromUtf8(kTitle));
-    ui->QuillonHomePage1->setText(tr("HomePage - ") + QString::fromUtf8(kProductAddress));
+    ui_->QuillonHomePage1->setText(tr("HomePage - ") + QString::fromUtf8(kProductAddress));
 
-    model = std::make_unique<VideoListModel>(engine.Videos());
-    ui->ListView->setModel(model.get());
-    engine.SetVideoListObserver(model.get());
-    QHeaderView* header = ui->ListView->horizontalHeader();
+    model_ = std::make_unique<VideoListModel>(engine_.Videos());
+    ui_->ListView->setModel(model_.get());
+    engine_.SetVideoListObserver(model_.get());
+    QHeaderView* header = ui_->ListView->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setStretchLastSection(false);
-    ui->ListView->setColumnWidth(VideoListModel::FileNameColumn, 240);
-    ui->ListView->setColumnWidth(VideoListModel::FileSizeColumn, 80);
-    ui->ListView->setColumnWidth(VideoListModel::OutputFileColumn, 240);
-    QHeaderView* rows = ui->ListView->verticalHeader();
+    ui_->ListView->setColumnWidth(VideoListModel::FileNameColumn, 240);
+    ui_->ListView->setColumnWidth(VideoListModel::FileSizeColumn, 80);
+    ui_->ListView->setColumnWidth(VideoListModel::OutputFileColumn, 240);
+    QHeaderView* rows = ui_->ListView->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
 
     FitCaptions();
-    ui->ProgressBar->hide();
+    ui_->ProgressBar->hide();
     // The toolbar holds the only Convert button; the form fixes it in place,
     // and no command may hide it.
-    ui->ToolBar->toggleViewAction()->setVisible(false);
+    ui_->ToolBar->toggleViewAction()->setVisible(false);
     // Files and folders dropped on the list are added; the view itself takes no drags.
-    ui->ListView->viewport()->setAcceptDrops(true);
-    ui->ListView->viewport()->installEventFilter(this);
+    ui_->ListView->viewport()->setAcceptDrops(true);
+    ui_->ListView->viewport()->installEventFilter(this);
     // A row's own commands, on its context menu too.
-    ui->ListView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ui->ListView->addAction(ui->EncoderOutput1);
-    endNotice = new RunEndNotice(this);
+    ui_->ListView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ui_->ListView->addAction(ui_->EncoderOutput1);
+    endNotice_ = new RunEndNotice(this);
 
     ConnectHandlers();
     ApplySimultaneous(QSettings().value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
 
-    engine.FormCreate(
+    engine_.FormCreate(
         // Native separators: the engine splits paths by the platform's own rules.
         QDir::toNativeSeparators(executablePath.isEmpty() ? QCoreApplication::applicationFilePath()
                                                           : executablePath)
@@ -157,16 +157,16 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
 }
 
 TQuillonForm::~TQuillonForm() {
-    ticker.SetTimerEnabled(false);
+    ticker_.SetTimerEnabled(false);
     // Stops a still-running encoder; after this the engine no longer calls
     // back into this window.
-    engine.FormDestroy();
-    engine.SetVideoListObserver(nullptr);
+    engine_.FormDestroy();
+    engine_.SetVideoListObserver(nullptr);
     // The members go before the widgets do: nothing they send may reach this
     // window's handlers any more.
-    ui->ListView->selectionModel()->disconnect(this);
-    model->disconnect(this);
-    if (overrideCursorSet) QApplication::restoreOverrideCursor();
+    ui_->ListView->selectionModel()->disconnect(this);
+    model_->disconnect(this);
+    if (overrideCursorSet_) QApplication::restoreOverrideCursor();
 }
 
 QIcon TQuillonForm::ProgramIcon() {
@@ -195,48 +195,49 @@ std::string TQuillonForm::AboutText() {
 }
 
 void TQuillonForm::ConnectHandlers() {
-    connect(ui->AddToolButton, &QToolButton::clicked, this, &TQuillonForm::AddToolButtonClick);
-    connect(ui->AddFile1, &QAction::triggered, this, &TQuillonForm::AddToolButtonClick);
-    connect(ui->AddFolder1, &QAction::triggered, this, &TQuillonForm::AddFolder1Click);
-    connect(ui->OpenOutputFolder1, &QAction::triggered, this,
+    connect(ui_->AddToolButton, &QToolButton::clicked, this, &TQuillonForm::AddToolButtonClick);
+    connect(ui_->AddFile1, &QAction::triggered, this, &TQuillonForm::AddToolButtonClick);
+    connect(ui_->AddFolder1, &QAction::triggered, this, &TQuillonForm::AddFolder1Click);
+    connect(ui_->OpenOutputFolder1, &QAction::triggered, this,
             &TQuillonForm::OpenOutputFolder1Click);
-    connect(ui->EncoderOutput1, &QAction::triggered, this, &TQuillonForm::EncoderOutput1Click);
-    connect(ui->DeleteToolButton, &QToolButton::clicked, this,
+    connect(ui_->EncoderOutput1, &QAction::triggered, this, &TQuillonForm::EncoderOutput1Click);
+    connect(ui_->DeleteToolButton, &QToolButton::clicked, this,
             &TQuillonForm::DeleteToolButtonClick);
-    connect(ui->RemoveFile1, &QAction::triggered, this, &TQuillonForm::DeleteToolButtonClick);
-    connect(ui->RemoveAllFiles1, &QAction::triggered, this, &TQuillonForm::RemoveAllFiles1Click);
-    connect(ui->ConvertToolButton, &QToolButton::clicked, this,
+    connect(ui_->RemoveFile1, &QAction::triggered, this, &TQuillonForm::DeleteToolButtonClick);
+    connect(ui_->RemoveAllFiles1, &QAction::triggered, this, &TQuillonForm::RemoveAllFiles1Click);
+    connect(ui_->ConvertToolButton, &QToolButton::clicked, this,
             &TQuillonForm::ConvertToolButtonClick);
-    connect(ui->StopToolButton, &QToolButton::clicked, this, &TQuillonForm::StopConversion1Click);
-    connect(ui->StopConversion1, &QAction::triggered, this, &TQuillonForm::StopConversion1Click);
+    connect(ui_->StopToolButton, &QToolButton::clicked, this, &TQuillonForm::StopConversion1Click);
+    connect(ui_->StopConversion1, &QAction::triggered, this, &TQuillonForm::StopConversion1Click);
     for (QAction* item :
-         {ui->Simultaneous1, ui->Simultaneous2, ui->Simultaneous4, ui->SimultaneousCores}) {
+         {ui_->Simultaneous1, ui_->Simultaneous2, ui_->Simultaneous4, ui_->SimultaneousCores}) {
         connect(item, &QAction::triggered, this, [this, item] { SimultaneousMenuItemClick(item); });
     }
-    connect(ui->AVItoWMVRadioButton, &QRadioButton::toggled, this,
+    connect(ui_->AVItoWMVRadioButton, &QRadioButton::toggled, this,
             &TQuillonForm::AVItoWMVRadioButtonClick);
-    connect(ui->WMVtoAVIRadioButton, &QRadioButton::toggled, this,
+    connect(ui_->WMVtoAVIRadioButton, &QRadioButton::toggled, this,
             &TQuillonForm::AVItoWMVRadioButtonClick);
-    connect(ui->ConvertAVItoWMV1, &QAction::triggered, this, &TQuillonForm::ConvertAVItoWMV1Click);
-    connect(ui->ConvertWMVtoAVI1, &QAction::triggered, this, &TQuillonForm::ConvertWMVtoAVI1Click);
+    connect(ui_->ConvertAVItoWMV1, &QAction::triggered, this, &TQuillonForm::ConvertAVItoWMV1Click);
+    connect(ui_->ConvertWMVtoAVI1, &QAction::triggered, this, &TQuillonForm::ConvertWMVtoAVI1Click);
     for (QAction* item :
-         {ui->NoChangeMenuItem, ui->RatioMenuItem1, ui->RatioMenuItem2, ui->RatioMenuItem3}) {
+         {ui_->NoChangeMenuItem, ui_->RatioMenuItem1, ui_->RatioMenuItem2, ui_->RatioMenuItem3}) {
         connect(item, &QAction::triggered, this, [this, item] { NoChangeMenuItemClick(item); });
     }
-    connect(ui->Exit1, &QAction::triggered, this, &TQuillonForm::Exit1Click);
-    connect(ui->About1, &QAction::triggered, this, &TQuillonForm::About1Click);
-    connect(ui->QuillonHomePage1, &QAction::triggered, this, &TQuillonForm::QuillonHomePage1Click);
+    connect(ui_->Exit1, &QAction::triggered, this, &TQuillonForm::Exit1Click);
+    connect(ui_->About1, &QAction::triggered, this, &TQuillonForm::About1Click);
+    connect(ui_->QuillonHomePage1, &QAction::triggered, this, &TQuillonForm::QuillonHomePage1Click);
 
-    connect(ui->ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(ui_->ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TQuillonForm::ViewSelectionChanged);
-    connect(model.get(), &VideoListModel::engineSelectionChanged, this,
+    connect(model_.get(), &VideoListModel::engineSelectionChanged, this,
             &TQuillonForm::UpdateRowCommands);
-    connect(model.get(), &VideoListModel::engineSelectionChanged, this,
+    connect(model_.get(), &VideoListModel::engineSelectionChanged, this,
             &TQuillonForm::EngineSelectionChanged);
-    connect(model.get(), &QAbstractItemModel::dataChanged, this, &TQuillonForm::UpdateRowCommands);
-    connect(model.get(), &QAbstractItemModel::rowsRemoved, this, &TQuillonForm::UpdateRowCommands);
-    connect(model.get(), &QAbstractItemModel::rowsInserted, this, &TQuillonForm::UpdateRowCommands);
-    connect(model.get(), &QAbstractItemModel::modelReset, this, &TQuillonForm::UpdateRowCommands);
+    connect(model_.get(), &QAbstractItemModel::dataChanged, this, &TQuillonForm::UpdateRowCommands);
+    connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, &TQuillonForm::UpdateRowCommands);
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this,
+            &TQuillonForm::UpdateRowCommands);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, &TQuillonForm::UpdateRowCommands);
 
     // Logging off or shutting down is refused during a run, as closing is.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -252,52 +253,52 @@ void TQuillonForm::ConnectHandlers() {
 // ---- Window operations ------------------------------------------------------
 
 void TQuillonForm::SetControlsEnabled(bool value) {
-    ui->ListView->setEnabled(value);
-    ui->AddToolButton->setEnabled(value);
-    ui->DeleteToolButton->setEnabled(value);
-    ui->ConvertToolButton->setEnabled(value);
-    ui->AVItoWMVRadioButton->setEnabled(value);
-    ui->WMVtoAVIRadioButton->setEnabled(value);
+    ui_->ListView->setEnabled(value);
+    ui_->AddToolButton->setEnabled(value);
+    ui_->DeleteToolButton->setEnabled(value);
+    ui_->ConvertToolButton->setEnabled(value);
+    ui_->AVItoWMVRadioButton->setEnabled(value);
+    ui_->WMVtoAVIRadioButton->setEnabled(value);
     // The menu twins of the list and direction commands follow them: a run
     // addresses rows by position, so the list must not change under it.
-    for (QAction* command : {ui->AddFile1, ui->AddFolder1, ui->RemoveFile1, ui->RemoveAllFiles1,
-                             ui->ConvertAVItoWMV1, ui->ConvertWMVtoAVI1}) {
+    for (QAction* command : {ui_->AddFile1, ui_->AddFolder1, ui_->RemoveFile1, ui_->RemoveAllFiles1,
+                             ui_->ConvertAVItoWMV1, ui_->ConvertWMVtoAVI1}) {
         command->setEnabled(value);
     }
     // Stop is there exactly while a run is; the number of jobs is the run's.
-    ui->StopToolButton->setEnabled(!value);
-    ui->StopConversion1->setEnabled(!value);
+    ui_->StopToolButton->setEnabled(!value);
+    ui_->StopConversion1->setEnabled(!value);
     for (QAction* item :
-         {ui->Simultaneous1, ui->Simultaneous2, ui->Simultaneous4, ui->SimultaneousCores}) {
+         {ui_->Simultaneous1, ui_->Simultaneous2, ui_->Simultaneous4, ui_->SimultaneousCores}) {
         item->setEnabled(value);
     }
-    ui->BatchPanel->setVisible(!value);
-    if (!value) ui->BatchPanel->clear();
+    ui_->BatchPanel->setVisible(!value);
+    if (!value) ui_->BatchPanel->clear();
     SetBusy(false);
     if (value) {
-        if (overrideCursorSet) {
+        if (overrideCursorSet_) {
             QApplication::restoreOverrideCursor();
-            overrideCursorSet = false;
+            overrideCursorSet_ = false;
         }
-        ui->ProgressBar->hide();
-        ui->StatusPanel1->clear();
+        ui_->ProgressBar->hide();
+        ui_->StatusPanel1->clear();
     } else {
-        if (!overrideCursorSet) {
+        if (!overrideCursorSet_) {
             QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            overrideCursorSet = true;
+            overrideCursorSet_ = true;
         }
-        ui->ProgressBar->show();
+        ui_->ProgressBar->show();
     }
 }
 
 void TQuillonForm::RunEnded(const RunSummary& summary) {
-    endNotice->HideProgress();
+    endNotice_->HideProgress();
     NotifyRunEnded(summary.converted + summary.warned, summary.failed);
 }
 
 bool TQuillonForm::ConvertEnabled() const {
     // The button's own state, whatever its parents are.
-    return !ui->ConvertToolButton->testAttribute(Qt::WA_ForceDisabled);
+    return !ui_->ConvertToolButton->testAttribute(Qt::WA_ForceDisabled);
 }
 
 void TQuillonForm::ShowMessage(const std::string& text) {
@@ -315,7 +316,7 @@ void TQuillonForm::ProcessMessages() {
 }
 
 int TQuillonForm::ProgressPosition() const {
-    return progressValue;
+    return progressValue_;
 }
 
 // The bar's range as the engine knows it; showing busy does not change it.
@@ -328,21 +329,21 @@ int TQuillonForm::ProgressMax() const {
 }
 
 void TQuillonForm::SetProgressPosition(int position) {
-    progressValue = position;
-    if (!busyShown) ui->ProgressBar->setValue(position);
+    progressValue_ = position;
+    if (!busyShown_) ui_->ProgressBar->setValue(position);
 }
 
 void TQuillonForm::SetStatusText(const std::string& text) {
     UpdateBatchView();
-    ui->StatusPanel1->setText(EngineText(text));
+    ui_->StatusPanel1->setText(EngineText(text));
 }
 
 void TQuillonForm::SetTimerEnabled(bool enabled) {
-    ticker.SetTimerEnabled(enabled);
+    ticker_.SetTimerEnabled(enabled);
 }
 
 bool TQuillonForm::TimerEnabled() const {
-    return ticker.TimerEnabled();
+    return ticker_.TimerEnabled();
 }
 
 bool TQuillonForm::SelectFolder(const std::string& title, std::string& folder) {
@@ -356,14 +357,14 @@ bool TQuillonForm::SelectFolder(const std::string& title, std::string& folder) {
 }
 
 ConvertDirection TQuillonForm::Direction() const {
-    return ui->WMVtoAVIRadioButton->isChecked() ? ConvertDirection::WmvToAvi
-                                                : ConvertDirection::AviToWmv;
+    return ui_->WMVtoAVIRadioButton->isChecked() ? ConvertDirection::WmvToAvi
+                                                 : ConvertDirection::AviToWmv;
 }
 
 AspectChoice TQuillonForm::Aspect() const {
-    if (ui->RatioMenuItem1->isChecked()) return AspectChoice::Ratio4x3;
-    if (ui->RatioMenuItem2->isChecked()) return AspectChoice::Ratio16x10;
-    if (ui->RatioMenuItem3->isChecked()) return AspectChoice::Ratio16x9;
+    if (ui_->RatioMenuItem1->isChecked()) return AspectChoice::Ratio4x3;
+    if (ui_->RatioMenuItem2->isChecked()) return AspectChoice::Ratio16x10;
+    if (ui_->RatioMenuItem3->isChecked()) return AspectChoice::Ratio16x9;
     return AspectChoice::NoChange;
 }
 
@@ -372,11 +373,11 @@ std::string TQuillonForm::DecimalSeparator() const {
 }
 
 void TQuillonForm::WatchEncoderExit(std::intptr_t handle) {
-    ticker.Watch(handle);
+    ticker_.Watch(handle);
 }
 
 void TQuillonForm::StopWatchingEncoderExit(std::intptr_t handle) {
-    ticker.StopWatching(handle);
+    ticker_.StopWatching(handle);
 }
 
 void TQuillonForm::LogRun(const std::string& line) {
@@ -384,7 +385,7 @@ void TQuillonForm::LogRun(const std::string& line) {
 }
 
 void TQuillonForm::RequestTick() {
-    ticker.RequestTick();
+    ticker_.RequestTick();
 }
 
 // ---- Dialog hooks -------------------------------------------------------------
@@ -439,14 +440,14 @@ void TQuillonForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // A new font or style changes what fits under the toolbar images. The
     // form may report a change while it is still being built.
-    const bool built = ui && ui->ConvertToolButton;
+    const bool built = ui_ && ui_->ConvertToolButton;
     if (built && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
         FitCaptions();
     }
 }
 
 bool TQuillonForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != ui->ListView->viewport()) return QMainWindow::eventFilter(watched, event);
+    if (watched != ui_->ListView->viewport()) return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -491,8 +492,8 @@ QStringList TQuillonForm::DroppablePaths(const QMimeData* mime) const {
 // cut "Remove Video" short, so the buttons then share a font made just small
 // enough; when the normal font fits again, they go back to it.
 void TQuillonForm::FitCaptions() {
-    const std::initializer_list<QToolButton*> buttons = {ui->AddToolButton, ui->DeleteToolButton,
-                                                         ui->ConvertToolButton};
+    const std::initializer_list<QToolButton*> buttons = {ui_->AddToolButton, ui_->DeleteToolButton,
+                                                         ui_->ConvertToolButton};
     // Back to the inherited font first: it is the one to keep when it fits.
     for (QToolButton* button : buttons) {
         if (button->testAttribute(Qt::WA_SetFont)) button->setFont(QFont());
@@ -525,11 +526,11 @@ void TQuillonForm::AddToolButtonClick() {
                                tr("MPEG1/2 Videos (*.mpeg)"), tr("All Files (*)")}
                  : QStringList{tr("WMV Videos (*.wmv)"), tr("All Files (*)")};
     AddPaths(ChooseVideoFiles(filters, aviToWmv ? QStringLiteral("avi") : QStringLiteral("wmv"),
-                              openFilterIndex));
+                              openFilterIndex_));
 }
 
 void TQuillonForm::AddFolder1Click() {
-    const QString folder = ChooseVideoFolder(QString::fromStdString(engine.FolderName()));
+    const QString folder = ChooseVideoFolder(QString::fromStdString(engine_.FolderName()));
     if (!folder.isEmpty()) AddFolder(folder);
 }
 
@@ -552,50 +553,50 @@ void TQuillonForm::AddPaths(const QStringList& paths) {
     for (const QString& path : paths)
         native.push_back(QDir::toNativeSeparators(path).toStdString());
     // The engine logs what was skipped for a reason worth telling.
-    engine.AddPaths(native);
+    engine_.AddPaths(native);
 }
 
 bool TQuillonForm::NotifyRunEnded(int converted, int failed) {
-    return endNotice->RunEnded(converted, failed);
+    return endNotice_->RunEnded(converted, failed);
 }
 
 void TQuillonForm::OpenOutputFolder1Click() {
-    OpenFolder(QUrl::fromLocalFile(QString::fromStdString(engine.FolderName())));
+    OpenFolder(QUrl::fromLocalFile(QString::fromStdString(engine_.FolderName())));
 }
 
 void TQuillonForm::UpdateRowCommands() {
-    const std::vector<VideoRow>& rows = engine.Videos().Rows();
-    ui->OpenOutputFolder1->setEnabled(std::any_of(
+    const std::vector<VideoRow>& rows = engine_.Videos().Rows();
+    ui_->OpenOutputFolder1->setEnabled(std::any_of(
         rows.begin(), rows.end(), [](const VideoRow& row) { return !row.OutputFile().empty(); }));
-    const int selected = engine.Videos().Selected();
-    const RowState state = selected >= 0 ? engine.Videos().Row(selected).State : RowState::Waiting;
-    ui->EncoderOutput1->setEnabled(state == RowState::Failed || state == RowState::Warned);
+    const int selected = engine_.Videos().Selected();
+    const RowState state = selected >= 0 ? engine_.Videos().Row(selected).State : RowState::Waiting;
+    ui_->EncoderOutput1->setEnabled(state == RowState::Failed || state == RowState::Warned);
 }
 
 void TQuillonForm::EncoderOutput1Click() {
-    const int selected = engine.Videos().Selected();
+    const int selected = engine_.Videos().Selected();
     if (selected < 0) return;
-    const VideoRow& row = engine.Videos().Row(selected);
-    if (!encoderOutput) {
-        encoderOutput = new QDialog(this);
-        encoderOutput->setObjectName(QStringLiteral("EncoderOutputDialog"));
-        encoderOutput->resize(640, 360);
-        auto* text = new QPlainTextEdit(encoderOutput);
+    const VideoRow& row = engine_.Videos().Row(selected);
+    if (!encoderOutput_) {
+        encoderOutput_ = new QDialog(this);
+        encoderOutput_->setObjectName(QStringLiteral("EncoderOutputDialog"));
+        encoderOutput_->resize(640, 360);
+        auto* text = new QPlainTextEdit(encoderOutput_);
         text->setObjectName(QStringLiteral("EncoderOutputText"));
         text->setReadOnly(true);
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
         text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, encoderOutput);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, encoderOutput_);
         QPushButton* copy = buttons->addButton(tr("&Copy"), QDialogButtonBox::ActionRole);
         copy->setObjectName(QStringLiteral("EncoderOutputCopy"));
         connect(copy, &QPushButton::clicked, text,
                 [text] { QGuiApplication::clipboard()->setText(text->toPlainText()); });
-        connect(buttons, &QDialogButtonBox::rejected, encoderOutput, &QDialog::hide);
-        auto* layout = new QVBoxLayout(encoderOutput);
+        connect(buttons, &QDialogButtonBox::rejected, encoderOutput_, &QDialog::hide);
+        auto* layout = new QVBoxLayout(encoderOutput_);
         layout->addWidget(text);
         layout->addWidget(buttons);
     }
-    encoderOutput->setWindowTitle(
+    encoderOutput_->setWindowTitle(
         tr("Encoder Output - %1")
             .arg(QString::fromStdString(FileNamePart(row.SourcePath(), kNativePathStyle))));
     // The encoder ends its progress reports with a carriage return alone.
@@ -605,66 +606,66 @@ void TQuillonForm::EncoderOutput1Click() {
     const QString reason = row.Reason.empty()
                                ? QString()
                                : QString::fromStdString(row.Reason) + QStringLiteral("\n\n");
-    encoderOutput->findChild<QPlainTextEdit*>()->setPlainText(
+    encoderOutput_->findChild<QPlainTextEdit*>()->setPlainText(
         reason + QString::fromStdString(row.EncoderCommand) + QStringLiteral("\n\n") + tail);
-    encoderOutput->show();
-    encoderOutput->raise();
+    encoderOutput_->show();
+    encoderOutput_->raise();
 }
 
 void TQuillonForm::SetBusy(bool busy) {
-    if (busy == busyShown) return;
-    busyShown = busy;
+    if (busy == busyShown_) return;
+    busyShown_ = busy;
     // A bar with an empty range shows the platform's busy animation.
-    ui->ProgressBar->setRange(0, busy ? 0 : 100);
-    if (!busy) ui->ProgressBar->setValue(progressValue);
+    ui_->ProgressBar->setRange(0, busy ? 0 : 100);
+    if (!busy) ui_->ProgressBar->setValue(progressValue_);
 }
 
 void TQuillonForm::UpdateBatchView() {
-    if (!engine.RunActive()) return;
-    const ConversionEngine::BatchView view = engine.View();
+    if (!engine_.RunActive()) return;
+    const ConversionEngine::BatchView view = engine_.View();
     SetBusy(view.busy);
     if (view.label.empty()) return;  // between two jobs: keep what is shown
     const QString text = QString::fromStdString(view.label);
-    if (ui->BatchPanel->text() != text) ui->BatchPanel->setText(text);
-    endNotice->ShowProgress(view.fraction);
+    if (ui_->BatchPanel->text() != text) ui_->BatchPanel->setText(text);
+    endNotice_->ShowProgress(view.fraction);
 }
 
 void TQuillonForm::DeleteToolButtonClick() {
-    engine.DeleteToolButtonClick();
+    engine_.DeleteToolButtonClick();
 }
 
 void TQuillonForm::RemoveAllFiles1Click() {
-    engine.RemoveAllFiles1Click();
+    engine_.RemoveAllFiles1Click();
 }
 
 void TQuillonForm::ConvertToolButtonClick() {
-    engine.ConvertToolButtonClick();
+    engine_.ConvertToolButtonClick();
 }
 
 void TQuillonForm::StopConversion1Click() {
-    engine.StopConversion();
+    engine_.StopConversion();
 }
 
 void TQuillonForm::SimultaneousMenuItemClick(QAction* chosen) {
-    const int choice = chosen == ui->Simultaneous2       ? 2
-                       : chosen == ui->Simultaneous4     ? 4
-                       : chosen == ui->SimultaneousCores ? 0
-                                                         : 1;
+    const int choice = chosen == ui_->Simultaneous2       ? 2
+                       : chosen == ui_->Simultaneous4     ? 4
+                       : chosen == ui_->SimultaneousCores ? 0
+                                                          : 1;
     if (ApplySimultaneous(choice)) {
-        QSettings().setValue(QString::fromUtf8(kSimultaneousKey), engine.SimultaneousChoice());
+        QSettings().setValue(QString::fromUtf8(kSimultaneousKey), engine_.SimultaneousChoice());
     }
 }
 
 bool TQuillonForm::ApplySimultaneous(int choice) {
     // Refused during a run (the menu is disabled then); the marks stay as they were.
-    const bool applied = engine.SetSimultaneousChoice(choice);
-    const int marking = engine.SimultaneousChoice();
-    QAction* const marked = marking == 2                               ? ui->Simultaneous2
-                            : marking == 4                             ? ui->Simultaneous4
-                            : marking == ConversionEngine::kOnePerCore ? ui->SimultaneousCores
-                                                                       : ui->Simultaneous1;
+    const bool applied = engine_.SetSimultaneousChoice(choice);
+    const int marking = engine_.SimultaneousChoice();
+    QAction* const marked = marking == 2                               ? ui_->Simultaneous2
+                            : marking == 4                             ? ui_->Simultaneous4
+                            : marking == ConversionEngine::kOnePerCore ? ui_->SimultaneousCores
+                                                                       : ui_->Simultaneous1;
     for (QAction* item :
-         {ui->Simultaneous1, ui->Simultaneous2, ui->Simultaneous4, ui->SimultaneousCores}) {
+         {ui_->Simultaneous1, ui_->Simultaneous2, ui_->Simultaneous4, ui_->SimultaneousCores}) {
         item->setChecked(item == marked);
     }
     return applied;
@@ -673,7 +674,7 @@ bool TQuillonForm::ApplySimultaneous(int choice) {
 void TQuillonForm::EndProgram() {
     // Encoders killed and their files removed now, whatever is open; the rest
     // of the stop follows when the tick in progress unwinds.
-    engine.StopConversion();
+    engine_.StopConversion();
     // Not quit(): that asks the windows to close, which a run (or a box
     // open inside one) refuses. exit() leaves every event loop.
     QCoreApplication::exit(0);
@@ -682,18 +683,18 @@ void TQuillonForm::EndProgram() {
 void TQuillonForm::AVItoWMVRadioButtonClick(bool checked) {
     // Both buttons report each change; the one that became checked acts.
     if (!checked) return;
-    if (!engine.Videos().Empty()) engine.RemoveAllFiles1Click();
+    if (!engine_.Videos().Empty()) engine_.RemoveAllFiles1Click();
     SyncDirectionMarks();
 }
 
 void TQuillonForm::ConvertAVItoWMV1Click() {
-    ui->AVItoWMVRadioButton->setChecked(true);
+    ui_->AVItoWMVRadioButton->setChecked(true);
     // Triggering a checkable item flipped its own mark; the radio buttons decide.
     SyncDirectionMarks();
 }
 
 void TQuillonForm::ConvertWMVtoAVI1Click() {
-    ui->WMVtoAVIRadioButton->setChecked(true);
+    ui_->WMVtoAVIRadioButton->setChecked(true);
     SyncDirectionMarks();
 }
 
@@ -702,7 +703,7 @@ void TQuillonForm::NoChangeMenuItemClick(QObject* sender) {
     if (!chosen) return;
     chosen->setChecked(true);
     for (QAction* item :
-         {ui->NoChangeMenuItem, ui->RatioMenuItem1, ui->RatioMenuItem2, ui->RatioMenuItem3}) {
+         {ui_->NoChangeMenuItem, ui_->RatioMenuItem1, ui_->RatioMenuItem2, ui_->RatioMenuItem3}) {
         if (item != chosen && item->isChecked()) item->setChecked(false);
     }
 }
@@ -720,8 +721,8 @@ void TQuillonForm::QuillonHomePage1Click() {
 }
 
 void TQuillonForm::SyncDirectionMarks() {
-    ui->ConvertWMVtoAVI1->setChecked(ui->WMVtoAVIRadioButton->isChecked());
-    ui->ConvertAVItoWMV1->setChecked(ui->AVItoWMVRadioButton->isChecked());
+    ui_->ConvertWMVtoAVI1->setChecked(ui_->WMVtoAVIRadioButton->isChecked());
+    ui_->ConvertAVItoWMV1->setChecked(ui_->AVItoWMVRadioButton->isChecked());
 }
 
 // ---- Selection ------------------------------------------------------------------
@@ -729,22 +730,22 @@ void TQuillonForm::SyncDirectionMarks() {
 void TQuillonForm::ViewSelectionChanged() {
     // While the view catches up with a change of the rows, the engine's
     // selection is already right.
-    if (mirroringSelection || model->Changing()) return;
-    const QModelIndexList selected = ui->ListView->selectionModel()->selectedRows();
-    engine.SelectVideo(selected.isEmpty() ? -1 : selected.first().row());
+    if (mirroringSelection_ || model_->Changing()) return;
+    const QModelIndexList selected = ui_->ListView->selectionModel()->selectedRows();
+    engine_.SelectVideo(selected.isEmpty() ? -1 : selected.first().row());
 }
 
 void TQuillonForm::EngineSelectionChanged(int index) {
-    const QScopedValueRollback<bool> guard(mirroringSelection, true);
-    QItemSelectionModel* selection = ui->ListView->selectionModel();
+    const QScopedValueRollback<bool> guard(mirroringSelection_, true);
+    QItemSelectionModel* selection = ui_->ListView->selectionModel();
     if (index < 0) {
         selection->clearSelection();
         return;
     }
-    const QModelIndex row = model->index(index, 0);
+    const QModelIndex row = model_->index(index, 0);
     selection->setCurrentIndex(row,
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    ui->ListView->scrollTo(row);
+    ui_->ListView->scrollTo(row);
 }
 
 }  // namespace quillon

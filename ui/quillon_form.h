@@ -98,8 +98,8 @@ public:
     // the user was told.
     bool NotifyRunEnded(int converted, int failed);
 
-    ConversionEngine& Engine() { return engine; }
-    const ConversionEngine& Engine() const { return engine; }
+    ConversionEngine& Engine() { return engine_; }
+    const ConversionEngine& Engine() const { return engine_; }
 
     // Window
     void SetControlsEnabled(bool value) override;
@@ -187,23 +187,23 @@ private:
     // which all of them fit their buttons.
     void FitCaptions();
 
-    std::unique_ptr<Ui::TQuillonForm> ui;
+    std::unique_ptr<Ui::TQuillonForm> ui_;
     // Declared before the engine, so that it outlives it: the engine stops
     // its watches up to its very end.
-    PollTicker ticker{[this](PollTicker::Source) {
-                          engine.TimerTimer();
-                          UpdateBatchView();
-                      },
-                      this};
-    ConversionEngine engine{*this};
-    std::unique_ptr<VideoListModel> model;
-    RunEndNotice* endNotice = nullptr;  // owned by this window as its Qt parent
-    QDialog* encoderOutput = nullptr;   // made on first use; a child of this window
-    int progressValue = 0;              // the bar's position, kept while it shows busy
-    bool busyShown = false;
-    int openFilterIndex = 0;
-    bool overrideCursorSet = false;
-    bool mirroringSelection = false;
+    PollTicker ticker_{[this](PollTicker::Source) {
+                           engine_.TimerTimer();
+                           UpdateBatchView();
+                       },
+                       this};
+    ConversionEngine engine_{*this};
+    std::unique_ptr<VideoListModel> model_;
+    RunEndNotice* endNotice_ = nullptr;  // owned by this window as its Qt parent
+    QDialog* encoderOutput_ = nullptr;   // made on first use; a child of this window
+    int progressValue_ = 0;              // the bar's position, kept while it shows busy
+    bool busyShown_ = false;
+    int openFilterIndex_ = 0;
+    bool overrideCursorSet_ = false;
+    bool mirroringSelection_ = false;
 };
 
 }  // namespace quillon
