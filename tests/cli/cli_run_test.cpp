@@ -163,7 +163,7 @@ TEST_F(CliRunTest, JsonLinesTellEachVideoAndEndWithTheSummary) {
     EXPECT_EQ(aDone["status"].text, "converted");
     EXPECT_EQ(aDone["output"].text, Output("a.wmv"));
     EXPECT_EQ(aDone["reason"].text, "");
-    int last = 0;
+    int last = -1;
     for (std::size_t i = 1; i + 1 < aEvents.size(); ++i) {
         const JsonValue& progress = *aEvents[i];
         EXPECT_EQ(progress["event"].text, "progress");
