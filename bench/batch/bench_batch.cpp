@@ -12,7 +12,12 @@
 //           Simultaneous Conversions menu, the clips added through Add Video,
 //           Convert clicked, the output folder given by the chooser's stand-in;
 //           timed from the click until Convert is enabled again;
-//   xargs   xargs -P N over the same commands.
+//   xargs   xargs -P N over the same commands;
+//   cli     quillon-cli -j N -o OUT over the clips (when it was built).
+// The shell loop and xargs run the same encoder options the engine uses
+// (what the encoder may read included). A fourth yardstick, the shell loop
+// that also flushes each output and its folder to the disk (sync FILE
+// FOLDER), shows what making a finished output survive a power cut costs.
 // The window runs between its two yardsticks, and the order of those turns
 // from run to run, so that both ratios of a run compare neighbours in time;
 // the ratios are taken run by run and their median printed.
@@ -52,6 +57,7 @@
 #include <thread>
 #include <vector>
 
+#include "encoder_command.h"
 #include "media_tools.h"
 #include "temp_dir.h"
 #include "test_form.h"
@@ -362,24 +368,47 @@ Timed TimeYardstick(const Batch& batch, const std::vector<std::string>& argument
     return timed;
 }
 
-// The window's commands in sequence by one shell.
-Timed TimeShell(const Batch& batch) {
+// The encoder options before the input, as the engine gives them.
+std::string SourceOptions() {
+    return std::string("-y -nostdin -protocol_whitelist file -format_whitelist ") +
+           quillon::kSourceFormats;
+}
+
+// The window's commands in sequence by one shell; with flush, each output
+// and its folder are then synced to the disk, as the window does.
+Timed TimeShell(const Batch& batch, bool flush = false) {
     std::vector<std::string> arguments = {
         "-c",
-        "while [ $# -gt 0 ]; do \"$0\" -y -i \"$1\" -qscale 0 \"$2\" </dev/null >/dev/null 2>&1; "
-        "shift 2; done",
+        "while [ $# -gt 0 ]; do \"$0\" " + SourceOptions() +
+            " -i \"$1\" -qscale 0 \"$2\" </dev/null >/dev/null 2>&1" +
+            (flush ? " && sync \"$2\" \"${2%/*}\"" : "") + "; shift 2; done",
         batch.encoder};
     for (const auto& source : batch.sources) {
         arguments.push_back(source);
         arguments.push_back(OutputFor(batch, source));
     }
-    return TimeYardstick(batch, arguments, "shell loop");
+    return TimeYardstick(batch, arguments, flush ? "shell loop with sync" : "shell loop");
 }
+
+#ifdef QUILLON_CLI
+// quillon-cli over the clips, jobs at once; it finds Debian's ffmpeg on PATH.
+Timed TimeCli(const Batch& batch, int jobs) {
+    std::vector<std::string> arguments = {"-c",
+                                          "exec \"$0\" \"$@\" </dev/null >/dev/null 2>&1",
+                                          QUILLON_CLI,
+                                          "-j",
+                                          std::to_string(jobs),
+                                          "-o",
+                                          batch.output};
+    arguments.insert(arguments.end(), batch.sources.begin(), batch.sources.end());
+    return TimeYardstick(batch, arguments, "quillon-cli run");
+}
+#endif
 
 // The same commands, up to jobs of them at once.
 Timed TimeXargs(const Batch& batch, int jobs) {
     const std::vector<std::string> arguments = {
-        "-c", "exec xargs -0 -n 6 -P \"$1\" -a \"$2\" \"$0\" </dev/null >/dev/null 2>&1",
+        "-c", "exec xargs -0 -n 11 -P \"$1\" -a \"$2\" \"$0\" </dev/null >/dev/null 2>&1",
         batch.encoder, std::to_string(jobs), batch.xargsInput};
     return TimeYardstick(batch, arguments, "xargs run");
 }
@@ -516,10 +545,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         batch.sources.push_back(path);
-        for (const std::string& argument :
-             {std::string("-y"), std::string("-i"), path, std::string("-qscale"), std::string("0"),
-              OutputFor(batch, path)}) {
-            xargsInput += argument;
+        const quillon::EncoderCommand command = quillon::BuildEncoderCommand(
+            batch.encoder, path, OutputFor(batch, path), quillon::AspectChoice::NoChange);
+        if (command.arguments.size() != 12) {
+            std::fprintf(stderr, "xargs takes 11 arguments a command; the engine gives %zu\n",
+                         command.arguments.size() - 1);
+            return 1;
+        }
+        for (auto argument = command.arguments.begin() + 1; argument != command.arguments.end();
+             ++argument) {
+            xargsInput += *argument;
             xargsInput += '\0';
         }
     }
@@ -537,6 +572,7 @@ int main(int argc, char** argv) {
     bool goalsMet = true;
     for (const int n : counts) {
         std::vector<double> window, shell, xargs, toShell, toXargs, xargsToShell, overheadMs;
+        std::vector<double> cli, cliToShell, cliToXargs, flushed, flushedToShell;
         // Processor time per job, in milliseconds: the window's process, and
         // the encoders under each contender.
         std::vector<double> windowCpu, encoderWindow, encoderShell, encoderXargs;
@@ -554,6 +590,17 @@ int main(int argc, char** argv) {
                 x = TimeXargs(batch, n);
             } else {
                 s = TimeShell(batch);
+            }
+#ifdef QUILLON_CLI
+            const Timed c = TimeCli(batch, n);
+            cli.push_back(c.seconds);
+            cliToShell.push_back(c.seconds / s.seconds);
+            cliToXargs.push_back(c.seconds / x.seconds);
+#endif
+            if (n == 1) {
+                const Timed f = TimeShell(batch, true);
+                flushed.push_back(f.seconds);
+                flushedToShell.push_back(f.seconds / s.seconds);
             }
             const double w = timed.timed.seconds;
             window.push_back(w);
@@ -590,6 +637,15 @@ int main(int argc, char** argv) {
         char xargsName[32];
         std::snprintf(xargsName, sizeof xargsName, "xargs -P %d", n);
         PrintSpread(xargsName, xargs, " s");
+        if (!cli.empty()) {
+            PrintSpread("quillon-cli", cli, " s");
+            PrintSpread("cli/shell", cliToShell, "");
+            PrintSpread("cli/xargs", cliToXargs, "");
+        }
+        if (!flushed.empty()) {
+            PrintSpread("shell loop with sync", flushed, " s");
+            PrintSpread("synced/shell", flushedToShell, "");
+        }
         PrintSpread("window/shell", toShell, "");
         PrintSpread("window/xargs", toXargs, "");
         PrintSpread("xargs/shell", xargsToShell, "");
