@@ -5,13 +5,14 @@
 #   install-deps.sh windows   the Windows cross build and Wine (windows-stage.sh)
 #   install-deps.sh checks    the formatting check and the sanitizer build
 #   install-deps.sh fuzz      clang with libFuzzer and the sanitizer runtimes (fuzz.sh)
+#   install-deps.sh package   the release build, the Debian package and its checks (package.sh)
 set -euo pipefail
 
 packages=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    ffmpeg xvfb xauth
+    ffmpeg xvfb xauth parallel
     dbus-daemon desktop-file-utils appstream
 )
 case "${1:-}" in
@@ -21,8 +22,19 @@ case "${1:-}" in
     # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes (no
     # dependency of clang's brings it); llvm-14 the symbolizer for readable stacks.
     fuzz) packages=(cmake ninja-build clang libclang-rt-14-dev llvm-14) ;;
+    # The programs without tests or benchmarks; dpkg-dev for dpkg-buildflags
+    # and dpkg-shlibdeps (which CPack runs, with file); the checks of the
+    # package: lintian, the validators, and FFmpeg for a real conversion.
+    package)
+        packages=(
+            cmake g++ ninja-build pkg-config
+            qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+            dpkg-dev fakeroot file lintian
+            ffmpeg desktop-file-utils appstream
+        )
+        ;;
     *)
-        echo "usage: $0 [windows|checks|fuzz]" >&2
+        echo "usage: $0 [windows|checks|fuzz|package]" >&2
         exit 2
         ;;
 esac
