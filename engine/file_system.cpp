@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 namespace quillon {
 
@@ -93,6 +94,21 @@ bool IsRegularFile(const std::string& path) {
     if (path.empty()) return false;
     std::error_code error;
     return fs::is_regular_file(ToPath(path), error);
+}
+
+// The platform's body opens, flushes and closes the handle; owning it is the same everywhere.
+HeldFile::~HeldFile() {
+    Close();
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = std::exchange(other.handle_, kNone);
+    }
+    return *this;
 }
 
 std::string FindOnSearchPath(const std::string& name, const std::string& searchPath) {

@@ -117,20 +117,6 @@ NewName RenameNoReplace(const std::string& from, const std::string& to) {
     return renamed;
 }
 
-HeldFile::~HeldFile() {
-    Close();
-}
-
-HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, kNone);
-    }
-    return *this;
-}
-
 FileOutcome HeldFile::FlushToDisk() {
     if (!IsOpen()) return FileOutcome{false, "the file is not open"};
     if (::fsync(static_cast<int>(handle_)) != 0) {

@@ -84,20 +84,6 @@ NewName RenameNoReplace(const std::string& from, const std::string& to) {
     return Failure("MoveFileExW", error);
 }
 
-HeldFile::~HeldFile() {
-    Close();
-}
-
-HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, kNone);
-    }
-    return *this;
-}
-
 FileOutcome HeldFile::FlushToDisk() {
     if (!IsOpen()) return FileOutcome{false, "the file is not open"};
     if (!::FlushFileBuffers(AsHandle(handle_))) {
