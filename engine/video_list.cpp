@@ -1,5 +1,6 @@
 #include "video_list.h"
 
+#include <functional>
 #include <utility>
 
 namespace quillon {
@@ -11,11 +12,24 @@ void VideoList::Select(int index) {
     if (observer_) observer_->SelectionChanged(selected_);
 }
 
+std::size_t VideoList::Hash(const std::string& path) {
+    return std::hash<std::string>{}(path);
+}
+
 int VideoList::Find(const std::string& path) const {
-    for (int i = 0; i < Count(); ++i) {
-        if (Row(i).SourcePath() == path) return i;
+    // Through the index: adding a folder of many thousands of videos checks
+    // each against the list, which a scan would make quadratic.
+    const auto [first, last] = index_.equal_range(Hash(path));
+    for (auto entry = first; entry != last; ++entry) {
+        if (Row(entry->second).SourcePath() == path) return entry->second;
     }
     return -1;
+}
+
+void VideoList::Reindex() {
+    index_.clear();
+    index_.reserve(rows_.size());
+    for (int i = 0; i < Count(); ++i) index_.emplace(Hash(Row(i).SourcePath()), i);
 }
 
 void VideoList::Append(const std::string& path, const std::string& sizeText) {
@@ -23,12 +37,15 @@ void VideoList::Append(const std::string& path, const std::string& sizeText) {
     row.Caption = path;
     row.SubItems = {sizeText, std::string(), path};
     rows_.push_back(std::move(row));
+    index_.emplace(Hash(path), Count() - 1);
     if (observer_) observer_->RowInserted(Count() - 1);
 }
 
 void VideoList::Remove(int index) {
     if (index < 0 || index >= Count()) return;
     rows_.erase(rows_.begin() + index);
+    // The rows after it moved up: their places in the index change.
+    Reindex();
     const int before = selected_;
     if (selected_ == index) {
         selected_ = -1;
@@ -45,6 +62,7 @@ void VideoList::Remove(int index) {
 
 void VideoList::Clear() {
     rows_.clear();
+    index_.clear();
     const int before = selected_;
     selected_ = -1;
     if (observer_) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "run_outcome.h"
@@ -69,7 +70,12 @@ public:
     void SetObserver(VideoListObserver* observer) { observer_ = observer; }
 
 private:
+    static std::size_t Hash(const std::string& path);
+    void Reindex();
+
     std::vector<VideoRow> rows_;
+    // Each row's place by the hash of its source path (not the path again).
+    std::unordered_multimap<std::size_t, int> index_;
     int selected_ = -1;
     VideoListObserver* observer_ = nullptr;
 };

@@ -65,6 +65,20 @@ TEST_F(VideoListTest, FindComparesTheHiddenPathExactly) {
     for (const auto& c : cases) EXPECT_EQ(list_.Find(c.path), c.expected) << c.path;
 }
 
+// Every row is found where it is after the rows before it went, and a
+// removed or cleared row is not found at all.
+TEST_F(VideoListTest, FindFollowsRemovalsAndClear) {
+    const std::string removed = list_.Row(1).SourcePath();
+    const std::string last = list_.Row(list_.Count() - 1).SourcePath();
+    list_.Remove(1);
+    EXPECT_EQ(list_.Find(removed), -1);
+    for (int i = 0; i < list_.Count(); ++i) EXPECT_EQ(list_.Find(list_.Row(i).SourcePath()), i);
+    list_.Append(removed, "1 Bytes");
+    EXPECT_EQ(list_.Find(removed), list_.Count() - 1);
+    list_.Clear();
+    EXPECT_EQ(list_.Find(last), -1);
+}
+
 struct RemoveCase {
     const char* name;
     int selectedBefore;
