@@ -26,8 +26,22 @@ constexpr ValuedName kValuedNames[] = {
     {"--files-from", Valued::FilesFrom},
 };
 
+// An argument as the error line shows it: quoted, and its control
+// characters as \xHH, so that the reason stays one line a person can read.
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string quoted = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            quoted += "\\x";
+            quoted += kHex[byte >> 4];
+            quoted += kHex[byte & 0xF];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
 }
 
 // -j's number: decimal digits only, 0 to kMaxJobs.

@@ -127,6 +127,11 @@ std::vector<AddedPath> ConversionEngine::AddPaths(const std::vector<std::string>
     };
     for (const std::string& path : paths) {
         if (path.empty()) continue;
+        if (path.find('\0') != std::string::npos) {
+            // The system would read the name only up to the NUL: another file.
+            skip(path, "not a valid path (it holds a NUL byte)");
+            continue;
+        }
         if (RunActive()) {
             skip(path, "the list cannot change during a run");
             continue;

@@ -140,6 +140,9 @@ const OptionCase kCases[] = {
     Fails("NoVideos", {"-o", "out"}, "no videos"),
     Fails("UnknownLong", {"--bogus", "-o", "out", "a.avi"}, "unknown option '--bogus'"),
     Fails("UnknownShort", {"-x", "-o", "out", "a.avi"}, "unknown option '-x'"),
+    // The reason stays one readable line, whatever the argument holds.
+    Fails("ControlCharactersShownEscaped", {"--x\ny\x1b[2J", "-o", "out", "a.avi"},
+          "unknown option '--x\\x0ay\\x1b[2J'"),
     Fails("LongNeedsItsWholeName", {"--out", "x", "-o", "out", "a.avi"}, "unknown option '--out'"),
     Fails("LongPrefixIsNoOption", {"--tox=wmv", "-o", "out", "a.avi"},
           "unknown option '--tox=wmv'"),

@@ -34,7 +34,9 @@ TEST_P(AddPathsTest, SaysWhatBecameOfEachPath) {
     ASSERT_EQ(mkfifo(dir.File("videos/pipe.avi").c_str(), 0600), 0);
     engine.AddPaths({dir.File("videos/listed.avi")});
 
-    const std::vector<AddedPath> added = engine.AddPaths({dir.File(c.path)});
+    std::string path = dir.File(c.path);
+    if (std::string(c.name) == "NulInTheName") path = dir.File("videos/new.avi") + '\0' + ".x";
+    const std::vector<AddedPath> added = engine.AddPaths({path});
 
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].result, c.result);
@@ -51,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"AlreadyListed", "videos/listed.avi", AddResult::AlreadyListed, ""},
                       AddCase{"Missing", "videos/gone.avi", AddResult::Skipped, "No such file"},
                       AddCase{"NamedPipe", "videos/pipe.avi", AddResult::Skipped,
-                              "not a regular file"}),
+                              "not a regular file"},
+                      // A list line "new.avi\0.x" must not add new.avi.
+                      AddCase{"NulInTheName", "", AddResult::Skipped, "NUL"}),
     test::CaseName());
 
 TEST_F(EngineFixture, FolderAddsItsVideosOfTheDirectionSortedByName) {
