@@ -13,10 +13,6 @@ namespace {
 
 constexpr char kProgramPrefix[] = "quillon-cli: ";
 
-// The engine's box about one video that could not be converted: on the
-// command line the video's own line says so, with the reason.
-constexpr std::string_view kVideoMessage = "Can't convert \"";
-
 const char* EndName(RunEnd end) {
     switch (end) {
         case RunEnd::Finished:
@@ -43,7 +39,6 @@ bool ConsoleWindow::SelectFolder(const std::string&, std::string&) {
 }
 
 void ConsoleWindow::ShowMessage(const std::string& text) {
-    if (text.compare(0, kVideoMessage.size(), kVideoMessage) == 0) return;
     Note(text);
 }
 

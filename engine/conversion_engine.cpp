@@ -456,7 +456,7 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
 void ConversionEngine::FailJob(ConversionJob& job, const std::string& reason) {
     Log(Quoted(job.Input()) + ": failed: " + reason);
     SetOutcome(job.Row(), RowState::Failed, reason);
-    ShowJobMessage("Can't convert " + Quoted(job.Input()) + ".");
+    ShowJobMessage(job.Row(), "Can't convert " + Quoted(job.Input()) + ".");
 }
 
 void ConversionEngine::SetOutcome(int row, RowState state, const std::string& reason) {
@@ -484,10 +484,10 @@ void ConversionEngine::SetOutcome(int row, RowState state, const std::string& re
     window_.RowEnded(row);
 }
 
-void ConversionEngine::ShowJobMessage(const std::string& text) {
+void ConversionEngine::ShowJobMessage(int row, const std::string& text) {
     if (jobs_.empty()) {
         // Nothing else runs: the box holds the run, as every box does.
-        window_.ShowMessage(text);
+        window_.ShowJobFailure(row, text);
         return;
     }
     // Other jobs go on while the box is open: their ticks are let through,
@@ -495,7 +495,7 @@ void ConversionEngine::ShowJobMessage(const std::string& text) {
     ++pendingReports_;
     {
         const TimeFlagHold release(TimeFlag_, false);
-        window_.ShowMessage(text);
+        window_.ShowJobFailure(row, text);
     }
     --pendingReports_;
 }
@@ -593,7 +593,7 @@ void ConversionEngine::EndRun(RunEnd end, const std::string& reason) {
     summary_.stopped += std::max(0, videos_.Count() - nextRow_);
     nextRow_ = videos_.Count();
     window_.SetTimerEnabled(false);
-    if (end == RunEnd::Finished && producedAny_) window_.ShowMessage(kRunSucceeded);
+    if (end == RunEnd::Finished && producedAny_) window_.ShowRunSucceeded(kRunSucceeded);
     window_.SetProgressPosition(0);
     if (end == RunEnd::Finished) window_.ProcessMessages();
     if (end != RunEnd::CannotStart) {

@@ -197,7 +197,7 @@ private:
     // What can be done of a stop without touching the jobs' list: the
     // encoders die and their files go.
     void KillJobs();
-    void ShowJobMessage(const std::string& text);
+    void ShowJobMessage(int row, const std::string& text);
     int BatchPercent() const;
     void MirrorJob(const ConversionJob& job);
     void Log(const std::string& line) { window_.LogRun(line); }

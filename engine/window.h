@@ -35,6 +35,16 @@ public:
     // goes on.
     virtual void ShowMessage(const std::string& text) = 0;
 
+    // The box about one row that failed ("Can't convert ..."), and the box
+    // at the end of a run that made outputs ("Success conversion, ...").
+    // A window shows them as any box; a front end that reports each row and
+    // the summary by itself may leave them out.
+    virtual void ShowJobFailure(int row, const std::string& text) {
+        (void)row;
+        ShowMessage(text);
+    }
+    virtual void ShowRunSucceeded(const std::string& text) { ShowMessage(text); }
+
     // ---- The clock of a run -------------------------------------------------
 
     // Starts or stops the 100 ms poll tick that calls the engine's TimerTimer.
