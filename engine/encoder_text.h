@@ -66,9 +66,10 @@ public:
     // The position of the encoder's last complete report in the job's text
     // (any piece, the duration's too); 0 before any.
     std::uint32_t LastPositionSecond() const { return lastPositionSecond_; }
-    // The latest pieces, oldest first: all of them while they come to at most
-    // kKeptBytes, else the newest that do (and at least the newest one, cut
-    // to its last kKeptBytes).
+    // The latest pieces, oldest first, each cut to its last kKeptBytes. The
+    // oldest are dropped in batches: once the pieces pass kKeptBytes and a
+    // quarter, the oldest go until at most kKeptBytes are left (the newest
+    // piece always stays). So between kKeptBytes and 1.25 times it may be kept.
     const std::vector<std::string>& VideoInfo() const { return videoInfo_; }
     // The kept pieces' text as the job's joined text has it.
     std::string Tail() const;
