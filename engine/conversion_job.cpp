@@ -37,6 +37,7 @@ void ConversionJob::Log(const std::string& line) const {
 ConversionJob::Start ConversionJob::StartAttempt(const std::string& encoderPath,
                                                  AspectChoice aspect) {
     text_.Reset();
+    text_.ExpectSourceEcho(input_);
     percent_ = 0;
     hungAfter_ = std::chrono::milliseconds{0};
     reason_.clear();

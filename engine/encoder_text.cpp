@@ -1,5 +1,6 @@
 #include "encoder_text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quillon {
@@ -146,6 +147,17 @@ void EncoderTextReader::Reset() {
     lastPositionSecond_ = 0;
     durationSecond_ = 0;
     scan_ = DurationScan{};
+    echo_.clear();
+    echoSeen_ = false;
+    echoCarry_.clear();
+}
+
+void EncoderTextReader::ExpectSourceEcho(const std::string& path) {
+    // Only a name that breaks a line can start a line with "Duration:".
+    const bool breaksLines = path.find_first_of("\r\n") != std::string::npos;
+    echo_ = breaksLines ? "from '" + path + "':" : std::string();
+    echoSeen_ = false;
+    echoCarry_.clear();
 }
 
 std::string EncoderTextReader::Tail() const {
@@ -206,6 +218,21 @@ std::optional<std::int64_t> EncoderTextReader::Take(std::string_view piece) {
 void EncoderTextReader::ScanForDuration(std::string_view piece) {
     DurationScan& scan = scan_;
     if (scan.settled) return;
+    if (!echo_.empty() && !echoSeen_) {
+        // The echo is searched in the encoder's own stream, where a read may
+        // have cut it anywhere; the rest of its piece goes on to the search.
+        std::string stream = echoCarry_;
+        stream.append(piece);
+        const std::size_t at = stream.find(echo_);
+        if (at == std::string::npos) {
+            const std::size_t keep = std::min(stream.size(), echo_.size() - 1);
+            echoCarry_ = stream.substr(stream.size() - keep);
+            return;
+        }
+        echoSeen_ = true;
+        piece.remove_prefix(at + echo_.size() - echoCarry_.size());
+        echoCarry_.clear();
+    }
     if (!scan.markerFound) {
         // The line break after every piece holds no part of the marker, so a
         // marker is whole inside one piece or not there at all; and every

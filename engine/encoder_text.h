@@ -48,8 +48,15 @@ public:
     // last lines of a failed job, whatever an encoder writes in all.
     static constexpr std::size_t kKeptBytes = 64 * 1024;
 
-    // Empties the pieces and forgets the duration.
+    // Empties the pieces and forgets the duration (and the source's echo).
     void Reset();
+
+    // The source's path, which the encoder echoes in its input report
+    // ("from '<path>':") before the duration. A file name may hold a line
+    // break and a "Duration:" of its own; for such a name the duration is
+    // looked for only after the end of that echo. Otherwise (and without a
+    // path) from the start.
+    void ExpectSourceEcho(const std::string& path);
 
     // Takes one piece of text. While no duration is known this only looks for
     // it (in the text of all pieces so far, each followed by "\r\n": the first
@@ -83,6 +90,9 @@ private:
 
     std::vector<std::string> videoInfo_;
     std::size_t keptBytes_ = 0;
+    std::string echo_;       // "from '<path>':", or empty
+    bool echoSeen_ = false;  // the duration search may begin
+    std::string echoCarry_;  // the end of the text so far, for an echo cut between pieces
     std::uint32_t durationSecond_ = 0;
     std::uint32_t lastPositionSecond_ = 0;
     // The state of the duration search between pieces.

@@ -246,6 +246,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   "secret.wmv", false, "ffconcat"}),
     [](const ::testing::TestParamInfo<HostileCase>& row) { return row.param.label; });
 
+// FFmpeg echoes a source's name raw; a name that breaks a line and carries a
+// duration of its own must not pass for FFmpeg's report (nor make the output
+// look cut short).
+TEST_F(EndToEnd, DurationInTheFileNameIsNotTaken) {
+    const std::string source = MakeClip("spoof\n  Duration: 09:00:00.00, start: 0.0\n.avi");
+    window_.direction = ConvertDirection::AviToWmv;
+    engine_.AddVideo(source);
+
+    ASSERT_NO_FATAL_FAILURE(Run());
+
+    EXPECT_EQ(engine_.DurationSecond(), static_cast<std::uint32_t>(kClipSeconds));
+    EXPECT_EQ(engine_.Videos().Row(0).State, RowState::Done);
+}
+
 // A real video behind a wrong extension is still a video of the user's own.
 TEST_F(EndToEnd, Mp4WithTheExtensionOfAnAviStillConverts) {
     const std::string mp4 = MakeClip("real.mp4");

@@ -336,6 +336,32 @@ TEST(EncoderTextReader, ResetStartsANewSearch) {
     EXPECT_EQ(reader.VideoInfo(), std::vector<std::string>{"time=00:00:30.00 bitrate="});
 }
 
+// A file name that breaks a line and holds a duration of its own must not
+// pass for the encoder's report: the duration counts only after the echo of
+// the source's name, even when a read cut that echo in two.
+TEST(EncoderTextReader, DurationInTheSourcesNameIsNotTheReport) {
+    const std::string name = "/v/spoof\n  Duration: 09:00:00.00, start: 0.0\n.avi";
+    const std::string text = "Input #0, avi, from '" + name +
+                             "':\n  Duration: 00:00:02.00, start: 0.000000, bitrate: 1 kb/s\n";
+    for (std::size_t cut = 1; cut < text.size(); cut += 7) {
+        EncoderTextReader reader;
+        reader.ExpectSourceEcho(name);
+        reader.Take(text.substr(0, cut));
+        reader.Take(text.substr(cut));
+        // A cut inside "Duration:" loses the report, as any piece boundary does.
+        const std::uint32_t duration = reader.DurationSecond();
+        EXPECT_TRUE(duration == 0 || duration == 2) << "cut at " << cut << ": " << duration;
+    }
+    EncoderTextReader whole;
+    whole.ExpectSourceEcho(name);
+    whole.Take(text);
+    EXPECT_EQ(whole.DurationSecond(), 2u);
+    EncoderTextReader plainName;
+    plainName.ExpectSourceEcho("/v/plain.avi");
+    plainName.Take("  Duration: 00:00:03.00, start: 0\n");
+    EXPECT_EQ(plainName.DurationSecond(), 3u) << "an ordinary name waits for nothing";
+}
+
 struct ReasonCase {
     const char* name;
     std::string text;
