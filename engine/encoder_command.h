@@ -25,10 +25,12 @@ struct EncoderCommand {
 
 // The container formats (FFmpeg demuxer names) a source may be in: the AVI
 // and ASF families and the common containers a user's own video may really
-// be in behind a wrong extension. Never a demuxer that opens other files
-// (hls, dash, concat, image2, ...).
+// be in behind a wrong extension, raw camera streams among them (the raw
+// readers read the file itself and nothing else). Never a demuxer that opens
+// other files (hls, dash, concat, image2, ...). FFmpeg 3.1 to 5.1 know every
+// name here; a name an FFmpeg does not know is ignored by it.
 inline constexpr const char* kSourceFormats =
-    "avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm";
+    "avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm";
 
 // "4:3", "16:10", "16:9", or "" for NoChange.
 std::string AspectRatio(AspectChoice aspect);

@@ -35,7 +35,7 @@ const std::vector<std::string> kArgumentsToInput = {
     "-protocol_whitelist",
     "file",
     "-format_whitelist",
-    "avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm",
+    "avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm",
     "-i",
     kInput};
 
@@ -55,22 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "NoChange",
             AspectChoice::NoChange,
-            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -qscale 0 "/out dir/a b.wmv")",
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -qscale 0 "/out dir/a b.wmv")",
             {"-qscale", "0", kOutput}},
         CommandCase{
             "Ratio4x3",
             AspectChoice::Ratio4x3,
-            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 4:3 -qscale 0 "/out dir/a b.wmv")",
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 4:3 -qscale 0 "/out dir/a b.wmv")",
             {"-aspect", "4:3", "-qscale", "0", kOutput}},
         CommandCase{
             "Ratio16x10",
             AspectChoice::Ratio16x10,
-            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 16:10 -qscale 0 "/out dir/a b.wmv")",
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 16:10 -qscale 0 "/out dir/a b.wmv")",
             {"-aspect", "16:10", "-qscale", "0", kOutput}},
         CommandCase{
             "Ratio16x9",
             AspectChoice::Ratio16x9,
-            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 16:9 -qscale 0 "/out dir/a b.wmv")",
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 16:9 -qscale 0 "/out dir/a b.wmv")",
             {"-aspect", "16:9", "-qscale", "0", kOutput}}),
     test::CaseName());
 
