@@ -197,6 +197,23 @@ bool ConversionEngine::SetSimultaneousChoice(int choice) {
 
 // ---- Starting a run ---------------------------------------------------------
 
+std::vector<int> ConversionEngine::StartOrder(const std::vector<std::uint64_t>& sourceBytes,
+                                              int simultaneous) {
+    std::vector<int> order(sourceBytes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    // One at a time, the list's order is the user's. Several at once, the
+    // largest source starts first, so that the longest job does not run
+    // alone at the end while the other slots sit idle; equal sizes keep
+    // the list's order.
+    if (simultaneous > 1) {
+        std::stable_sort(order.begin(), order.end(), [&sourceBytes](int a, int b) {
+            return sourceBytes[static_cast<std::size_t>(a)] >
+                   sourceBytes[static_cast<std::size_t>(b)];
+        });
+    }
+    return order;
+}
+
 bool ConversionEngine::CheckDecoderFiles() {
     // Without a known program folder "next to the program" would mean the
     // current folder, which is never searched for the encoder.
@@ -291,6 +308,7 @@ void ConversionEngine::BeginRun() {
         for (const VideoRow& row : videos_.Rows()) {
             sourceBytes_.push_back(EntrySize(row.SourcePath()).value_or(0));
         }
+        startOrder_ = StartOrder(sourceBytes_, simultaneous_);
         producedAny_ = false;
         stopRequested_ = false;
         TryCount_ = 0;
@@ -310,7 +328,7 @@ void ConversionEngine::FillSlots() {
     const unsigned generation = runGeneration_;
     while (RunActive() && !stopRequested_ && generation == runGeneration_ &&
            JobsInProgress() < simultaneous_ && nextRow_ < videos_.Count()) {
-        const int row = nextRow_++;
+        const int row = startOrder_[static_cast<std::size_t>(nextRow_++)];
         const std::string& input = videos_.Row(row).SourcePath();
         OutputChoice output =
             ChooseOutputName(input, FolderName_, window_.Direction(), kNativePathStyle, NameTaken);

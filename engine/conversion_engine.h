@@ -127,6 +127,12 @@ public:
     int JobsInProgress() const { return static_cast<int>(jobs_.size()); }
     int JobsFinished() const { return jobsFinished_; }
 
+    // The order a run starts its rows in: the list's with one job at a
+    // time; the largest sources first (longest processing time first) with
+    // several, ties in the list's order.
+    static std::vector<int> StartOrder(const std::vector<std::uint64_t>& sourceBytes,
+                                       int simultaneous);
+
     // Where the run stands, for a view of the whole batch.
     struct BatchStatus {
         std::vector<int> converting;  // rows of the jobs in progress
@@ -221,10 +227,11 @@ private:
 
     // The run.
     bool runActive_ = false;
-    bool ending_ = false;       // EndRun is under way
-    std::vector<JobPtr> jobs_;  // in progress, in the order they started
-    JobPtr current_;            // the job started last; kept until the next one starts
-    int nextRow_ = 0;
+    bool ending_ = false;          // EndRun is under way
+    std::vector<JobPtr> jobs_;     // in progress, in the order they started
+    JobPtr current_;               // the job started last; kept until the next one starts
+    std::vector<int> startOrder_;  // the rows in the order the run starts them
+    int nextRow_ = 0;              // the next place in startOrder_
     int jobsFinished_ = 0;
     int pendingReports_ = 0;  // "Can't convert" boxes open while other jobs go on
     bool producedAny_ = false;

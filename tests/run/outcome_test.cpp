@@ -184,6 +184,48 @@ TEST_F(EngineFixture, SkipLeavesVideosWhoseOutputExists) {
     EXPECT_EQ(window.runsEnded[0].converted, 1);
 }
 
+struct OrderCase {
+    const char* name;
+    std::vector<std::uint64_t> sizes;
+    int simultaneous;
+    std::vector<int> order;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(StartOrderTest, LongestFirstOnlyWhenSeveralRunAtOnce) {
+    EXPECT_EQ(ConversionEngine::StartOrder(GetParam().sizes, GetParam().simultaneous),
+              GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, StartOrderTest,
+    ::testing::Values(OrderCase{"OneAtATimeKeepsTheList", {1, 9, 5}, 1, {0, 1, 2}},
+                      OrderCase{"LargestListedLastStartsFirst", {1, 2, 9}, 2, {2, 1, 0}},
+                      OrderCase{"TiesKeepTheList", {5, 9, 5, 9}, 4, {1, 3, 0, 2}},
+                      OrderCase{"UnreadableSizesLast", {0, 3, 0}, 2, {1, 0, 2}},
+                      OrderCase{"Empty", {}, 2, {}}),
+    test::CaseName());
+
+// With two at once, the big video listed last is started first, and the
+// rows keep their places.
+TEST_F(EngineFixture, SeveralAtOnceStartTheLargestSourceFirst) {
+    engine.SetSimultaneous(2);
+    AddVideo("small1.avi", "output 10\n");
+    AddVideo("small2.avi", "output 10\n");
+    AddVideo("big.avi", "output 10\n" + std::string(4000, '#') + "\n");
+    engine.ConvertToolButtonClick();
+    EXPECT_THAT(window.LogOf("Status: "),
+                ElementsAre("Status: \"big.avi\" converting", "Status: \"small1.avi\" converting"));
+    RunToEnd();
+    EXPECT_EQ(engine.Videos().Row(2).SourcePath(), sources + "/big.avi");
+    EXPECT_EQ(engine.Videos().Row(2).State, RowState::Done);
+}
+
 struct ChoiceCase {
     const char* name;
     int choice;
