@@ -1,0 +1,38 @@
+// quillon.exe: the Windows window's program. Files and folders named on the
+// command line (as Explorer's "Open with" passes them) are added at once.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "quillon_window.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+    // The file dialogs and the taskbar are COM objects of this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES |
+                                                       ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    int status = 1;
+    {
+        quillon::win32::QuillonWindow::Options options;
+        options.quitOnDestroy = true;
+        quillon::win32::QuillonWindow window(options);
+        if (window.Create(showCommand)) {
+            int count = 0;
+            if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
+                window.AddVideos(std::vector<std::wstring>(arguments + 1, arguments + count));
+                LocalFree(arguments);
+            }
+            status = window.RunMessageLoop();
+        }
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return status;
+}
