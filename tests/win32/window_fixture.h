@@ -1,0 +1,272 @@
+#pragma once
+
+// The real Windows main window, in the tests' own process, with its dialogs
+// and the shell replaced by answers set in advance and what the program asked
+// of them recorded. Everything else (controls, menus, accelerators, engine,
+// timer, exit watches, encoder processes) is the real thing. The controls
+// are driven and read with their own messages (BM_CLICK, WM_COMMAND,
+// LVM_GETITEMTEXT, SB_GETTEXT, PBM_GETPOS), as a user's clicks and eyes would.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fake_encoder.h"
+#include "polling.h"
+#include "quillon_window.h"
+#include "resource.h"
+#include "temp_dir.h"
+#include "utf16.h"
+
+namespace quillon::test {
+
+inline const std::string kSuccess = "Success conversion, output videos save in output folder.";
+inline const std::string kOutputFolderTitle = "Please select a output folder";
+
+inline std::wstring W(const std::string& text) {
+    return WideFromUtf8(text);
+}
+inline std::string U(const std::wstring& text) {
+    return Utf8FromWide(text);
+}
+
+class TestWindow : public win32::QuillonWindow {
+public:
+    using QuillonWindow::QuillonWindow;
+
+    // Message boxes: recorded, never shown.
+    std::vector<std::string> messages;
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+    std::vector<std::string> runLog;
+    void LogRun(const std::string& line) override { runLog.push_back(line); }
+
+    // Without the 100 ms tick, only the encoders' exit watches and the
+    // engine's own requests drive a run.
+    bool withoutTimer = false;
+    void SetTimerEnabled(bool enabled) override {
+        QuillonWindow::SetTimerEnabled(enabled && !withoutTimer);
+    }
+
+    // The open dialog: the files picked (none: cancel) and the filter left
+    // selected (0: the one shown).
+    std::vector<std::wstring> filesToChoose;
+    DWORD filterToChoose = 0;
+    struct FileRequest {
+        std::wstring filters;
+        std::wstring defaultExtension;
+        DWORD filterIndex = 0;
+    };
+    std::vector<FileRequest> fileRequests;
+
+    // Folder choosers (the output folder and Add Folder): the folder picked
+    // (nullopt: cancel), and "title|start" of each request.
+    std::optional<std::wstring> folderToChoose;
+    std::vector<std::wstring> folderRequests;
+
+    std::vector<std::wstring> opened;  // folders and pages given to the shell
+    std::vector<bool> flashes;         // what each end of a run did to the taskbar
+
+protected:
+    std::vector<std::wstring> ChooseVideoFiles(const std::wstring& filters,
+                                               const std::wstring& defaultExtension,
+                                               DWORD& filterIndex) override {
+        fileRequests.push_back({filters, defaultExtension, filterIndex});
+        if (!filesToChoose.empty() && filterToChoose != 0) filterIndex = filterToChoose;
+        return filesToChoose;
+    }
+    std::wstring ChooseFolder(const std::wstring& title, const std::wstring& start) override {
+        folderRequests.push_back(title + L"|" + start);
+        return folderToChoose.value_or(std::wstring());
+    }
+    void OpenInShell(const std::wstring& target) override { opened.push_back(target); }
+    bool FlashIfInBackground() override {
+        const bool flashed = QuillonWindow::FlashIfInBackground();
+        flashes.push_back(flashed);
+        return flashed;
+    }
+};
+
+// A fresh window whose program folder (dir\bin) has no encoder, and whose
+// settings live under a key of the test's own.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bin = dir.MakeDir("bin");
+        std::random_device seed;
+        settingsKey = L"Software\\Quillon-tests\\" + std::to_wstring(seed());
+        window = MakeWindow();
+    }
+
+    void TearDown() override {
+        window.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, settingsKey.c_str());
+    }
+
+    std::unique_ptr<TestWindow> MakeWindow() {
+        win32::QuillonWindow::Options options;
+        options.executablePath = W(bin + "\\quillon.exe");
+        options.settingsKey = settingsKey;
+        auto made = std::make_unique<TestWindow>(options);
+        EXPECT_TRUE(made->Create(SW_SHOWNORMAL));
+        return made;
+    }
+
+    HWND Handle() const { return window->Handle(); }
+    HWND Control(int id) const { return window->Control(id); }
+    HWND List() const { return Control(IDC_LIST); }
+
+    // A click on a button, as the mouse gives it (nothing happens when it is disabled).
+    void Click(int id) { SendMessageW(Control(id), BM_CLICK, 0, 0); }
+    // A menu command, as the menu sends it (the menu shows no grayed item's command).
+    void Menu(int id) {
+        if (MenuEnabled(id)) SendMessageW(Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    }
+    UINT MenuState(int id) const {
+        return GetMenuState(GetMenu(Handle()), static_cast<UINT>(id), MF_BYCOMMAND);
+    }
+    bool MenuEnabled(int id) const { return (MenuState(id) & (MF_GRAYED | MF_DISABLED)) == 0; }
+    bool MenuChecked(int id) const { return (MenuState(id) & MF_CHECKED) != 0; }
+    std::wstring MenuCaption(int id) const {
+        wchar_t caption[256] = {};
+        GetMenuStringW(GetMenu(Handle()), static_cast<UINT>(id), caption, 256, MF_BYCOMMAND);
+        return caption;
+    }
+    bool Enabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
+    bool Checked(int id) const {
+        return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+
+    int RowCount() const { return static_cast<int>(ListView_GetItemCount(List())); }
+    std::string Cell(int row, int column) const {
+        wchar_t text[1024] = {};
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = 1024;
+        SendMessageW(List(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+        return U(text);
+    }
+    std::vector<std::string> Column(int column) const {
+        std::vector<std::string> cells;
+        for (int row = 0; row < RowCount(); ++row) cells.push_back(Cell(row, column));
+        return cells;
+    }
+    // The state picture the list shows for a row (its place in the image list).
+    int RowImage(int row) const {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        SendMessageW(List(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        return item.iImage;
+    }
+    int SelectedRow() const {
+        return static_cast<int>(ListView_GetNextItem(List(), -1, LVNI_SELECTED));
+    }
+    // Selects a row as a click on it does.
+    void SelectRow(int row) {
+        ListView_SetItemState(List(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(List(), row, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    // The tip the list asks its window for, over a row.
+    std::string InfoTip(int row) const {
+        wchar_t text[1024] = {};
+        NMLVGETINFOTIPW tip{};
+        tip.hdr.hwndFrom = List();
+        tip.hdr.idFrom = IDC_LIST;
+        tip.hdr.code = LVN_GETINFOTIPW;
+        tip.pszText = text;
+        tip.cchTextMax = 1024;
+        tip.iItem = row;
+        SendMessageW(Handle(), WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&tip));
+        return U(text);
+    }
+
+    std::string StatusText(int part) const {
+        const HWND status = Control(IDC_STATUS_BAR);
+        const auto length =
+            LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, static_cast<WPARAM>(part), 0));
+        std::wstring text(length + 1u, L'\0');
+        SendMessageW(status, SB_GETTEXTW, static_cast<WPARAM>(part),
+                     reinterpret_cast<LPARAM>(text.data()));
+        text.resize(length);
+        return U(text);
+    }
+    int StatusParts() const {
+        return static_cast<int>(SendMessageW(Control(IDC_STATUS_BAR), SB_GETPARTS, 0, 0));
+    }
+    int ProgressPosition() const {
+        return static_cast<int>(SendMessageW(Control(IDC_PROGRESS), PBM_GETPOS, 0, 0));
+    }
+    bool ProgressVisible() const { return IsWindowVisible(Control(IDC_PROGRESS)) != FALSE; }
+
+    // Dispatches what is waiting, through the window's own message handling
+    // (accelerators included), until condition holds; false after a bound
+    // that only a broken window reaches.
+    bool PumpUntil(const std::function<bool()>& condition,
+                   std::chrono::seconds patience = kPatience) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        window->ProcessMessages();
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            window->ProcessMessages();
+        }
+        return true;
+    }
+    void Pump() { window->ProcessMessages(); }
+
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> captions;
+        for (const VideoRow& row : window->Engine().Videos().Rows()) {
+            captions.push_back(row.Caption);
+        }
+        return captions;
+    }
+
+    TempDir dir;
+    std::string bin;
+    std::wstring settingsKey;
+    std::unique_ptr<TestWindow> window;
+};
+
+// The window with the fake encoder as ffmpeg.exe next to the program, and an
+// output folder that the folder chooser answers with. Each "video" is the
+// fake encoder's script.
+class WindowRunTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        std::filesystem::copy_file(PathOf(FakeEncoderPath()), PathOf(bin + "\\ffmpeg.exe"));
+        out = dir.MakeDir("out");
+        window->folderToChoose = W(out);
+    }
+
+    void Add(const std::vector<std::string>& paths) {
+        window->filesToChoose.clear();
+        for (const std::string& path : paths) window->filesToChoose.push_back(W(path));
+        Click(ID_ADD_VIDEO);
+        window->filesToChoose.clear();
+    }
+
+    bool Running() const { return !Enabled(ID_CONVERT); }
+    bool WaitForRunEnd(std::chrono::seconds patience = kPatience) {
+        return PumpUntil([this] { return !Running(); }, patience);
+    }
+
+    std::string out;
+};
+
+}  // namespace quillon::test

@@ -1,0 +1,285 @@
+// Runs in the Windows main window against real encoder processes (the fake
+// encoder as ffmpeg.exe next to the program): what a run shows, what the
+// user can reach during it, retries, failures with their reasons, Stop by
+// button and by Esc, and the window's refusal to close.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "window_fixture.h"
+
+namespace quillon::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+// The list's state pictures.
+constexpr int kConverting = 1;
+constexpr int kDone = 2;
+constexpr int kFailed = 4;
+constexpr int kStopped = 5;
+
+constexpr const char* kSlowSuccess =
+    "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
+    "sleep 200\n"
+    "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
+    "sleep 300\n"
+    "output 100\n"
+    "exit 0\n";
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(PathOf(folder))) {
+        names.push_back(Utf8Of(entry.path().filename()));
+    }
+    return names;
+}
+
+using RunFixture = WindowRunTest;
+
+TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
+    const std::string one = dir.Write("one.avi", kSlowSuccess);
+    const std::string two = dir.Write("two.avi", kSlowSuccess);
+    Add({one, two});
+    Click(ID_CONVERT);
+
+    ASSERT_TRUE(Running()) << "the run did not start";
+    EXPECT_EQ(window->folderRequests,
+              std::vector<std::wstring>({W(kOutputFolderTitle + "|" + dir.Path())}));
+    // What the user can reach: true = enabled.
+    const auto reachable = [this](std::initializer_list<int> ids, bool menu) {
+        std::vector<std::pair<int, bool>> state;
+        for (const int id : ids) state.emplace_back(id, menu ? MenuEnabled(id) : Enabled(id));
+        return state;
+    };
+    const std::vector<std::pair<int, bool>> runningButtons = {
+        {ID_ADD_VIDEO, false},      {ID_REMOVE_VIDEO, false}, {ID_CONVERT, false},
+        {ID_STOP_CONVERSION, true}, {IDC_AVI_TO_WMV, false},  {IDC_WMV_TO_AVI, false},
+        {IDC_LIST, false}};
+    const std::vector<std::pair<int, bool>> runningCommands = {{ID_ADD_VIDEO, false},
+                                                               {ID_ADD_FOLDER, false},
+                                                               {ID_REMOVE_VIDEO, false},
+                                                               {ID_REMOVE_ALL, false},
+                                                               {ID_CONVERT_AVI_TO_WMV, false},
+                                                               {ID_CONVERT_WMV_TO_AVI, false},
+                                                               {ID_STOP_CONVERSION, true},
+                                                               {ID_SIMULTANEOUS_1, false},
+                                                               {ID_SIMULTANEOUS_CORES, false},
+                                                               {ID_ASPECT_16_9, true},
+                                                               {ID_EXIT, true},
+                                                               {ID_ABOUT, true}};
+    EXPECT_EQ(reachable({ID_ADD_VIDEO, ID_REMOVE_VIDEO, ID_CONVERT, ID_STOP_CONVERSION,
+                         IDC_AVI_TO_WMV, IDC_WMV_TO_AVI, IDC_LIST},
+                        false),
+              runningButtons);
+    EXPECT_EQ(
+        reachable({ID_ADD_VIDEO, ID_ADD_FOLDER, ID_REMOVE_VIDEO, ID_REMOVE_ALL,
+                   ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI, ID_STOP_CONVERSION,
+                   ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_CORES, ID_ASPECT_16_9, ID_EXIT, ID_ABOUT},
+                  true),
+        runningCommands);
+    EXPECT_TRUE(window->TimerEnabled());
+    EXPECT_TRUE(ProgressVisible());
+    EXPECT_EQ(StatusParts(), 3);
+    EXPECT_EQ(StatusText(0), "\"one.avi\" converting");
+    EXPECT_EQ(RowImage(0), kConverting);
+
+    // No way of closing gets through, and the list cannot change under the run.
+    const HWND hwnd = Handle();
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    Menu(ID_EXIT);
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), FALSE);
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_REMOVE_ALL, 0), 0);
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_CONVERT_WMV_TO_AVI, 0), 0);
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_EQ(window->Direction(), ConvertDirection::AviToWmv);
+    EXPECT_TRUE(Checked(IDC_AVI_TO_WMV));
+
+    // The batch label comes from the engine while the run goes.
+    ASSERT_TRUE(PumpUntil([this] { return !StatusText(2).empty(); }));
+    EXPECT_NE(StatusText(2).find(" of 2"), std::string::npos) << StatusText(2);
+
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(window->messages, Strings({kSuccess}));
+    EXPECT_EQ(Column(2), Strings({out + "\\one.wmv", out + "\\two.wmv"}));
+    EXPECT_EQ(RowImage(0), kDone);
+    EXPECT_EQ(RowImage(1), kDone);
+    EXPECT_TRUE(fs::is_regular_file(PathOf(out + "\\one.wmv")));
+    EXPECT_TRUE(fs::is_regular_file(PathOf(out + "\\two.wmv")));
+    EXPECT_FALSE(window->TimerEnabled());
+    EXPECT_FALSE(ProgressVisible());
+    EXPECT_EQ(ProgressPosition(), 0);
+    EXPECT_EQ(StatusParts(), 2);
+    EXPECT_EQ(StatusText(0), "");
+    EXPECT_TRUE(Enabled(IDC_LIST));
+    EXPECT_FALSE(Enabled(ID_STOP_CONVERSION));
+    EXPECT_FALSE(MenuEnabled(ID_STOP_CONVERSION));
+    EXPECT_TRUE(MenuEnabled(ID_ADD_FOLDER));
+    EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(InfoTip(0), one + "\nconverted");
+
+    // The results are one command away.
+    ASSERT_TRUE(MenuEnabled(ID_OPEN_OUTPUT_FOLDER));
+    Menu(ID_OPEN_OUTPUT_FOLDER);
+    EXPECT_EQ(window->opened, std::vector<std::wstring>({W(out)}));
+    // A converted row has nothing to explain.
+    SelectRow(0);
+    EXPECT_FALSE(MenuEnabled(ID_ENCODER_OUTPUT));
+}
+
+TEST_F(RunFixture, AFailedAttemptIsRetriedOnce) {
+    const std::string video = dir.Write("retry.avi",
+                                        "@1 print first try: no luck\\n\n"
+                                        "@1 exit 1\n"
+                                        "output 10\n"
+                                        "exit 0\n");
+    Add({video});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(std::stoi(ReadFile(video + ".count")), 2);
+    EXPECT_EQ(window->messages, Strings({kSuccess}));
+    EXPECT_EQ(RowImage(0), kDone);
+    EXPECT_EQ(Cell(0, 2), out + "\\retry.wmv");
+}
+
+TEST_F(RunFixture, AFailureShowsItsBoxAndTheRowKeepsWhy) {
+    const std::string bad = dir.Write("bad.avi",
+                                      "print Input #0, avi, from 'bad.avi':\\n\n"
+                                      "print bad.avi: Invalid data found when processing input\\n\n"
+                                      "exit 1\n");
+    const std::string good = dir.Write("good.avi", "output 10\nexit 0\n");
+    Add({bad, good});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+
+    // One box for the failed video (after its retry), and the run went on.
+    EXPECT_EQ(window->messages, Strings({"Can't convert \"" + bad + "\".", kSuccess}));
+    EXPECT_EQ(RowImage(0), kFailed);
+    EXPECT_EQ(RowImage(1), kDone);
+    EXPECT_EQ(Cell(0, 2), "");
+    const VideoRow& row = window->Engine().Videos().Row(0);
+    ASSERT_FALSE(row.Reason.empty());
+    EXPECT_EQ(InfoTip(0), bad + "\nfailed: " + row.Reason);
+
+    // Encoder Output, for the failed row only.
+    SelectRow(1);
+    EXPECT_FALSE(MenuEnabled(ID_ENCODER_OUTPUT));
+    SelectRow(0);
+    ASSERT_TRUE(MenuEnabled(ID_ENCODER_OUTPUT));
+    Menu(ID_ENCODER_OUTPUT);
+    const HWND dialog = window->EncoderOutputDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    wchar_t title[256] = {};
+    GetWindowTextW(dialog, title, 256);
+    EXPECT_EQ(std::wstring(title), L"Encoder Output - bad.avi");
+    wchar_t text[8192] = {};
+    GetDlgItemTextW(dialog, IDC_OUTPUT_TEXT, text, 8192);
+    const std::string shown = U(text);
+    EXPECT_EQ(shown.rfind(row.Reason + "\r\n\r\n" + row.EncoderCommand + "\r\n\r\n", 0), 0u)
+        << shown;
+    EXPECT_NE(shown.find("Invalid data found when processing input\r\n"), std::string::npos);
+    EXPECT_NE(row.EncoderCommand.find(bad), std::string::npos);
+
+    // Close hides it; the next row's text replaces the last.
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_FALSE(IsWindowVisible(dialog));
+}
+
+TEST_F(RunFixture, StopEndsTheRunAtOnceAndKeepsWhatWasDone) {
+    const std::string done = dir.Write("done.avi", "output 10\nexit 0\n");
+    const std::string hanging = dir.Write("hanging.avi", "output 5\nhang\n");
+    const std::string waiting = dir.Write("waiting.avi", "output 10\nexit 0\n");
+    Add({done, hanging, waiting});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(PumpUntil([this] { return RowImage(1) == kConverting; }));
+
+    Click(ID_STOP_CONVERSION);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(RowImage(0), kDone);
+    EXPECT_EQ(RowImage(1), kStopped);
+    EXPECT_EQ(RowImage(2), 0);  // never reached: still waiting
+    EXPECT_EQ(window->messages, Strings());
+    EXPECT_EQ(InfoTip(1), hanging + "\nstopped: stopped by the user");
+    // The stopped job's temporary file went with its encoder; the first output stays.
+    EXPECT_EQ(FilesIn(out), Strings({"done.wmv"}));
+    EXPECT_FALSE(ProgressVisible());
+    EXPECT_FALSE(Enabled(ID_STOP_CONVERSION));
+}
+
+TEST_F(RunFixture, EscStopsTheRun) {
+    Add({dir.Write("hanging.avi", "hang\n")});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(PumpUntil([this] { return RowImage(0) == kConverting; }));
+    // The key goes to whatever has the focus; the window's accelerators take it.
+    const HWND focus = GetFocus() ? GetFocus() : Handle();
+    PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(RowImage(0), kStopped);
+    EXPECT_TRUE(FilesIn(out).empty());
+}
+
+TEST_F(RunFixture, AnEncodersEndIsNoticedWithoutTheTimer) {
+    // The fake encoder writes nothing: only the exit watch on its process can
+    // tell the window that it has ended.
+    window->withoutTimer = true;
+    Add({dir.Write("quiet.avi", "sleep 100\noutput 10\nexit 0\n")});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(RowImage(0), kDone);
+    EXPECT_EQ(window->messages, Strings({kSuccess}));
+}
+
+TEST_F(RunFixture, SeveralVideosAtOnceAsChosen) {
+    Menu(ID_SIMULTANEOUS_2);
+    // Each waits for the other to have started: one at a time, neither would
+    // be done before the fake encoder's 30 s wait ran out.
+    const std::string a = dir.File("a.started");
+    const std::string b = dir.File("b.started");
+    Add({dir.Write("a.avi", "pid " + a + "\nwait-file " + b + "\noutput 10\nexit 0\n"),
+         dir.Write("b.avi", "pid " + b + "\nwait-file " + a + "\noutput 10\nexit 0\n")});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(
+        PumpUntil([this] { return RowImage(0) == kConverting && RowImage(1) == kConverting; }));
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(RowImage(0), kDone);
+    EXPECT_EQ(RowImage(1), kDone);
+}
+
+TEST_F(RunFixture, TheEndOfARunAsksForAttentionOnlyFromBehind) {
+    Add({dir.Write("a.avi", "output 10\nexit 0\n")});
+    SetForegroundWindow(Handle());
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_EQ(GetForegroundWindow(), Handle()) << "the window could not be put in front";
+    EXPECT_EQ(window->flashes, std::vector<bool>({false}));
+
+    // The user turns to another window while the video converts: its end
+    // makes the taskbar entry flash.
+    const std::string go = dir.File("go");
+    window->Engine().RemoveAllFiles1Click();
+    Add({dir.Write("b.avi", "wait-file " + go + "\noutput 10\nexit 0\n")});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(Running());
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                       0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    Pump();
+    ASSERT_EQ(GetForegroundWindow(), other);
+    dir.Write("go", "");
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(GetForegroundWindow(), other);
+    EXPECT_EQ(window->flashes, std::vector<bool>({false, true}));
+    DestroyWindow(other);
+}
+
+}  // namespace
+}  // namespace quillon::test
