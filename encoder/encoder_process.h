@@ -5,8 +5,9 @@
 // One object per running encoder; a run may have several at once. Each is
 // started hidden, from an argument vector (no shell), with its standard
 // output and standard error going into one pipe that the front end's thread
-// drains by polling, and with a standard input pipe that is never written. Nothing here ever blocks the caller: reads only take
-// what is already waiting, and the end of the process is learned by asking.
+// drains by polling, and with a standard input pipe that is never written.
+// Nothing here ever blocks the caller: reads only take what is already
+// waiting, and the end of the process is learned by asking.
 //
 // The child is tied to this program: it is killed when the program ends in
 // any way, a SIGKILL included (a parent-death signal on Linux, a job object
