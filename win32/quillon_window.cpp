@@ -266,7 +266,7 @@ bool QuillonWindow::Create(int showCommand) {
         return false;
     }
     // The form's size, in the pixels of the monitor the window is on.
-    RECT frame{0, 0, Scale(606), Scale(440)};
+    RECT frame{0, 0, std::max(Scale(606), ToolbarWidth()), Scale(440)};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -292,6 +292,10 @@ HWND QuillonWindow::Control(int id) const {
 
 int QuillonWindow::Scale(int pixels) const {
     return MulDiv(pixels, static_cast<int>(dpi_), kDefaultDpi);
+}
+
+int QuillonWindow::ToolbarWidth() const {
+    return 4 * buttonWidth_ + Scale(3 + 2 + 251 + 8 + 2 + 3);
 }
 
 void QuillonWindow::CreateControls() {
@@ -350,6 +354,19 @@ void QuillonWindow::ApplyDpi(UINT dpi) {
     }
     if (oldFont) DeleteObject(oldFont);
     if (oldFixed) DeleteObject(oldFixed);
+    // The form's 75 pixels, or what the widest caption needs under its
+    // picture: a wide font would cut "Remove Video" short.
+    const HDC dc = GetDC(hwnd_);
+    const HGDIOBJ previousFont = SelectObject(dc, font_);
+    int widest = 0;
+    for (const ToolButton& button : kToolButtons) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, button.caption, lstrlenW(button.caption), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    SelectObject(dc, previousFont);
+    ReleaseDC(hwnd_, dc);
+    buttonWidth_ = std::max(Scale(75), widest + Scale(14));
 
     for (const ToolButton& button : kToolButtons) {
         // One picture per state of the button: normal, hot, pressed,
@@ -381,14 +398,15 @@ void QuillonWindow::ApplyDpi(UINT dpi) {
     Layout();
 }
 
-// The toolbar strip as the form has it: buttons of 75 x 52, the direction
-// panel of 251 with its radio buttons, a separator before Convert.
+// The toolbar strip as the form has it: buttons of 75 x 52 (wider when a
+// caption needs it), the direction panel of 251 with its radio buttons, a
+// separator before Convert.
 void QuillonWindow::Layout() {
     if (!list_) return;
     RECT client{};
     GetClientRect(hwnd_, &client);
     const int top = Scale(3);
-    const int buttonWidth = Scale(75);
+    const int buttonWidth = buttonWidth_;
     const int buttonHeight = Scale(52);
     const auto place = [this](int id, int x, int y, int width, int height) {
         SetWindowPos(GetDlgItem(hwnd_, id), nullptr, x, y, width, height,

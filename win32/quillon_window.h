@@ -126,6 +126,8 @@ private:
     void CreateControls();
     void ApplyDpi(UINT dpi);
     int Scale(int pixels) const;
+    // The toolbar strip's width, from its left edge to the right of Stop.
+    int ToolbarWidth() const;
     void Layout();
     void LayoutStatusBar();
     LRESULT HandleNotify(const NMHDR& header);
@@ -171,6 +173,7 @@ private:
     HIMAGELIST stateImages_ = nullptr;
     std::map<int, HIMAGELIST> buttonImages_;  // by command
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    int buttonWidth_ = 75;
 
     ConvertDirection direction_ = ConvertDirection::AviToWmv;
     AspectChoice aspect_ = AspectChoice::NoChange;

@@ -44,7 +44,21 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
         GetWindowRect(Control(buttons[i]), &place);
         EXPECT_GT(place.left, left) << U(captions[i]);
         left = place.left;
+        // The whole caption shows, in the button's own font.
+        const HWND button = Control(buttons[i]);
+        const HDC dc = GetDC(button);
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
+        SIZE text{};
+        GetTextExtentPoint32W(dc, captions[i], lstrlenW(captions[i]), &text);
+        ReleaseDC(button, dc);
+        EXPECT_LT(text.cx, place.right - place.left) << U(captions[i]);
     }
+    // The window shows the whole toolbar.
+    RECT client{}, stop{};
+    GetClientRect(Handle(), &client);
+    GetWindowRect(Control(ID_STOP_CONVERSION), &stop);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&stop), 2);
+    EXPECT_LE(stop.right, client.right);
     EXPECT_TRUE(Checked(IDC_AVI_TO_WMV));
     EXPECT_FALSE(Checked(IDC_WMV_TO_AVI));
     EXPECT_TRUE(Enabled(ID_CONVERT));
