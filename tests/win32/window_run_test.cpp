@@ -189,7 +189,16 @@ TEST_F(RunFixture, AFailureShowsItsBoxAndTheRowKeepsWhy) {
     EXPECT_NE(shown.find("Invalid data found when processing input\r\n"), std::string::npos);
     EXPECT_NE(row.EncoderCommand.find(bad), std::string::npos);
 
-    // Close hides it; the next row's text replaces the last.
+    // Copy puts the whole text on the clipboard.
+    SendMessageW(GetDlgItem(dialog, IDC_OUTPUT_COPY), BM_CLICK, 0, 0);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HANDLE copied = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(copied))), std::wstring(text));
+    GlobalUnlock(copied);
+    CloseClipboard();
+
+    // Close hides it.
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_FALSE(IsWindowVisible(dialog));
 }
@@ -223,6 +232,19 @@ TEST_F(RunFixture, EscStopsTheRun) {
     const HWND focus = GetFocus() ? GetFocus() : Handle();
     PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(RowImage(0), kStopped);
+    EXPECT_TRUE(FilesIn(out).empty());
+}
+
+TEST_F(RunFixture, TheEndOfTheSessionStopsTheRun) {
+    Add({dir.Write("hanging.avi", "output 5\nhang\n")});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(PumpUntil([this] { return RowImage(0) == kConverting; }));
+    // Asked first, the window says no; when the session ends all the same,
+    // the encoder goes and so does what it was writing.
+    EXPECT_EQ(SendMessageW(Handle(), WM_QUERYENDSESSION, 0, 0), FALSE);
+    SendMessageW(Handle(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_FALSE(Running());
     EXPECT_EQ(RowImage(0), kStopped);
     EXPECT_TRUE(FilesIn(out).empty());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -372,6 +373,36 @@ TEST_F(WindowTest, TheTipOfAWaitingRowIsItsPath) {
     Click(ID_ADD_VIDEO);
     EXPECT_EQ(InfoTip(0), file);
     EXPECT_NE(ListView_GetExtendedListViewStyle(List()) & LVS_EX_INFOTIP, 0u);
+}
+
+TEST_F(WindowTest, MovingToAMonitorOfTwiceTheDpiScalesTheWindow) {
+    RECT button{};
+    GetWindowRect(Control(ID_CONVERT), &button);
+    const LONG height = button.bottom - button.top;
+    const int column = ListView_GetColumnWidth(List(), 0);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(List(), WM_GETFONT, 0, 0)), sizeof font, &font);
+
+    // What Windows sends when the window lands on a monitor of 192 DPI.
+    RECT suggested{10, 10, 10 + 900, 10 + 700};
+    SendMessageW(Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192),
+                 reinterpret_cast<LPARAM>(&suggested));
+
+    RECT frame{};
+    GetWindowRect(Handle(), &frame);
+    EXPECT_EQ(frame.right - frame.left, 900);
+    EXPECT_EQ(frame.bottom - frame.top, 700);
+    GetWindowRect(Control(ID_CONVERT), &button);
+    EXPECT_EQ(button.bottom - button.top, 2 * height);
+    EXPECT_EQ(ListView_GetColumnWidth(List(), 0), 2 * column);
+    LOGFONTW scaled{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(List(), WM_GETFONT, 0, 0)), sizeof scaled,
+               &scaled);
+    EXPECT_GT(std::abs(scaled.lfHeight), std::abs(font.lfHeight) * 3 / 2);
+    // The state pictures follow.
+    int width = 0, imageHeight = 0;
+    ImageList_GetIconSize(ListView_GetImageList(List(), LVSIL_SMALL), &width, &imageHeight);
+    EXPECT_EQ(width, 32);
 }
 
 TEST_F(WindowTest, ExitClosesTheWindowBetweenRuns) {
