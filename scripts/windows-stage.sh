@@ -26,13 +26,15 @@ wine64=/usr/lib/wine/wine64
 export QUILLON_WINE64="$wine64"
 
 # GoogleTest from Debian's sources, built once per architecture with the
-# same toolchain as the tests.
+# same toolchain as the tests (without GoogleMock: only the POSIX-only run
+# tests use it).
 gtest_for() {
     local arch="$1" prefix="$work/googletest-$1"
     if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
         cmake -S /usr/src/googletest -B "$work/googletest-build-$arch" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" \
-            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF \
+            >/dev/null
         cmake --build "$work/googletest-build-$arch" -j2
         cmake --install "$work/googletest-build-$arch" >/dev/null
     fi
