@@ -267,7 +267,12 @@ bool QuillonWindow::Create(int showCommand) {
     }
     // The form's size, in the pixels of the monitor the window is on.
     RECT frame{0, 0, std::max(Scale(606), ToolbarWidth()), Scale(440)};
-    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    using AdjustForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi =
+        SystemFunction<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+    if (!adjustForDpi || !adjustForDpi(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0, dpi_)) {
+        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    }
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
