@@ -57,7 +57,7 @@ public:
     void ShowMessage(const std::string& text) override;
     // Each row's end and the summary are reported by themselves.
     void ShowJobFailure(int, const std::string&) override {}
-    void ShowRunSucceeded(const std::string&) override {}
+    void ShowRunEnd(const std::string&) override {}
     void SetTimerEnabled(bool enabled) override { timerEnabled_ = enabled; }
     bool TimerEnabled() const override { return timerEnabled_; }
     void WatchEncoderExit(std::intptr_t handle) override;

@@ -113,6 +113,8 @@ AddedPath ConversionEngine::AddVideo(const std::string& path) {
         added.reason = entry.error;
         return added;
     }
+    // Before the change, which the front end hears of at once.
+    summaryShown_ = false;
     videos_.Append(path, FormatFileSize(*entry.size, window_.DecimalSeparator()));
     added.result = AddResult::Added;
     added.row = videos_.Count() - 1;
@@ -170,13 +172,44 @@ void ConversionEngine::DeleteToolButtonClick() {
         window_.ShowMessage(kNoVideoSelected);
         return;
     }
+    summaryShown_ = false;
     videos_.Remove(selected);
     if (!videos_.Empty()) videos_.Select(selected == 0 ? 0 : selected - 1);
 }
 
 void ConversionEngine::RemoveAllFiles1Click() {
     if (RunActive()) return;
+    summaryShown_ = false;
     videos_.Clear();
+}
+
+int ConversionEngine::RemoveConverted() {
+    if (RunActive()) return 0;
+    const auto converted = [](const VideoRow& row) {
+        return row.State == RowState::Done || row.State == RowState::Warned;
+    };
+    const std::vector<VideoRow>& rows = videos_.Rows();
+    if (std::none_of(rows.begin(), rows.end(), converted)) return 0;
+    summaryShown_ = false;
+    return videos_.RemoveIf(converted);
+}
+
+void ConversionEngine::DirectionChanged() {
+    if (RunActive()) return;
+    summaryShown_ = false;
+    if (!videos_.Empty()) videos_.Clear();
+}
+
+ConversionEngine::RowCommands ConversionEngine::CommandsFor(int row) const {
+    RowCommands commands;
+    commands.openOutputFolder = videos_.OutputCount() > 0 && !FolderName_.empty();
+    if (row < 0 || row >= videos_.Count()) return commands;
+    const VideoRow& video = videos_.Row(row);
+    commands.remove = !RunActive();
+    commands.encoderOutput = video.State == RowState::Failed || video.State == RowState::Warned;
+    commands.playOutput = !video.OutputFile().empty();
+    commands.showInFolder = commands.playOutput;
+    return commands;
 }
 
 bool ConversionEngine::SetSimultaneous(int count) {
@@ -274,7 +307,7 @@ std::vector<ConversionEngine::PlannedJob> ConversionEngine::Plan(const std::stri
         if (!skipped) job.output = output.name;
         if (!job.output.empty()) {
             const EncoderCommand command =
-                BuildEncoderCommand(encoder, job.source, job.output, window_.Aspect());
+                BuildEncoderCommand(encoder, job.source, job.output, window_.Aspect(), quality_);
             job.commandLine = command.commandLine;
             job.arguments = command.arguments;
         }
@@ -343,6 +376,7 @@ void ConversionEngine::FillSlots() {
         }
         auto job = std::make_shared<ConversionJob>(row, input, std::move(output.name),
                                                    output.number, Logger());
+        job->SetKeepSourceDate(keepSourceDates_);
         const JobLaunch launch = LaunchJob(job);
         if (launch == JobLaunch::RunEnded) return;
         if (launch == JobLaunch::Failed) JobFinished(row);
@@ -360,7 +394,7 @@ ConversionEngine::JobLaunch ConversionEngine::LaunchJob(const JobPtr& job) {
     window_.SetStatusText(Quoted(FileNamePart(job->Input(), kNativePathStyle)) + " converting");
     window_.ProcessMessages();
     if (stopRequested_) return JobLaunch::RunEnded;
-    switch (job->StartAttempt(EncoderPath_, window_.Aspect())) {
+    switch (job->StartAttempt(EncoderPath_, window_.Aspect(), quality_)) {
         case ConversionJob::Start::Started:
             CommandLine_ = job->CommandLine();
             if (simultaneous_ == 1) window_.SetProgressPosition(0);
@@ -474,7 +508,8 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
 void ConversionEngine::FailJob(ConversionJob& job, const std::string& reason) {
     Log(Quoted(job.Input()) + ": failed: " + reason);
     SetOutcome(job.Row(), RowState::Failed, reason);
-    ShowJobMessage(job.Row(), "Can't convert " + Quoted(job.Input()) + ".");
+    // Kept going past, the failure waits in its row for the end of the run.
+    if (!keepGoing_) ShowJobMessage(job.Row(), "Can't convert " + Quoted(job.Input()) + ".");
 }
 
 void ConversionEngine::SetOutcome(int row, RowState state, const std::string& reason) {
@@ -555,6 +590,18 @@ ConversionEngine::BatchView ConversionEngine::View() const {
     return view;
 }
 
+std::string ConversionEngine::SummaryLabel() const {
+    return summaryShown_ && !RunActive() ? SummaryText(summary_) : std::string();
+}
+
+bool ConversionEngine::StopNeedsConfirmation() const {
+    if (!RunActive()) return false;
+    const auto now = std::chrono::steady_clock::now();
+    return std::any_of(jobs_.begin(), jobs_.end(), [now](const JobPtr& job) {
+        return now - job->AttemptStarted() > kAskBeforeStopAfter;
+    });
+}
+
 RunSummary ConversionEngine::Summary() const {
     RunSummary summary = summary_;
     if (RunActive()) {
@@ -611,7 +658,20 @@ void ConversionEngine::EndRun(RunEnd end, const std::string& reason) {
     summary_.stopped += std::max(0, videos_.Count() - nextRow_);
     nextRow_ = videos_.Count();
     window_.SetTimerEnabled(false);
-    if (end == RunEnd::Finished && producedAny_) window_.ShowRunSucceeded(kRunSucceeded);
+    summary_.end = end;
+    summary_.reason = reason;
+    summary_.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
+    summaryShown_ = true;
+    // A user who is away hears now, not once somebody has closed a box.
+    window_.RunEnding(summary_);
+    if (end == RunEnd::Finished) {
+        if (keepGoing_ && summary_.failed > 0) {
+            window_.ShowRunEnd(FailuresText(summary_));
+        } else if (producedAny_) {
+            window_.ShowRunEnd(kRunSucceeded);
+        }
+    }
     window_.SetProgressPosition(0);
     if (end == RunEnd::Finished) window_.ProcessMessages();
     if (end != RunEnd::CannotStart) {
@@ -620,10 +680,6 @@ void ConversionEngine::EndRun(RunEnd end, const std::string& reason) {
         OutputItemIndex_ = -1;
     }
     ++runGeneration_;
-    summary_.end = end;
-    summary_.reason = reason;
-    summary_.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
     runActive_ = false;
     ending_ = false;
     window_.SetControlsEnabled(true);

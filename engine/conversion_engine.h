@@ -74,6 +74,23 @@ public:
     AddedPath AddVideo(const std::string& path);
     void DeleteToolButtonClick();
     void RemoveAllFiles1Click();
+    // Removes the rows whose video the last run converted (warned ones
+    // too), so that Convert converts only what is left; not during a run.
+    // Returns how many went.
+    int RemoveConverted();
+    // The direction changed: the videos listed are of the other kind, and
+    // the list empties (not during a run, when the direction cannot change).
+    void DirectionChanged();
+
+    // What a row's commands may do now (row -1: no row selected).
+    struct RowCommands {
+        bool remove = false;            // Remove Video: a row, and no run
+        bool encoderOutput = false;     // the row failed or came out short: why
+        bool playOutput = false;        // the row has its output
+        bool showInFolder = false;      // the same: the output's folder
+        bool openOutputFolder = false;  // any row has its output
+    };
+    RowCommands CommandsFor(int row) const;
 
     // A run.
     bool CheckDecoderFiles();
@@ -86,6 +103,24 @@ public:
     RunStart StartRun(const std::string& folder);
     // What to do with a source whose plain output name is taken (default Rename).
     void SetOnExists(OnExists onExists) { onExists_ = onExists; }
+    // Keep going after failures: a video that fails opens no box of its
+    // own (its row keeps the reason) and the run goes on; when the run ends
+    // with failures, one box gives the counts. Off: each failure's box
+    // holds the run until it is closed.
+    void SetKeepGoing(bool keepGoing) { keepGoing_ = keepGoing; }
+    bool KeepGoing() const { return keepGoing_; }
+    // Each output gets its source's modification time.
+    void SetKeepSourceDates(bool keep) { keepSourceDates_ = keep; }
+    bool KeepSourceDates() const { return keepSourceDates_; }
+    void SetQuality(OutputQuality quality) { quality_ = quality; }
+    OutputQuality Quality() const { return quality_; }
+
+    // A video that has been converting this long is work a stop throws
+    // away, and the user is asked first (StopQuestion).
+    static constexpr std::chrono::seconds kAskBeforeStopAfter{5};
+    static constexpr const char* kStopQuestion =
+        "Stop converting? The video being converted now is discarded.";
+    bool StopNeedsConfirmation() const;
 
     // The jobs a run into folder would start, without starting anything:
     // each row's source, its output name (as free now) and the encoder
@@ -156,6 +191,10 @@ public:
     BatchView View() const;
     // The summary of the run in progress or of the one that ended last.
     RunSummary Summary() const;
+    // The last run's summary line (SummaryText) while it still describes
+    // the list: empty during a run, before the first, and once the list or
+    // the direction changed.
+    std::string SummaryLabel() const;
 
     // The conversion state, read-only. The job fields are those of the job
     // started last.
@@ -241,6 +280,10 @@ private:
     int simultaneous_ = 1;
     int simultaneousChoice_ = 1;
     OnExists onExists_ = OnExists::Rename;
+    bool keepGoing_ = false;
+    bool keepSourceDates_ = false;
+    OutputQuality quality_ = OutputQuality::Highest;
+    bool summaryShown_ = false;               // the last run's summary still describes the list
     std::vector<std::uint64_t> sourceBytes_;  // each row's size when the run started
     std::uint64_t finishedBytes_ = 0;
     std::chrono::steady_clock::time_point runStart_;

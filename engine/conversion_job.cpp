@@ -35,7 +35,7 @@ void ConversionJob::Log(const std::string& line) const {
 }
 
 ConversionJob::Start ConversionJob::StartAttempt(const std::string& encoderPath,
-                                                 AspectChoice aspect) {
+                                                 AspectChoice aspect, OutputQuality quality) {
     text_.Reset();
     text_.ExpectSourceEcho(input_);
     percent_ = 0;
@@ -61,10 +61,11 @@ ConversionJob::Start ConversionJob::StartAttempt(const std::string& encoderPath,
         return Start::NotStarted;
     }
     const EncoderCommand command =
-        BuildEncoderCommand(encoderPath, input_, temporary_.Path(), aspect);
+        BuildEncoderCommand(encoderPath, input_, temporary_.Path(), aspect, quality);
     commandLine_ = command.commandLine;
     if (encoder_.Launch(command.arguments, command.commandLine)) {
         lastActivity_ = std::chrono::steady_clock::now();
+        attemptStarted_ = lastActivity_;
         lastOutputSize_ = 0;
         return Start::Started;
     }
@@ -126,6 +127,11 @@ ConversionJob::Verdict ConversionJob::Judge(const std::function<std::string(int)
         temporary_.Remove();
         reason_ = verdict.reason;
         return verdict;
+    }
+    if (keepSourceDate_) {
+        // A date that cannot be kept costs the user nothing of the video.
+        const FileOutcome dated = temporary_.TakeModificationTime(input_);
+        if (!dated) Log("the output keeps the date it was made: " + dated.error);
     }
     const std::string named = temporary_.Commit(name, verdict.reason);
     if (named.empty()) {

@@ -33,7 +33,12 @@ public:
     };
     // Starts an attempt (the first, or the retry): checks the source, makes
     // the temporary file and launches the encoder on it.
-    Start StartAttempt(const std::string& encoderPath, AspectChoice aspect);
+    Start StartAttempt(const std::string& encoderPath, AspectChoice aspect,
+                       OutputQuality quality = OutputQuality::Highest);
+    // A finished output gets its source's modification time.
+    void SetKeepSourceDate(bool keep) { keepSourceDate_ = keep; }
+    // When the attempt in progress started its encoder.
+    std::chrono::steady_clock::time_point AttemptStarted() const { return attemptStarted_; }
 
     // The text the encoder wrote since the last call (empty when none).
     std::string ReadText();
@@ -90,6 +95,8 @@ private:
     std::string commandLine_;
     std::string reason_;
     int percent_ = 0;
+    bool keepSourceDate_ = false;
+    std::chrono::steady_clock::time_point attemptStarted_;
     // The hang watchdog: when the encoder last wrote text or grew its output.
     std::chrono::steady_clock::time_point lastActivity_;
     std::uint64_t lastOutputSize_ = 0;

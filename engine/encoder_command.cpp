@@ -16,8 +16,21 @@ std::string AspectRatio(AspectChoice aspect) {
     return std::string();
 }
 
+std::vector<std::string> QualityArguments(OutputQuality quality) {
+    switch (quality) {
+        case OutputQuality::Balanced:
+            return {"-qscale:v", "4"};
+        case OutputQuality::Smallest:
+            return {"-qscale:v", "10"};
+        case OutputQuality::Highest:
+            break;
+    }
+    return {"-qscale", "0"};
+}
+
 EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::string& input,
-                                   const std::string& output, AspectChoice aspect) {
+                                   const std::string& output, AspectChoice aspect,
+                                   OutputQuality quality) {
     const std::string ratio = AspectRatio(aspect);
     const std::string aspectOption = ratio.empty() ? "" : " -aspect " + ratio;
     EncoderCommand command;
@@ -25,13 +38,18 @@ EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::st
     // begins the next option.
     const std::string sourceOptions = std::string(" -y -nostdin -protocol_whitelist file") +
                                       " -format_whitelist " + kSourceFormats + " -i ";
+    const std::vector<std::string> qualityArguments = QualityArguments(quality);
+    std::string qualityOptions;
+    for (const std::string& argument : qualityArguments) qualityOptions += " " + argument;
     command.commandLine = "\"" + encoderPath + "\"" + sourceOptions + "\"" + input + "\"" + " " +
-                          aspectOption + " -qscale 0 " + "\"" + output + "\"";
+                          aspectOption + qualityOptions + " " + "\"" + output + "\"";
     command.arguments = {encoderPath,           "-y",   "-nostdin",
                          "-protocol_whitelist", "file", "-format_whitelist",
                          kSourceFormats,        "-i",   input};
     if (!ratio.empty()) command.arguments.insert(command.arguments.end(), {"-aspect", ratio});
-    command.arguments.insert(command.arguments.end(), {"-qscale", "0", output});
+    command.arguments.insert(command.arguments.end(), qualityArguments.begin(),
+                             qualityArguments.end());
+    command.arguments.push_back(output);
     return command;
 }
 

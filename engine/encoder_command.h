@@ -10,7 +10,8 @@ namespace quillon {
 // One encoder call, as the display string and as the argument vector that is
 // actually run (without a shell). Both come from the same pieces:
 //   "<encoder>" -y -nostdin -protocol_whitelist file -format_whitelist <formats>
-//       -i "<input>"  [-aspect R] -qscale 0 "<output>"
+//       -i "<input>"  [-aspect R] <quality> "<output>"
+// where <quality> is "-qscale 0" for the highest quality (see QualityArguments).
 //
 // The source is read as a video file and nothing else: a file that is really
 // a playlist, a concat list, a manifest or an image-sequence pattern would
@@ -35,8 +36,14 @@ inline constexpr const char* kSourceFormats =
 // "4:3", "16:10", "16:9", or "" for NoChange.
 std::string AspectRatio(AspectChoice aspect);
 
+// The encoder options of a quality, for either direction: a fixed
+// quantizer, which keeps the quality even across scenes where a bit rate
+// would not.
+std::vector<std::string> QualityArguments(OutputQuality quality);
+
 EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::string& input,
-                                   const std::string& output, AspectChoice aspect);
+                                   const std::string& output, AspectChoice aspect,
+                                   OutputQuality quality = OutputQuality::Highest);
 
 // The encoder's file name, looked for next to the program.
 #ifdef _WIN32

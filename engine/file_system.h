@@ -84,6 +84,9 @@ public:
     // Puts the file's data on the disk (fsync, FlushFileBuffers), whoever
     // wrote it. Fails with the system's reason.
     FileOutcome FlushToDisk();
+    // Gives the file the modification time of the file at source. Fails
+    // with the system's reason.
+    FileOutcome TakeModificationTime(const std::string& source);
     // Lets go of the file and its lock.
     void Close();
 

@@ -125,6 +125,19 @@ FileOutcome HeldFile::FlushToDisk() {
     return FileOutcome{true, {}};
 }
 
+FileOutcome HeldFile::TakeModificationTime(const std::string& source) {
+    if (!IsOpen()) return FileOutcome{false, "the file is not open"};
+    struct stat from {};
+    if (::stat(source.c_str(), &from) != 0) return FileOutcome{false, "stat: " + LastOsErrorText()};
+    // The access time stays the file's own: only the date a file manager
+    // sorts by is the source's.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
+    if (::futimens(static_cast<int>(handle_), times) != 0) {
+        return FileOutcome{false, "futimens: " + LastOsErrorText()};
+    }
+    return FileOutcome{true, {}};
+}
+
 void HeldFile::Close() {
     // Closing the last descriptor of the file also lets go of its lock.
     if (IsOpen()) ::close(static_cast<int>(std::exchange(handle_, kNone)));

@@ -92,6 +92,25 @@ FileOutcome HeldFile::FlushToDisk() {
     return FileOutcome{true, {}};
 }
 
+FileOutcome HeldFile::TakeModificationTime(const std::string& source) {
+    if (!IsOpen()) return FileOutcome{false, "the file is not open"};
+    const HANDLE from = ::CreateFileW(WideFromUtf8(source).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (from == INVALID_HANDLE_VALUE) {
+        return FileOutcome{false, "CreateFileW: " + LastOsErrorText()};
+    }
+    FILETIME written{};
+    const bool read = ::GetFileTime(from, nullptr, nullptr, &written) != FALSE;
+    const std::string readError = read ? std::string() : "GetFileTime: " + LastOsErrorText();
+    ::CloseHandle(from);
+    if (!read) return FileOutcome{false, readError};
+    if (!::SetFileTime(AsHandle(handle_), nullptr, nullptr, &written)) {
+        return FileOutcome{false, "SetFileTime: " + LastOsErrorText()};
+    }
+    return FileOutcome{true, {}};
+}
+
 void HeldFile::Close() {
     // Closing the handle also lets go of its lock.
     if (IsOpen()) ::CloseHandle(AsHandle(std::exchange(handle_, kNone)));

@@ -62,4 +62,19 @@ struct RunSummary {
     std::string reason;  // why a run that did not finish ended: the system's words
 };
 
+// A length of time as a person reads it: "42 s", "2 min 3 s", "1 h 5 min"
+// (whole seconds, rounded down; under an hour to the second, over it to
+// the minute).
+std::string ElapsedText(double seconds);
+
+// The line that sums up a run once it is over, for a status panel:
+// "5 converted · 1 failed · 2 min 3 s". Converted counts the warned rows
+// too, which also say so ("1 short"); failed, stopped and skipped show
+// only when there are any.
+std::string SummaryText(const RunSummary& summary);
+
+// The box at the end of a run that went on past its failures:
+// "4 videos converted, 2 failed." and where to read why.
+std::string FailuresText(const RunSummary& summary);
+
 }  // namespace quillon

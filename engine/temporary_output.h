@@ -46,6 +46,12 @@ public:
     bool Exists() const { return !path_.empty(); }
     const std::string& Path() const { return path_; }
 
+    // Gives the file the modification time of source (before Commit, so
+    // that the date reaches the disk with the data).
+    FileOutcome TakeModificationTime(const std::string& source) {
+        return held_.TakeModificationTime(source);
+    }
+
     // Flushes the data to the disk and gives the file the first of candidates
     // that is free, never over anything; the folder is flushed after. Returns
     // the name given, or empty when none could be (the file is then removed

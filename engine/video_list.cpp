@@ -43,6 +43,7 @@ void VideoList::Append(const std::string& path, const std::string& sizeText) {
 
 void VideoList::Remove(int index) {
     if (index < 0 || index >= Count()) return;
+    if (!Row(index).OutputFile().empty()) --outputCount_;
     rows_.erase(rows_.begin() + index);
     // The rows after it moved up: their places in the index change.
     Reindex();
@@ -60,9 +61,39 @@ void VideoList::Remove(int index) {
     }
 }
 
+void VideoList::RemoveRows(const std::vector<int>& indexes) {
+    if (indexes.empty()) return;
+    std::vector<VideoRow> kept;
+    kept.reserve(rows_.size() - indexes.size());
+    const int before = selected_;
+    int selected = selected_;
+    std::size_t next = 0;
+    for (int i = 0; i < Count(); ++i) {
+        if (next < indexes.size() && indexes[next] == i) {
+            ++next;
+            if (!Row(i).OutputFile().empty()) --outputCount_;
+            if (i == before) selected = -1;
+            continue;
+        }
+        if (i == before) selected = static_cast<int>(kept.size());
+        kept.push_back(std::move(rows_[static_cast<std::size_t>(i)]));
+    }
+    rows_ = std::move(kept);
+    Reindex();
+    selected_ = selected;
+    if (observer_) {
+        // From the last up, so that each index is still the row's own when told.
+        for (auto index = indexes.rbegin(); index != indexes.rend(); ++index) {
+            observer_->RowRemoved(*index);
+        }
+        if (selected_ != before) observer_->SelectionChanged(selected_);
+    }
+}
+
 void VideoList::Clear() {
     rows_.clear();
     index_.clear();
+    outputCount_ = 0;
     const int before = selected_;
     selected_ = -1;
     if (observer_) {
@@ -73,11 +104,14 @@ void VideoList::Clear() {
 
 void VideoList::SetOutputFile(int index, const std::string& output) {
     if (index < 0 || index >= Count()) return;
-    rows_[static_cast<std::size_t>(index)].SubItems[1] = output;
+    std::string& file = rows_[static_cast<std::size_t>(index)].SubItems[1];
+    outputCount_ += (file.empty() ? 0 : -1) + (output.empty() ? 0 : 1);
+    file = output;
     if (observer_) observer_->RowChanged(index);
 }
 
 void VideoList::ClearOutputFiles() {
+    outputCount_ = 0;
     for (int i = 0; i < Count(); ++i) {
         VideoRow& row = rows_[static_cast<std::size_t>(i)];
         if (row.SubItems[1].empty() && row.State == RowState::Waiting) continue;

@@ -58,6 +58,19 @@ public:
 
     void Append(const std::string& path, const std::string& sizeText);
     void Remove(int index);
+    // Removes every row that pred picks, at once; returns how many went.
+    // The selection follows its row, or is cleared with it.
+    template <typename Pred>
+    int RemoveIf(Pred pred) {
+        std::vector<int> doomed;
+        for (int i = 0; i < Count(); ++i) {
+            if (pred(Row(i))) doomed.push_back(i);
+        }
+        RemoveRows(doomed);
+        return static_cast<int>(doomed.size());
+    }
+    // How many rows have an output file.
+    int OutputCount() const { return outputCount_; }
     void Clear();
     void SetOutputFile(int index, const std::string& output);
     // Empties every row's output file, and makes each a waiting video again.
@@ -72,11 +85,14 @@ public:
 private:
     static std::size_t Hash(const std::string& path);
     void Reindex();
+    // Removes the rows at indexes (ascending) in one pass.
+    void RemoveRows(const std::vector<int>& indexes);
 
     std::vector<VideoRow> rows_;
     // Each row's place by the hash of its source path (not the path again).
     std::unordered_multimap<std::size_t, int> index_;
     int selected_ = -1;
+    int outputCount_ = 0;
     VideoListObserver* observer_ = nullptr;
 };
 

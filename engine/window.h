@@ -36,14 +36,15 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
 
     // The box about one row that failed ("Can't convert ..."), and the box
-    // at the end of a run that made outputs ("Success conversion, ...").
-    // A window shows them as any box; a front end that reports each row and
-    // the summary by itself may leave them out.
+    // at the end of a run ("Success conversion, ...", or the counts of a run
+    // that kept going past failures). A window shows them as any box (the
+    // row's reason beside the first, where it can); a front end that reports
+    // each row and the summary by itself may leave them out.
     virtual void ShowJobFailure(int row, const std::string& text) {
         (void)row;
         ShowMessage(text);
     }
-    virtual void ShowRunSucceeded(const std::string& text) { ShowMessage(text); }
+    virtual void ShowRunEnd(const std::string& text) { ShowMessage(text); }
 
     // ---- The clock of a run -------------------------------------------------
 
@@ -95,6 +96,11 @@ public:
     }
     // A row of the run has its outcome (see RowOutcome in the row).
     virtual void RowEnded(int row) { (void)row; }
+    // The run is over and nothing of it runs any more; the end box (if any)
+    // has not opened yet. The moment to tell a user who is away (a desktop
+    // notification, the taskbar), who would otherwise hear only once
+    // somebody closed the box.
+    virtual void RunEnding(const RunSummary& summary) { (void)summary; }
     // The run is over, whichever way it ended; after SetControlsEnabled(true).
     virtual void RunEnded(const RunSummary& summary) { (void)summary; }
 };

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "desktop_open.h"
 #include "paths.h"
 #include "run_end_notice.h"
 #include "ui_quillon_form.h"
@@ -91,7 +92,30 @@ constexpr const char* kEngineContext = "quillon::ConversionEngine";
     QT_TRANSLATE_NOOP("quillon::ConversionEngine", "Can't start convert process."),
     QT_TRANSLATE_NOOP("quillon::ConversionEngine",
                       "Success conversion, output videos save in output folder."),
+    QT_TRANSLATE_NOOP("quillon::ConversionEngine",
+                      "Stop converting? The video being converted now is discarded."),
 };
+
+// The remembered quality's words, which stay readable in the settings file.
+constexpr std::pair<OutputQuality, const char*> kQualityNames[] = {
+    {OutputQuality::Highest, "highest"},
+    {OutputQuality::Balanced, "balanced"},
+    {OutputQuality::Smallest, "smallest"},
+};
+
+OutputQuality QualityFromName(const QString& name) {
+    for (const auto& [quality, word] : kQualityNames) {
+        if (name == QLatin1String(word)) return quality;
+    }
+    return OutputQuality::Highest;
+}
+
+const char* QualityName(OutputQuality quality) {
+    for (const auto& [value, word] : kQualityNames) {
+        if (value == quality) return word;
+    }
+    return "highest";
+}
 
 QString EngineText(const std::string& text) {
     return QCoreApplication::translate(kEngineContext, text.c_str());
@@ -117,14 +141,15 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     EnsureResources();
     ui_->setupUi(this);
     setWindowTitle(QString::fromUtf8(kTitle));
-    ui_->QuillonHomePage1->setText(tr("HomePage - ") + QString::fromUtf8(kProductAddress));
+    ui_->QuillonHomePage1->setText(tr("&HomePage - ") + QString::fromUtf8(kProductAddress));
 
     model_ = std::make_unique<VideoListModel>(engine_.Videos());
     ui_->ListView->setModel(model_.get());
     engine_.SetVideoListObserver(model_.get());
     QHeaderView* header = ui_->ListView->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setStretchLastSection(false);
+    // The output column takes what the window gives beyond the others.
+    header->setStretchLastSection(true);
     ui_->ListView->setColumnWidth(VideoListModel::FileNameColumn, 240);
     ui_->ListView->setColumnWidth(VideoListModel::FileSizeColumn, 80);
     ui_->ListView->setColumnWidth(VideoListModel::OutputFileColumn, 240);
@@ -142,11 +167,32 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     ui_->ListView->viewport()->installEventFilter(this);
     // A row's own commands, on its context menu too.
     ui_->ListView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ui_->ListView->addAction(ui_->EncoderOutput1);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    ui_->ListView->addActions(
+        {ui_->PlayOutput1, ui_->ShowInFolder1, ui_->EncoderOutput1, separator, ui_->RemoveFile1});
+    // Delete and Backspace remove the selected row, but only where rows are:
+    // on the list (and its context menu).
+    ui_->RemoveFile1->setShortcuts(
+        {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)});
+    ui_->RemoveFile1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    ui_->ConvertToolButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     endNotice_ = new RunEndNotice(this);
+    opener_ = new DesktopOpener(this);
 
     ConnectHandlers();
-    ApplySimultaneous(QSettings().value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
+    QSettings settings;
+    ApplySimultaneous(settings.value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
+    ApplyQuality(QualityFromName(settings.value(QString::fromUtf8(kQualityKey)).toString()));
+    ui_->KeepGoing1->setChecked(settings.value(QString::fromUtf8(kKeepGoingKey), false).toBool());
+    engine_.SetKeepGoing(ui_->KeepGoing1->isChecked());
+    ui_->KeepSourceDates1->setChecked(
+        settings.value(QString::fromUtf8(kKeepSourceDatesKey), false).toBool());
+    engine_.SetKeepSourceDates(ui_->KeepSourceDates1->isChecked());
+    // Convert and Stop live on the toolbar: the window is never narrower
+    // than the toolbar's buttons, which would otherwise go behind its
+    // overflow button.
+    setMinimumWidth(ui_->ToolBar->sizeHint().width());
 
     engine_.FormCreate(
         // Native separators: the engine splits paths by the platform's own rules.
@@ -205,6 +251,17 @@ void TQuillonForm::ConnectHandlers() {
             &TQuillonForm::DeleteToolButtonClick);
     connect(ui_->RemoveFile1, &QAction::triggered, this, &TQuillonForm::DeleteToolButtonClick);
     connect(ui_->RemoveAllFiles1, &QAction::triggered, this, &TQuillonForm::RemoveAllFiles1Click);
+    connect(ui_->RemoveConverted1, &QAction::triggered, this, &TQuillonForm::RemoveConverted1Click);
+    connect(ui_->PlayOutput1, &QAction::triggered, this, &TQuillonForm::PlayOutput1Click);
+    connect(ui_->ShowInFolder1, &QAction::triggered, this, &TQuillonForm::ShowInFolder1Click);
+    connect(ui_->ListView, &QAbstractItemView::doubleClicked, this,
+            &TQuillonForm::ListViewDoubleClick);
+    connect(ui_->KeepGoing1, &QAction::triggered, this, &TQuillonForm::KeepGoing1Click);
+    connect(ui_->KeepSourceDates1, &QAction::triggered, this, &TQuillonForm::KeepSourceDates1Click);
+    for (QAction* item : {ui_->QualityHighest1, ui_->QualityBalanced1, ui_->QualitySmallest1}) {
+        connect(item, &QAction::triggered, this, [this, item] { QualityMenuItemClick(item); });
+    }
+    connect(opener_, &DesktopOpener::failed, this, &TQuillonForm::OpenFailed);
     connect(ui_->ConvertToolButton, &QToolButton::clicked, this,
             &TQuillonForm::ConvertToolButtonClick);
     connect(ui_->StopToolButton, &QToolButton::clicked, this, &TQuillonForm::StopConversion1Click);
@@ -238,6 +295,12 @@ void TQuillonForm::ConnectHandlers() {
     connect(model_.get(), &QAbstractItemModel::rowsInserted, this,
             &TQuillonForm::UpdateRowCommands);
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &TQuillonForm::UpdateRowCommands);
+    // A summary no longer describes a list that changed.
+    connect(model_.get(), &QAbstractItemModel::rowsRemoved, this,
+            &TQuillonForm::UpdateSummaryPanel);
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this,
+            &TQuillonForm::UpdateSummaryPanel);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, &TQuillonForm::UpdateSummaryPanel);
 
     // Logging off or shutting down is refused during a run, as closing is.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -253,7 +316,8 @@ void TQuillonForm::ConnectHandlers() {
 // ---- Window operations ------------------------------------------------------
 
 void TQuillonForm::SetControlsEnabled(bool value) {
-    ui_->ListView->setEnabled(value);
+    // The list stays enabled during a run, so that it scrolls and follows
+    // the run; the commands that would change it are the ones disabled.
     ui_->AddToolButton->setEnabled(value);
     ui_->DeleteToolButton->setEnabled(value);
     ui_->ConvertToolButton->setEnabled(value);
@@ -262,7 +326,8 @@ void TQuillonForm::SetControlsEnabled(bool value) {
     // The menu twins of the list and direction commands follow them: a run
     // addresses rows by position, so the list must not change under it.
     for (QAction* command : {ui_->AddFile1, ui_->AddFolder1, ui_->RemoveFile1, ui_->RemoveAllFiles1,
-                             ui_->ConvertAVItoWMV1, ui_->ConvertWMVtoAVI1}) {
+                             ui_->RemoveConverted1, ui_->ConvertAVItoWMV1, ui_->ConvertWMVtoAVI1,
+                             ui_->QualityHighest1, ui_->QualityBalanced1, ui_->QualitySmallest1}) {
         command->setEnabled(value);
     }
     // Stop is there exactly while a run is; the number of jobs is the run's.
@@ -272,8 +337,10 @@ void TQuillonForm::SetControlsEnabled(bool value) {
          {ui_->Simultaneous1, ui_->Simultaneous2, ui_->Simultaneous4, ui_->SimultaneousCores}) {
         item->setEnabled(value);
     }
-    ui_->BatchPanel->setVisible(!value);
-    if (!value) ui_->BatchPanel->clear();
+    if (!value) {
+        ui_->BatchPanel->clear();
+        ui_->BatchPanel->show();
+    }
     SetBusy(false);
     if (value) {
         if (overrideCursorSet_) {
@@ -291,9 +358,27 @@ void TQuillonForm::SetControlsEnabled(bool value) {
     }
 }
 
-void TQuillonForm::RunEnded(const RunSummary& summary) {
+void TQuillonForm::JobStarted(int row) {
+    // The list follows the run: the job started last is in sight.
+    ui_->ListView->scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void TQuillonForm::RunEnding(const RunSummary& summary) {
+    // Before any end box: a user who is away hears of the end now.
     endNotice_->HideProgress();
     NotifyRunEnded(summary.converted + summary.warned, summary.failed);
+}
+
+void TQuillonForm::RunEnded(const RunSummary&) {
+    UpdateSummaryPanel();
+    UpdateRowCommands();
+}
+
+void TQuillonForm::UpdateSummaryPanel() {
+    if (engine_.RunActive()) return;
+    const std::string label = engine_.SummaryLabel();
+    ui_->BatchPanel->setText(QString::fromStdString(label));
+    ui_->BatchPanel->setVisible(!label.empty());
 }
 
 bool TQuillonForm::ConvertEnabled() const {
@@ -302,13 +387,39 @@ bool TQuillonForm::ConvertEnabled() const {
 }
 
 void TQuillonForm::ShowMessage(const std::string& text) {
+    ShowBox(text, QString());
+}
+
+void TQuillonForm::ShowJobFailure(int row, const std::string& text) {
+    // The row's reason under the fixed words: a box that holds the run
+    // should at least say why.
+    const QString reason = row >= 0 && row < engine_.Videos().Count()
+                               ? QString::fromStdString(engine_.Videos().Row(row).Reason)
+                               : QString();
+    ShowBox(text, reason);
+}
+
+void TQuillonForm::ShowBox(const std::string& text, const QString& detail) {
     CentredMessageBox box(this);
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(QString::fromUtf8(kTitle));
     box.setTextFormat(Qt::PlainText);
     box.setText(EngineText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (!detail.isEmpty()) box.setInformativeText(detail);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+bool TQuillonForm::AskYesNo(const QString& question) {
+    CentredMessageBox box(this);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QString::fromUtf8(kTitle));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void TQuillonForm::ProcessMessages() {
@@ -412,11 +523,22 @@ QString TQuillonForm::ChooseVideoFolder(const QString& start) {
 }
 
 void TQuillonForm::OpenHomePage(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+    opener_->Open(url);
 }
 
 void TQuillonForm::OpenFolder(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+    opener_->Open(url);
+}
+
+void TQuillonForm::OpenFile(const QUrl& url) {
+    opener_->Open(url);
+}
+
+void TQuillonForm::OpenFailed(const QUrl& url, const QString& reason) {
+    const QString what =
+        url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    qCWarning(lcRun).noquote() << "cannot open" << what << ":" << reason;
+    ShowMessage(tr("Can't open \"%1\": %2.").arg(what, reason).toStdString());
 }
 
 bool TQuillonForm::FormCloseQuery() const {
@@ -565,12 +687,11 @@ void TQuillonForm::OpenOutputFolder1Click() {
 }
 
 void TQuillonForm::UpdateRowCommands() {
-    const std::vector<VideoRow>& rows = engine_.Videos().Rows();
-    ui_->OpenOutputFolder1->setEnabled(std::any_of(
-        rows.begin(), rows.end(), [](const VideoRow& row) { return !row.OutputFile().empty(); }));
-    const int selected = engine_.Videos().Selected();
-    const RowState state = selected >= 0 ? engine_.Videos().Row(selected).State : RowState::Waiting;
-    ui_->EncoderOutput1->setEnabled(state == RowState::Failed || state == RowState::Warned);
+    const ConversionEngine::RowCommands commands = engine_.CommandsFor(engine_.Videos().Selected());
+    ui_->OpenOutputFolder1->setEnabled(commands.openOutputFolder);
+    ui_->EncoderOutput1->setEnabled(commands.encoderOutput);
+    ui_->PlayOutput1->setEnabled(commands.playOutput);
+    ui_->ShowInFolder1->setEnabled(commands.showInFolder);
 }
 
 void TQuillonForm::EncoderOutput1Click() {
@@ -638,11 +759,72 @@ void TQuillonForm::RemoveAllFiles1Click() {
     engine_.RemoveAllFiles1Click();
 }
 
+void TQuillonForm::RemoveConverted1Click() {
+    engine_.RemoveConverted();
+}
+
+void TQuillonForm::PlayOutput1Click() {
+    const int selected = engine_.Videos().Selected();
+    if (!engine_.CommandsFor(selected).playOutput) return;
+    OpenFile(
+        QUrl::fromLocalFile(QString::fromStdString(engine_.Videos().Row(selected).OutputFile())));
+}
+
+void TQuillonForm::ShowInFolder1Click() {
+    const int selected = engine_.Videos().Selected();
+    if (!engine_.CommandsFor(selected).showInFolder) return;
+    OpenFolder(QUrl::fromLocalFile(
+        QFileInfo(QString::fromStdString(engine_.Videos().Row(selected).OutputFile()))
+            .absolutePath()));
+}
+
+void TQuillonForm::ListViewDoubleClick(const QModelIndex& index) {
+    if (!index.isValid() || !engine_.CommandsFor(index.row()).playOutput) return;
+    engine_.SelectVideo(index.row());
+    PlayOutput1Click();
+}
+
+void TQuillonForm::KeepGoing1Click(bool checked) {
+    engine_.SetKeepGoing(checked);
+    QSettings().setValue(QString::fromUtf8(kKeepGoingKey), checked);
+}
+
+void TQuillonForm::KeepSourceDates1Click(bool checked) {
+    engine_.SetKeepSourceDates(checked);
+    QSettings().setValue(QString::fromUtf8(kKeepSourceDatesKey), checked);
+}
+
+void TQuillonForm::QualityMenuItemClick(QAction* chosen) {
+    const OutputQuality quality = chosen == ui_->QualityBalanced1   ? OutputQuality::Balanced
+                                  : chosen == ui_->QualitySmallest1 ? OutputQuality::Smallest
+                                                                    : OutputQuality::Highest;
+    if (ApplyQuality(quality)) {
+        QSettings().setValue(QString::fromUtf8(kQualityKey),
+                             QString::fromUtf8(QualityName(quality)));
+    }
+}
+
+bool TQuillonForm::ApplyQuality(OutputQuality quality) {
+    // A run's outputs share one quality: the menu is disabled during a run.
+    const bool applied = !engine_.RunActive();
+    if (applied) engine_.SetQuality(quality);
+    const OutputQuality marking = engine_.Quality();
+    ui_->QualityHighest1->setChecked(marking == OutputQuality::Highest);
+    ui_->QualityBalanced1->setChecked(marking == OutputQuality::Balanced);
+    ui_->QualitySmallest1->setChecked(marking == OutputQuality::Smallest);
+    return applied;
+}
+
 void TQuillonForm::ConvertToolButtonClick() {
     engine_.ConvertToolButtonClick();
 }
 
 void TQuillonForm::StopConversion1Click() {
+    // Minutes of work on the video in progress are not thrown away on one
+    // stray key press; the run goes on while the question is open.
+    if (engine_.StopNeedsConfirmation() && !AskYesNo(EngineText(ConversionEngine::kStopQuestion))) {
+        return;
+    }
     engine_.StopConversion();
 }
 
@@ -683,7 +865,8 @@ void TQuillonForm::EndProgram() {
 void TQuillonForm::AVItoWMVRadioButtonClick(bool checked) {
     // Both buttons report each change; the one that became checked acts.
     if (!checked) return;
-    if (!engine_.Videos().Empty()) engine_.RemoveAllFiles1Click();
+    engine_.DirectionChanged();
+    UpdateSummaryPanel();
     SyncDirectionMarks();
 }
 

@@ -34,6 +34,7 @@ class QDialog;
 class QEvent;
 class QMenu;
 class QMimeData;
+class QModelIndex;
 
 namespace Ui {
 class TQuillonForm;
@@ -41,6 +42,7 @@ class TQuillonForm;
 
 namespace quillon {
 
+class DesktopOpener;
 class RunEndNotice;
 class VideoListModel;
 
@@ -84,6 +86,11 @@ public:
     // The remembered number of simultaneous conversions: 1, 2, 4, or 0 for
     // one per core.
     static constexpr const char* kSimultaneousKey = "SimultaneousConversions";
+    // The other remembered options: true/false, and "highest", "balanced"
+    // or "smallest".
+    static constexpr const char* kKeepGoingKey = "KeepGoingAfterFailures";
+    static constexpr const char* kKeepSourceDatesKey = "KeepSourceDates";
+    static constexpr const char* kQualityKey = "OutputQuality";
 
     // Adds videos as if chosen in the open dialog, in order: each file goes
     // through the engine's add; a folder adds its videos (AddFolder). Used
@@ -106,6 +113,7 @@ public:
     // A run is active exactly while the Convert button is disabled.
     bool ConvertEnabled() const;
     void ShowMessage(const std::string& text) override;
+    void ShowJobFailure(int row, const std::string& text) override;
     void ProcessMessages() override;
     int ProgressPosition() const;
     int ProgressMin() const override;
@@ -122,6 +130,8 @@ public:
     void StopWatchingEncoderExit(std::intptr_t handle) override;
     void LogRun(const std::string& line) override;
     void RequestTick() override;
+    void JobStarted(int row) override;
+    void RunEnding(const RunSummary& summary) override;
     void RunEnded(const RunSummary& summary) override;
 
 protected:
@@ -132,10 +142,18 @@ protected:
                                          int& filterIndex);
     // Asks for a folder whose videos to add, starting at start. Empty: cancelled.
     virtual QString ChooseVideoFolder(const QString& start);
+    // A box with an OK button: text, and below it detail when there is one.
+    virtual void ShowBox(const std::string& text, const QString& detail);
+    // Asks a question with Yes and No, No the default; true for Yes.
+    virtual bool AskYesNo(const QString& question);
     // Shows a web page in the user's browser.
     virtual void OpenHomePage(const QUrl& url);
     // Shows a local folder in the desktop's file manager.
     virtual void OpenFolder(const QUrl& url);
+    // Opens a local file with the desktop's program for it (a player).
+    virtual void OpenFile(const QUrl& url);
+    // Something could not be opened: a box says what, and why.
+    void OpenFailed(const QUrl& url, const QString& reason);
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -151,6 +169,13 @@ private:
     void OpenOutputFolder1Click();
     void DeleteToolButtonClick();
     void RemoveAllFiles1Click();
+    void RemoveConverted1Click();
+    void PlayOutput1Click();
+    void ShowInFolder1Click();
+    void ListViewDoubleClick(const QModelIndex& index);
+    void KeepGoing1Click(bool checked);
+    void KeepSourceDates1Click(bool checked);
+    void QualityMenuItemClick(QAction* chosen);
     void ConvertToolButtonClick();
     void StopConversion1Click();
     void SimultaneousMenuItemClick(QAction* chosen);
@@ -165,6 +190,10 @@ private:
     // Puts the Simultaneous menu's choice (1, 2, 4; 0: one per core) in force
     // and marks it; false while a run is active.
     bool ApplySimultaneous(int choice);
+    // Puts a quality in force and marks it; false while a run is active.
+    bool ApplyQuality(OutputQuality quality);
+    // The batch panel shows the last run's summary while it describes the list.
+    void UpdateSummaryPanel();
     // Adds paths through the engine; what could not be added goes to the log.
     void AddPaths(const QStringList& paths);
 
@@ -198,6 +227,7 @@ private:
     ConversionEngine engine_{*this};
     std::unique_ptr<VideoListModel> model_;
     RunEndNotice* endNotice_ = nullptr;  // owned by this window as its Qt parent
+    DesktopOpener* opener_ = nullptr;    // the same
     QDialog* encoderOutput_ = nullptr;   // made on first use; a child of this window
     int progressValue_ = 0;              // the bar's position, kept while it shows busy
     bool busyShown_ = false;

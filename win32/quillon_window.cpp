@@ -876,7 +876,8 @@ std::string QuillonWindow::DecimalSeparator() const {
     return Utf8FromWide(separator);
 }
 
-void QuillonWindow::RunEnded(const RunSummary&) {
+void QuillonWindow::RunEnding(const RunSummary&) {
+    // Before any end box: a user who is away hears of the end now.
     SetTaskbarProgress(TBPF_NOPROGRESS, 0);
     FlashIfInBackground();
 }

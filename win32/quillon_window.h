@@ -101,7 +101,7 @@ public:
     void SetProgressPosition(int position) override;
     void SetStatusText(const std::string& text) override;
     std::string DecimalSeparator() const override;
-    void RunEnded(const RunSummary& summary) override;
+    void RunEnding(const RunSummary& summary) override;
 
 protected:
     // The dialogs and the shell, which tests replace with answers.

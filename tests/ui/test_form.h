@@ -41,21 +41,37 @@ public:
     bool realFolderDialog = false;
     std::vector<std::string> folderRequests;  // "title|start folder"
 
-    // Message boxes: recorded; shown for real only when asked.
+    // Message boxes: recorded (the text, and the detail under it, empty
+    // when none); shown for real only when asked.
     bool realMessageBoxes = false;
     std::vector<std::string> messages;
+    std::vector<QString> messageDetails;
+
+    // Yes/No questions: recorded, and answered with answerYes.
+    bool answerYes = false;
+    QStringList questions;
 
     // Add Folder's chooser: the folder the user picks (empty: cancel), and
     // the folder each request started at.
     QString videoFolderToChoose;
     QStringList videoFolderRequests;
 
+    // What was handed to the desktop to open; with realOpening, the real
+    // opener runs too.
     std::vector<QUrl> openedUrls;
     std::vector<QUrl> openedFolders;
+    std::vector<QUrl> openedFiles;
+    bool realOpening = false;
 
-    void ShowMessage(const std::string& text) override {
+    void ShowBox(const std::string& text, const QString& detail) override {
         messages.push_back(text);
-        if (realMessageBoxes) TQuillonForm::ShowMessage(text);
+        messageDetails.push_back(detail);
+        if (realMessageBoxes) TQuillonForm::ShowBox(text, detail);
+    }
+
+    bool AskYesNo(const QString& question) override {
+        questions.append(question);
+        return answerYes;
     }
 
     bool SelectFolder(const std::string& title, std::string& folder) override {
@@ -90,8 +106,18 @@ protected:
         return videoFolderToChoose;
     }
 
-    void OpenHomePage(const QUrl& url) override { openedUrls.push_back(url); }
-    void OpenFolder(const QUrl& url) override { openedFolders.push_back(url); }
+    void OpenHomePage(const QUrl& url) override {
+        openedUrls.push_back(url);
+        if (realOpening) TQuillonForm::OpenHomePage(url);
+    }
+    void OpenFolder(const QUrl& url) override {
+        openedFolders.push_back(url);
+        if (realOpening) TQuillonForm::OpenFolder(url);
+    }
+    void OpenFile(const QUrl& url) override {
+        openedFiles.push_back(url);
+        if (realOpening) TQuillonForm::OpenFile(url);
+    }
 };
 
 }  // namespace quillon::test

@@ -74,7 +74,7 @@ TEST_F(TranslationTest, EveryShownTextAsksTheTranslator) {
         EXPECT_TRUE(Marked(header)) << header.toStdString();
     }
     EXPECT_EQ(form->Find<QAction>("QuillonHomePage1")->text(),
-              "[HomePage - ]www.quillon.example.com");
+              "[&HomePage - ]www.quillon.example.com");
 
     // The open dialog's filters.
     QTest::mouseClick(form->Find<QToolButton>("AddToolButton"), Qt::LeftButton);

@@ -68,10 +68,10 @@ protected:
             state.emplace_back(name, form->Find<QWidget>(name)->isEnabled());
         }
         for (const char* name :
-             {"AddFile1", "AddFolder1", "RemoveFile1", "RemoveAllFiles1", "ConvertAVItoWMV1",
-              "ConvertWMVtoAVI1", "StopConversion1", "Simultaneous1", "SimultaneousCores",
-              "NoChangeMenuItem", "RatioMenuItem1", "RatioMenuItem2", "RatioMenuItem3", "Exit1",
-              "QuillonHomePage1", "About1"}) {
+             {"AddFile1", "AddFolder1", "RemoveFile1", "RemoveAllFiles1", "RemoveConverted1",
+              "ConvertAVItoWMV1", "ConvertWMVtoAVI1", "QualityBalanced1", "StopConversion1",
+              "Simultaneous1", "SimultaneousCores", "NoChangeMenuItem", "RatioMenuItem1",
+              "RatioMenuItem2", "RatioMenuItem3", "Exit1", "QuillonHomePage1", "About1"}) {
             state.emplace_back(name, form->Find<QAction>(name)->isEnabled());
         }
         return state;
@@ -79,7 +79,8 @@ protected:
 
     static std::vector<std::pair<std::string, bool>> Expected(bool running) {
         const bool idle = !running;
-        return {{"ListView", idle},
+        // The list scrolls and follows the run; what would change it is locked.
+        return {{"ListView", true},
                 {"AddToolButton", idle},
                 {"DeleteToolButton", idle},
                 {"ConvertToolButton", idle},
@@ -90,8 +91,10 @@ protected:
                 {"AddFolder1", idle},
                 {"RemoveFile1", idle},
                 {"RemoveAllFiles1", idle},
+                {"RemoveConverted1", idle},
                 {"ConvertAVItoWMV1", idle},
                 {"ConvertWMVtoAVI1", idle},
+                {"QualityBalanced1", idle},
                 {"StopConversion1", running},
                 {"Simultaneous1", idle},
                 {"SimultaneousCores", idle},
@@ -350,9 +353,17 @@ TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     const QRect bar = InWindow(Find<QWidget>("ProgressBar"));
     EXPECT_GT(InWindow(batch).left(), bar.right()) << "after the progress bar";
     ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_FALSE(batch->isVisible());
+    // The run's summary stays, until the list changes.
+    EXPECT_TRUE(batch->isVisible());
+    EXPECT_TRUE(batch->text().startsWith(
+        QStringLiteral("2 converted \u00b7 1 short \u00b7 1 failed \u00b7 ")))
+        << batch->text().toStdString();
 
     const ConversionEngine& engine = form->Engine();
+    // The failure's box says why under its fixed words.
+    ASSERT_EQ(form->messages.size(), 2u);
+    EXPECT_EQ(form->messages[0], "Can't convert \"" + dir.Path() + "/bad.wmv\".");
+    EXPECT_EQ(form->messageDetails[0].toStdString(), engine.Videos().Row(1).Reason);
     EXPECT_EQ(engine.Videos().Row(0).State, RowState::Done);
     EXPECT_EQ(engine.Videos().Row(1).State, RowState::Failed);
     EXPECT_EQ(engine.Videos().Row(2).State, RowState::Warned);
@@ -389,6 +400,9 @@ TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text->toPlainText());
     form->Engine().SelectVideo(2);
     EXPECT_TRUE(output->isEnabled()) << "a warned row explains itself too";
+
+    Action("RemoveFile1")->trigger();
+    EXPECT_FALSE(batch->isVisible()) << "the summary went with the list it described";
 }
 
 TEST_F(FormRunTest, StopButtonEndsTheRunAndAJobWithoutADurationShowsBusy) {

@@ -95,26 +95,36 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         {"Video1", "RemoveFile1", "&Remove Video", false, false},
         {"Video1", "N2", nullptr, false, false},
         {"Video1", "RemoveAllFiles1", "Remo&ve All Videos", false, false},
+        {"Video1", "RemoveConverted1", "Remove &Converted Videos", false, false},
         {"Video1", "N4", nullptr, false, false},
+        {"Video1", "PlayOutput1", "&Play Output", false, false},
+        {"Video1", "ShowInFolder1", "Show &in Folder", false, false},
         {"Video1", "OpenOutputFolder1", "&Open Output Folder", false, false},
         {"Video1", "EncoderOutput1", "Encoder Ou&tput ...", false, false},
         {"Video1", "N1", nullptr, false, false},
         {"Video1", "Exit1", "&Exit", false, false},
-        {"Convert1", "ConvertAVItoWMV1", "Convert AVI to WMV", true, true},
-        {"Convert1", "ConvertWMVtoAVI1", "Convert WMV to AVI", true, false},
+        {"Convert1", "ConvertAVItoWMV1", "Convert &AVI to WMV", true, true},
+        {"Convert1", "ConvertWMVtoAVI1", "Convert &WMV to AVI", true, false},
         {"Convert1", "N5", nullptr, false, false},
         {"Convert1", "StopConversion1", "&Stop Conversion", false, false},
-        {"OptionsMenuItem", "AspectRatioMenuItem", "Aspect Ratio", false, false},
+        {"OptionsMenuItem", "AspectRatioMenuItem", "&Aspect Ratio", false, false},
+        {"OptionsMenuItem", "QualityMenuItem", "Output &Quality", false, false},
         {"OptionsMenuItem", "SimultaneousMenuItem", "&Simultaneous Conversions", false, false},
-        {"AspectRatioMenuItem", "NoChangeMenuItem", "No Change", true, true},
-        {"AspectRatioMenuItem", "RatioMenuItem1", "4 : 3", true, false},
-        {"AspectRatioMenuItem", "RatioMenuItem2", "16 : 10", true, false},
-        {"AspectRatioMenuItem", "RatioMenuItem3", "16 : 9", true, false},
-        {"SimultaneousMenuItem", "Simultaneous1", "1", true, true},
-        {"SimultaneousMenuItem", "Simultaneous2", "2", true, false},
-        {"SimultaneousMenuItem", "Simultaneous4", "4", true, false},
-        {"SimultaneousMenuItem", "SimultaneousCores", "One per core", true, false},
-        {"Help1", "QuillonHomePage1", "HomePage - www.quillon.example.com", false, false},
+        {"OptionsMenuItem", "N6", nullptr, false, false},
+        {"OptionsMenuItem", "KeepGoing1", "&Keep Going After Failures", true, false},
+        {"OptionsMenuItem", "KeepSourceDates1", "Keep Source &Dates", true, false},
+        {"AspectRatioMenuItem", "NoChangeMenuItem", "&No Change", true, true},
+        {"AspectRatioMenuItem", "RatioMenuItem1", "&4 : 3", true, false},
+        {"AspectRatioMenuItem", "RatioMenuItem2", "16 : 1&0", true, false},
+        {"AspectRatioMenuItem", "RatioMenuItem3", "16 : &9", true, false},
+        {"QualityMenuItem", "QualityHighest1", "&Highest", true, true},
+        {"QualityMenuItem", "QualityBalanced1", "&Balanced", true, false},
+        {"QualityMenuItem", "QualitySmallest1", "&Smallest", true, false},
+        {"SimultaneousMenuItem", "Simultaneous1", "&1", true, true},
+        {"SimultaneousMenuItem", "Simultaneous2", "&2", true, false},
+        {"SimultaneousMenuItem", "Simultaneous4", "&4", true, false},
+        {"SimultaneousMenuItem", "SimultaneousCores", "One per &core", true, false},
+        {"Help1", "QuillonHomePage1", "&HomePage - www.quillon.example.com", false, false},
         {"Help1", "N3", nullptr, false, false},
         {"Help1", "About1", "&About", false, false},
     };
@@ -141,11 +151,31 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
     for (const auto& [menu, count] : position) {
         EXPECT_EQ(Find<QMenu>(menu.c_str())->actions().size(), count) << menu;
     }
-    const QStringList titles = {"&Video", "&Convert", "Options", "&Help"};
+    const QStringList titles = {"&Video", "&Convert", "&Options", "&Help"};
     QStringList shown;
     for (const QAction* action : Find<QMenuBar>("MainMenu")->actions()) shown << action->text();
     EXPECT_EQ(shown, titles);
+    // Every menu and item can be reached from the keyboard, each letter once per menu.
+    for (const QMenu* menu : form->findChildren<QMenu*>()) {
+        QSet<QChar> letters;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible()) continue;
+            const QString text = action->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            ASSERT_GE(amp, 0) << menu->objectName().toStdString() << ": " << text.toStdString();
+            const QChar letter = text.at(amp + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter))
+                << menu->objectName().toStdString() << ": " << text.toStdString();
+            letters.insert(letter);
+        }
+    }
     EXPECT_EQ(Action("Exit1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_EQ(Action("AddFile1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(Find<QToolButton>("ConvertToolButton")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Return));
+    EXPECT_EQ(
+        Action("RemoveFile1")->shortcuts(),
+        (QList<QKeySequence>{QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}));
 }
 
 TEST_F(FormTest, StartsIdleWithTheDefaultChoices) {
@@ -215,12 +245,14 @@ TEST_F(FormTest, ToolbarAndListLookAsDesigned) {
 
     QTableView* list = List();
     const QStringList headers = {"File Name", "File Size", "Output File"};
-    const int widths[] = {240, 80, 240};
+    const int widths[] = {240, 80};
     ASSERT_EQ(list->model()->columnCount(), 3);
     for (int column = 0; column < 3; ++column) {
         EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
-        EXPECT_EQ(list->columnWidth(column), widths[column]);
     }
+    EXPECT_EQ(list->columnWidth(0), widths[0]);
+    EXPECT_EQ(list->columnWidth(1), widths[1]);
+    EXPECT_GE(list->columnWidth(2), 240);
     EXPECT_TRUE(list->showGrid());
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
