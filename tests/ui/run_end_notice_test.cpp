@@ -1,14 +1,12 @@
 // The notice at the end of a run, against a small notification service of
-// our own on a private session bus (Debian's dbus-daemon, started here), and
-// with no service and no bus at all.
+// our own on a private bus (private_bus.h), and with no service and no bus at
+// all.
 
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
@@ -16,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "private_bus.h"
 #include "run_end_notice.h"
 
 namespace quillon::test {
@@ -47,43 +46,10 @@ public slots:
     }
 };
 
-// A session bus of the test's own, gone with the object.
-class PrivateBus {
-public:
-    PrivateBus() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) return;
-        daemon_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                               QStringLiteral("--print-address")});
-        if (!daemon_.waitForStarted(5000)) return;
-        while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {
-        }
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    bool Running() const { return !address_.isEmpty(); }
-    QDBusConnection Connect(const QString& name) {
-        names_.append(name);
-        return QDBusConnection::connectToBus(address_, name);
-    }
-
-private:
-    QProcess daemon_;
-    QString address_;
-    QStringList names_;
-};
-
 class RunEndNoticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!bus.Running()) GTEST_SKIP() << "dbus-daemon is not installed (Debian: dbus-daemon)";
+        if (!bus.Running()) GTEST_SKIP() << bus.Failure().toStdString();
         window.show();
         other.show();
         notice.SetBus(bus.Connect(QStringLiteral("quillon-client")));
