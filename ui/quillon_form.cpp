@@ -41,6 +41,7 @@
 #include "desktop_open.h"
 #include "paths.h"
 #include "run_end_notice.h"
+#include "sleep_inhibitor.h"
 #include "ui_quillon_form.h"
 #include "video_list_model.h"
 
@@ -179,6 +180,7 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     ui_->ConvertToolButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     endNotice_ = new RunEndNotice(this);
     opener_ = new DesktopOpener(this);
+    inhibitor_ = new SleepInhibitor(this);
 
     ConnectHandlers();
     QSettings settings;
@@ -340,6 +342,10 @@ void TQuillonForm::SetControlsEnabled(bool value) {
     if (!value) {
         ui_->BatchPanel->clear();
         ui_->BatchPanel->show();
+        // A batch left alone must not stop because the machine went to sleep.
+        inhibitor_->Acquire();
+    } else {
+        inhibitor_->Release();
     }
     SetBusy(false);
     if (value) {

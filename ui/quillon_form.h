@@ -44,6 +44,7 @@ namespace quillon {
 
 class DesktopOpener;
 class RunEndNotice;
+class SleepInhibitor;
 class VideoListModel;
 
 class TQuillonForm : public QMainWindow, public Window {
@@ -106,6 +107,8 @@ public:
     bool NotifyRunEnded(int converted, int failed);
 
     ConversionEngine& Engine() { return engine_; }
+    // Keeps the machine awake while a run is active.
+    SleepInhibitor& Inhibitor() { return *inhibitor_; }
     const ConversionEngine& Engine() const { return engine_; }
 
     // Window
@@ -226,10 +229,11 @@ private:
                        this};
     ConversionEngine engine_{*this};
     std::unique_ptr<VideoListModel> model_;
-    RunEndNotice* endNotice_ = nullptr;  // owned by this window as its Qt parent
-    DesktopOpener* opener_ = nullptr;    // the same
-    QDialog* encoderOutput_ = nullptr;   // made on first use; a child of this window
-    int progressValue_ = 0;              // the bar's position, kept while it shows busy
+    RunEndNotice* endNotice_ = nullptr;    // owned by this window as its Qt parent
+    DesktopOpener* opener_ = nullptr;      // the same
+    SleepInhibitor* inhibitor_ = nullptr;  // the same
+    QDialog* encoderOutput_ = nullptr;     // made on first use; a child of this window
+    int progressValue_ = 0;                // the bar's position, kept while it shows busy
     bool busyShown_ = false;
     int openFilterIndex_ = 0;
     bool overrideCursorSet_ = false;
