@@ -597,8 +597,8 @@ std::string ConversionEngine::SummaryLabel() const {
 bool ConversionEngine::StopNeedsConfirmation() const {
     if (!RunActive()) return false;
     const auto now = std::chrono::steady_clock::now();
-    return std::any_of(jobs_.begin(), jobs_.end(), [now](const JobPtr& job) {
-        return now - job->AttemptStarted() > kAskBeforeStopAfter;
+    return std::any_of(jobs_.begin(), jobs_.end(), [this, now](const JobPtr& job) {
+        return now - job->AttemptStarted() > askBeforeStopAfter_;
     });
 }
 

@@ -121,6 +121,8 @@ public:
     static constexpr const char* kStopQuestion =
         "Stop converting? The video being converted now is discarded.";
     bool StopNeedsConfirmation() const;
+    // The time after which a stop asks first (tests shorten it).
+    void SetAskBeforeStopAfter(std::chrono::milliseconds after) { askBeforeStopAfter_ = after; }
 
     // The jobs a run into folder would start, without starting anything:
     // each row's source, its output name (as free now) and the encoder
@@ -288,6 +290,7 @@ private:
     std::uint64_t finishedBytes_ = 0;
     std::chrono::steady_clock::time_point runStart_;
     std::chrono::milliseconds hangTimeout_ = kHangTimeout;
+    std::chrono::milliseconds askBeforeStopAfter_ = kAskBeforeStopAfter;
 };
 
 }  // namespace quillon

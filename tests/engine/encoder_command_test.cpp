@@ -14,6 +14,7 @@ struct CommandCase {
     AspectChoice aspect;
     const char* commandLine;
     std::vector<std::string> argumentsAfterInput;
+    OutputQuality quality = OutputQuality::Highest;
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) {
@@ -41,7 +42,8 @@ const std::vector<std::string> kArgumentsToInput = {
 
 TEST_P(EncoderCommandTest, BuildsTheShownLineAndTheArgumentsFromTheSamePieces) {
     const CommandCase& c = GetParam();
-    const EncoderCommand command = BuildEncoderCommand(kEncoder, kInput, kOutput, c.aspect);
+    const EncoderCommand command =
+        BuildEncoderCommand(kEncoder, kInput, kOutput, c.aspect, c.quality);
     EXPECT_EQ(command.commandLine, c.commandLine);
     std::vector<std::string> arguments = kArgumentsToInput;
     arguments.insert(arguments.end(), c.argumentsAfterInput.begin(), c.argumentsAfterInput.end());
@@ -71,7 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
             "Ratio16x9",
             AspectChoice::Ratio16x9,
             R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 16:9 -qscale 0 "/out dir/a b.wmv")",
-            {"-aspect", "16:9", "-qscale", "0", kOutput}}),
+            {"-aspect", "16:9", "-qscale", "0", kOutput}},
+        // The smaller qualities set the video's quantizer alone; the audio keeps its default.
+        CommandCase{
+            "Balanced",
+            AspectChoice::NoChange,
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -qscale:v 4 "/out dir/a b.wmv")",
+            {"-qscale:v", "4", kOutput},
+            OutputQuality::Balanced},
+        CommandCase{
+            "SmallestWithAnAspect",
+            AspectChoice::Ratio4x3,
+            R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm -i "/home/u/My Videos/a b.avi"  -aspect 4:3 -qscale:v 10 "/out dir/a b.wmv")",
+            {"-aspect", "4:3", "-qscale:v", "10", kOutput},
+            OutputQuality::Smallest}),
     test::CaseName());
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
     void LogRun(const std::string& line) override;
     void RequestTick() override;
     void RowEnded(int row) override { rowsEnded.push_back(row); }
+    void RunEnding(const RunSummary&) override { log.push_back("RunEnding"); }
     void RunEnded(const RunSummary& summary) override { runsEnded.push_back(summary); }
 
     // Messages shown, in order.

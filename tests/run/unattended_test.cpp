@@ -1,0 +1,265 @@
+// A batch left alone: going on past failures, the end told before any box,
+// the summary that stays, re-running what is left, outputs that keep their
+// sources' dates, and a stop that asks before it throws work away.
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine_fixture.h"
+#include "file_system.h"
+#include "run_outcome.h"
+
+namespace quillon::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr char kBroken[] = "print Input #0\\n\nprint broken: Invalid data found\\r\\n\nexit 1\n";
+
+struct KeepGoingCase {
+    const char* name;
+    bool keepGoing;
+    std::vector<std::string> messages;  // after the sources folder is put in
+};
+
+void PrintTo(const KeepGoingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeepGoingTest : public EngineFixture, public ::testing::WithParamInterface<KeepGoingCase> {};
+
+TEST_P(KeepGoingTest, FailuresWaitInTheirRowsAndTheEndIsToldBeforeAnyBox) {
+    const KeepGoingCase& c = GetParam();
+    window.direction = ConvertDirection::WmvToAvi;  // one attempt a row
+    engine.SetKeepGoing(c.keepGoing);
+    AddVideo("a.wmv", "output 10\n");
+    const std::string broken = AddVideo("b.wmv", kBroken);
+    AddVideo("c.wmv", "output 10\n");
+
+    Convert();
+
+    std::vector<std::string> expected;
+    for (std::string message : c.messages) {
+        const auto at = message.find("SOURCE");
+        if (at != std::string::npos) message.replace(at, 6, broken);
+        expected.push_back(message);
+    }
+    EXPECT_EQ(window.Messages(), expected);
+    EXPECT_EQ(engine.Videos().Row(1).State, RowState::Failed);
+    EXPECT_EQ(engine.Videos().Row(1).Reason, "broken: Invalid data found");
+    EXPECT_TRUE(FileExists(Output("c.avi"))) << "the run went past the failure";
+    // The end is told first; the box at the end comes after.
+    const auto& log = window.Log();
+    const auto ending = std::find(log.begin(), log.end(), "RunEnding");
+    const auto endBox = std::find(log.begin(), log.end(), "ShowMessage: " + expected.back());
+    ASSERT_NE(ending, log.end());
+    EXPECT_LT(ending, endBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, KeepGoingTest,
+    ::testing::Values(KeepGoingCase{"StopsAtEachFailure",
+                                    false,
+                                    {"Can't convert \"SOURCE\".",
+                                     "Success conversion, output videos save in output folder."}},
+                      KeepGoingCase{
+                          "KeepsGoing",
+                          true,
+                          {"2 videos converted, 1 failed.\r\nEncoder Output on a failed row says "
+                           "why it failed."}}),
+    CaseName());
+
+TEST_F(EngineFixture, KeepingGoingWhenEveryVideoFailsStillEndsWithTheCounts) {
+    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetKeepGoing(true);
+    AddVideo("a.wmv", kBroken);
+
+    Convert();
+
+    EXPECT_THAT(window.Messages(),
+                ElementsAre("0 videos converted, 1 failed.\r\nEncoder Output on a failed row "
+                            "says why it failed."));
+}
+
+TEST_F(EngineFixture, RemoveConvertedLeavesWhatToConvertAgain) {
+    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetKeepGoing(true);
+    AddVideo("good.wmv", "output 10\n");
+    const std::string bad = AddVideo("bad.wmv", kBroken);
+    AddVideo("short.wmv",
+             "print Duration: 00:01:00.00, start\\n\nprint frame=1 time=00:00:10.00 bitrate=1\\r\n"
+             "output 10\n");
+    EXPECT_EQ(engine.RemoveConverted(), 0) << "nothing converted yet";
+    Convert();
+    ASSERT_EQ(engine.Videos().Row(2).State, RowState::Warned);
+
+    EXPECT_EQ(engine.RemoveConverted(), 2) << "warned rows were converted too";
+    ASSERT_EQ(engine.Videos().Count(), 1);
+    EXPECT_EQ(engine.Videos().Row(0).SourcePath(), bad);
+    EXPECT_FALSE(engine.CommandsFor(0).openOutputFolder) << "no row has an output any more";
+
+    // The user mends the source; the next run converts only it.
+    dir.Write("videos/bad.wmv", "output 10\n");
+    Convert();
+    EXPECT_EQ(FilesIn(outputs), (std::vector<std::string>{"bad.avi", "good.avi", "short.avi"}));
+}
+
+TEST_F(EngineFixture, RowCommandsFollowEachRowsOutcome) {
+    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetKeepGoing(true);
+    AddVideo("good.wmv", "output 10\n");
+    AddVideo("bad.wmv", kBroken);
+    EXPECT_FALSE(engine.CommandsFor(-1).remove);
+    EXPECT_TRUE(engine.CommandsFor(0).remove);
+    EXPECT_FALSE(engine.CommandsFor(0).playOutput);
+    EXPECT_FALSE(engine.CommandsFor(0).openOutputFolder);
+
+    Convert();
+
+    const ConversionEngine::RowCommands good = engine.CommandsFor(0);
+    EXPECT_TRUE(good.playOutput);
+    EXPECT_TRUE(good.showInFolder);
+    EXPECT_FALSE(good.encoderOutput);
+    EXPECT_TRUE(good.openOutputFolder);
+    const ConversionEngine::RowCommands bad = engine.CommandsFor(1);
+    EXPECT_FALSE(bad.playOutput);
+    EXPECT_FALSE(bad.showInFolder);
+    EXPECT_TRUE(bad.encoderOutput);
+    EXPECT_TRUE(bad.openOutputFolder) << "another row has its output";
+}
+
+TEST_F(EngineFixture, SummaryStaysUntilTheListOrTheDirectionChanges) {
+    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetKeepGoing(true);
+    AddVideo("good.wmv", "output 10\n");
+    AddVideo("bad.wmv", kBroken);
+    EXPECT_EQ(engine.SummaryLabel(), "") << "no run yet";
+
+    Convert();
+    const std::string label = engine.SummaryLabel();
+    EXPECT_EQ(label, SummaryText(engine.Summary()));
+    EXPECT_EQ(label.rfind("1 converted \u00b7 1 failed \u00b7 ", 0), 0u) << label;
+
+    // What changes nothing keeps it: the same file again, nothing converted to remove.
+    engine.AddVideo(engine.Videos().Row(1).SourcePath());
+    EXPECT_EQ(engine.SummaryLabel(), label);
+    engine.AddVideo(dir.Write("videos/new.wmv", "output 10\n"));
+    EXPECT_EQ(engine.SummaryLabel(), "") << "a new row";
+
+    Convert();
+    EXPECT_NE(engine.SummaryLabel(), "");
+    engine.DirectionChanged();
+    EXPECT_EQ(engine.SummaryLabel(), "");
+    EXPECT_TRUE(engine.Videos().Empty()) << "the other direction's videos go";
+}
+
+struct DateCase {
+    const char* name;
+    bool keep;
+};
+
+void PrintTo(const DateCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SourceDateTest : public EngineFixture, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(SourceDateTest, OutputTakesTheSourcesModificationTimeOnlyWhenAsked) {
+    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetKeepSourceDates(GetParam().keep);
+    const std::string source = AddVideo("old.wmv", "output 10\n");
+    // 2001-09-09 01:46:40 UTC, to the second.
+    const struct utimbuf old { 1'000'000'000, 1'000'000'000 };
+    ASSERT_EQ(::utime(source.c_str(), &old), 0);
+
+    Convert();
+
+    struct stat output {};
+    ASSERT_EQ(::stat(Output("old.avi").c_str(), &output), 0);
+    if (GetParam().keep) {
+        EXPECT_EQ(output.st_mtim.tv_sec, 1'000'000'000);
+    } else {
+        EXPECT_GT(output.st_mtim.tv_sec, 1'700'000'000) << "the date it was made";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SourceDateTest,
+                         ::testing::Values(DateCase{"Kept", true}, DateCase{"NotKept", false}),
+                         CaseName());
+
+TEST_F(EngineFixture, StopAsksOnlyOnceAVideoHasBeenConvertingForAWhile) {
+    EXPECT_FALSE(engine.StopNeedsConfirmation()) << "no run";
+    engine.SetAskBeforeStopAfter(std::chrono::milliseconds(400));
+    AddVideo("long.avi", "output 10\nhang\n");
+    engine.ConvertToolButtonClick();
+    ASSERT_TRUE(engine.RunActive());
+    EXPECT_FALSE(engine.StopNeedsConfirmation()) << "just started: little is lost";
+
+    ASSERT_TRUE(TickUntil([&] { return engine.StopNeedsConfirmation(); }));
+    engine.StopConversion();
+    EXPECT_FALSE(engine.StopNeedsConfirmation()) << "the run is over";
+}
+
+// The texts of a run's end, from its counts.
+struct SummaryCase {
+    const char* name;
+    RunSummary summary;
+    const char* label;
+    const char* failures;
+};
+
+void PrintTo(const SummaryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SummaryTextTest : public ::testing::TestWithParam<SummaryCase> {};
+
+TEST_P(SummaryTextTest, SaysWhatTheRunDid) {
+    EXPECT_EQ(SummaryText(GetParam().summary), GetParam().label);
+    EXPECT_EQ(FailuresText(GetParam().summary), GetParam().failures);
+}
+
+RunSummary Counts(int converted, int warned, int failed, int stopped, int skipped, double seconds) {
+    RunSummary summary;
+    summary.converted = converted;
+    summary.warned = warned;
+    summary.failed = failed;
+    summary.stopped = stopped;
+    summary.skipped = skipped;
+    summary.seconds = seconds;
+    return summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, SummaryTextTest,
+    ::testing::Values(
+        SummaryCase{"AllConverted", Counts(5, 0, 0, 0, 0, 123.9), "5 converted \u00b7 2 min 3 s",
+                    "5 videos converted, 0 failed.\r\nEncoder Output on a failed row says why "
+                    "it failed."},
+        SummaryCase{"OneFailed", Counts(5, 0, 1, 0, 0, 42),
+                    "5 converted \u00b7 1 failed \u00b7 42 s",
+                    "5 videos converted, 1 failed.\r\nEncoder Output on a failed row says why "
+                    "it failed."},
+        SummaryCase{"WarnedCountAsConvertedAndSaySo", Counts(0, 1, 2, 0, 0, 0.4),
+                    "1 converted \u00b7 1 short \u00b7 2 failed \u00b7 0 s",
+                    "1 video converted, 2 failed.\r\nEncoder Output on a failed row says why "
+                    "it failed."},
+        SummaryCase{"StoppedAndSkipped", Counts(2, 0, 0, 3, 4, 60),
+                    "2 converted \u00b7 3 stopped \u00b7 4 skipped \u00b7 1 min",
+                    "2 videos converted, 0 failed.\r\nEncoder Output on a failed row says why "
+                    "it failed."},
+        SummaryCase{"HoursToTheMinute", Counts(1, 0, 0, 0, 0, 3600 + 5 * 60 + 59),
+                    "1 converted \u00b7 1 h 5 min",
+                    "1 video converted, 0 failed.\r\nEncoder Output on a failed row says why "
+                    "it failed."},
+        SummaryCase{"AClockThatWentBackIsNoTime", Counts(1, 0, 0, 0, 0, -3),
+                    "1 converted \u00b7 0 s",
+                    "1 video converted, 0 failed.\r\nEncoder Output on a failed row says why "
+                    "it failed."}),
+    CaseName());
+
+}  // namespace
+}  // namespace quillon::test
