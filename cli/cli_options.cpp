@@ -8,7 +8,7 @@ namespace quillon::cli {
 namespace {
 
 // The options that take a value, under every name they have.
-enum class Valued { To, Aspect, Output, Jobs, OnExists, FilesFrom };
+enum class Valued { To, Aspect, Output, Jobs, OnExists, Quality, FilesFrom };
 
 struct ValuedName {
     std::string_view name;
@@ -23,6 +23,7 @@ constexpr ValuedName kValuedNames[] = {
     {"--jobs", Valued::Jobs},
     {"-j", Valued::Jobs},
     {"--on-exists", Valued::OnExists},
+    {"--quality", Valued::Quality},
     {"--files-from", Valued::FilesFrom},
 };
 
@@ -103,6 +104,18 @@ std::string TakeValue(Valued option, std::string_view name, const std::string& v
                        " (rename or skip)";
             }
             return {};
+        case Valued::Quality:
+            if (value == "highest") {
+                options.quality = OutputQuality::Highest;
+            } else if (value == "balanced") {
+                options.quality = OutputQuality::Balanced;
+            } else if (value == "smallest") {
+                options.quality = OutputQuality::Smallest;
+            } else {
+                return "invalid value " + Quoted(value) + " for " + std::string(name) +
+                       " (highest, balanced or smallest)";
+            }
+            return {};
         case Valued::FilesFrom:
             if (value.empty()) return "the list file of " + std::string(name) + " is empty";
             options.hasFilesFrom = true;
@@ -156,6 +169,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
         }
         if (argument == "--dry-run") {
             options.dryRun = true;
+            continue;
+        }
+        if (argument == "--keep-dates") {
+            options.keepSourceDates = true;
             continue;
         }
         if (argument == "-0" || argument == "--null") {
@@ -225,6 +242,12 @@ a taken name gets a number (clip-1.wmv).
   --on-exists rename|skip
                         when an output's name is taken: add a number (the
                         default), or leave that video out
+  --quality highest|balanced|smallest
+                        highest (the default) keeps the most of the picture;
+                        balanced makes files about a third to two thirds
+                        the size, with a difference hard to see; smallest
+                        about a tenth to a third, softer but watchable
+  --keep-dates          give each output its source's modification time
   --json                JSON Lines on standard output: start, progress and
                         done of each video, and the summary last
   --dry-run             show each video's output name and encoder command;

@@ -21,6 +21,8 @@ struct CliOptions {
     std::string outputFolder;  // as given; never empty after a successful parse
     int jobs = 1;              // 0: one per processor core
     OnExists onExists = OnExists::Rename;
+    OutputQuality quality = OutputQuality::Highest;
+    bool keepSourceDates = false;
     bool json = false;
     bool dryRun = false;
     bool hasFilesFrom = false;

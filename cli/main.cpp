@@ -140,6 +140,8 @@ int Main(const std::vector<std::string>& arguments) {
     if (program.empty()) window.Note("cannot tell where this program is: " + error);
     engine.FormCreate(program, SearchPathVariable());
     engine.SetOnExists(options.onExists);
+    engine.SetQuality(options.quality);
+    engine.SetKeepSourceDates(options.keepSourceDates);
     if (options.jobs == 0) {
         engine.SetSimultaneousChoice(ConversionEngine::kOnePerCore);
     } else {

@@ -17,8 +17,9 @@ namespace quillon::cli {
 namespace {
 
 auto Fields(const CliOptions& o) {
-    return std::tie(o.direction, o.aspect, o.outputFolder, o.jobs, o.onExists, o.json, o.dryRun,
-                    o.hasFilesFrom, o.filesFrom, o.nulSeparated, o.paths);
+    return std::tie(o.direction, o.aspect, o.outputFolder, o.jobs, o.onExists, o.quality,
+                    o.keepSourceDates, o.json, o.dryRun, o.hasFilesFrom, o.filesFrom,
+                    o.nulSeparated, o.paths);
 }
 
 // The options of "-o out a.avi", changed by change.
@@ -80,6 +81,14 @@ const OptionCase kCases[] = {
     Run("OnExistsSkip", {"--on-exists", "skip", "-o", "out", "a.avi"},
         With([](CliOptions& o) { o.onExists = OnExists::Skip; })),
     Run("OnExistsRename", {"--on-exists=rename", "-o", "out", "a.avi"}, With()),
+    Run("QualityBalanced", {"--quality", "balanced", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.quality = OutputQuality::Balanced; })),
+    Run("QualitySmallestJoined", {"--quality=smallest", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.quality = OutputQuality::Smallest; })),
+    Run("QualityHighestLastWins",
+        {"--quality", "smallest", "--quality", "highest", "-o", "out", "a.avi"}, With()),
+    Run("KeepDates", {"--keep-dates", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.keepSourceDates = true; })),
     Run("Json", {"--json", "-o", "out", "a.avi"}, With([](CliOptions& o) { o.json = true; })),
     Run("DryRun", {"--dry-run", "-o", "out", "a.avi"},
         With([](CliOptions& o) { o.dryRun = true; })),
@@ -160,6 +169,8 @@ const OptionCase kCases[] = {
     Fails("JobsHuge", {"--jobs", "99999999999999999999", "-o", "out", "a.avi"}, "invalid value"),
     Fails("JobsEmpty", {"--jobs=", "-o", "out", "a.avi"}, "invalid value ''"),
     Fails("JobsWithoutValue", {"-o", "out", "a.avi", "-j"}, "'-j' needs a value"),
+    Fails("QualityUnknown", {"--quality", "best", "-o", "out", "a.avi"},
+          "invalid value 'best' for --quality (highest, balanced or smallest)"),
     Fails("OnExistsUnknown", {"--on-exists", "replace", "-o", "out", "a.avi"},
           "invalid value 'replace'"),
     Fails("FilesFromEmpty", {"--files-from=", "-o", "out"}, "empty"),
@@ -190,9 +201,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ParseArgumentsTest, ::testing::ValuesIn(kCas
 // The help names every option, so that none is left undocumented.
 TEST(UsageTextTest, NamesEveryOption) {
     const std::string usage = UsageText();
-    for (const char* option :
-         {"--to", "--aspect", "-o", "--output", "-j", "--jobs", "--on-exists", "--json",
-          "--dry-run", "--files-from", "-0", "--null", "--help", "--version"}) {
+    for (const char* option : {"--to", "--aspect", "-o", "--output", "-j", "--jobs", "--on-exists",
+                               "--quality", "--keep-dates", "--json", "--dry-run", "--files-from",
+                               "-0", "--null", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
