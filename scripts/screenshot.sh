@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: Quillon during a run over three videos, on a
-# virtual X display (Xvfb). The picture is made by the tests' screenshot
+# Takes docs/screenshot.png: Quillon after a run with a failed row and its
+# summary, on a virtual X display (Xvfb). The picture is made by the tests' screenshot
 # helper, which drives the real window against the fake encoder.
 # Builds into build/ (or $QUILLON_BUILD_DIR) when the helper is missing.
 set -euo pipefail

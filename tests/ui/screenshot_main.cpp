@@ -1,10 +1,12 @@
-// Takes the documentation's picture of Quillon: the window with four videos
-// during a run, the first converted, the second failed, the third at about
-// 40 % and the fourth waiting, with the batch label in the status bar. The encoder
-// is the fake one of the tests, so the picture is the same on every machine.
+// Takes the documentation's picture of Quillon: the window after a run over
+// four videos that kept going past a failure: three converted, the second
+// failed (and selected), and the run's summary in the status bar. The
+// encoder is the fake one of the tests, so the picture is the same on every
+// machine.
 //
 //   quillon_screenshot OUTPUT.png
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -83,7 +85,7 @@ int main(int argc, char* argv[]) {
     WriteVideo(videos / names[0], ProgressScript(20, 20, 10, true), 6'480'000);
     WriteVideo(videos / names[1], "print Invalid data found when processing input\\n\nexit 1\n",
                1'250'000);
-    WriteVideo(videos / names[2], ProgressScript(100, 40, 10, false), 9'216'000);
+    WriteVideo(videos / names[2], ProgressScript(100, 100, 20, true), 9'216'000);
     WriteVideo(videos / names[3], ProgressScript(60, 60, 10, true), 3'145'000);
 
     int status = 1;
@@ -91,6 +93,9 @@ int main(int argc, char* argv[]) {
         quillon::test::TestForm form(nullptr, QString::fromStdString((bin / "quillon").string()),
                                      QString::fromStdString((root / "nowhere").string()));
         form.folderToChoose = out.string();
+        // The choice is the window's to remember; the picture leaves it as it was.
+        const bool keepGoing = form.Find<QAction>("KeepGoing1")->isChecked();
+        if (!keepGoing) form.Find<QAction>("KeepGoing1")->trigger();
         form.show();
         if (!QTest::qWaitForWindowExposed(&form, 10000)) {
             std::fprintf(stderr, "the window did not show\n");
@@ -100,17 +105,17 @@ int main(int argc, char* argv[]) {
             form.Find<QToolButton>("AddToolButton")->click();
         }
         form.Find<QToolButton>("ConvertToolButton")->click();
-        const bool reached = QTest::qWaitFor(
-            [&] { return form.Engine().OutputItemIndex() == 2 && form.ProgressPosition() >= 40; },
-            20000);
+        const bool reached = QTest::qWaitFor([&] { return form.ConvertEnabled(); }, 30000);
+        form.Engine().SelectVideo(1);
+        QTest::qWait(50);
+        if (!keepGoing) form.Find<QAction>("KeepGoing1")->trigger();
         if (!reached) {
-            std::fprintf(stderr, "the run did not reach the third video at 40 %%\n");
+            std::fprintf(stderr, "the run did not end\n");
         } else if (!form.grab().save(target, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", argv[1]);
         } else {
             status = 0;
         }
-        // Closing the window stops the hanging fake encoder.
     }
     fs::remove_all(root);
     return status;
