@@ -413,6 +413,9 @@ void TQuillonForm::ShowBox(const std::string& text, const QString& detail) {
     box.setText(EngineText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (!detail.isEmpty()) box.setInformativeText(detail);
     box.setStandardButtons(QMessageBox::Ok);
+    // A user at work in another program is not pulled away from it: the box
+    // waits behind, and the taskbar and the notification say it is there.
+    if (!isActiveWindow()) box.setAttribute(Qt::WA_ShowWithoutActivating);
     box.exec();
 }
 
@@ -543,7 +546,7 @@ void TQuillonForm::OpenFile(const QUrl& url) {
 void TQuillonForm::OpenFailed(const QUrl& url, const QString& reason) {
     const QString what =
         url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-    qCWarning(lcRun).noquote() << "cannot open" << what << ":" << reason;
+    qCWarning(lcRun).noquote() << QStringLiteral("cannot open %1: %2").arg(what, reason);
     ShowMessage(tr("Can't open \"%1\": %2.").arg(what, reason).toStdString());
 }
 
