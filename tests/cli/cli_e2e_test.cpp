@@ -112,6 +112,36 @@ TEST_F(CliEndToEndTest, ConvertsAClipWithDebiansFfmpeg) {
     EXPECT_EQ(NamesIn(outputs_), std::vector<std::string>{"clip.wmv"});
 }
 
+// Each quality is a real FFmpeg command that converts, and each step down
+// makes a smaller file of the same length, in both directions.
+TEST_F(CliEndToEndTest, EachQualityStepMakesASmallerWholeVideo) {
+    const std::string clip = MakeClip("clip.avi", 2);
+    const double source = Duration(clip);
+    ASSERT_GT(source, 0);
+    for (const char* to : {"wmv", "avi"}) {
+        SCOPED_TRACE(to);
+        std::string input = clip;
+        if (std::string(to) == "avi") {
+            // A WMV source first, at the highest quality.
+            const std::string wmv = dir_.MakeDir("wmv");
+            ASSERT_EQ(RunChild(QUILLON_CLI, CliOptions({"-o", wmv, clip})).code, 0);
+            input = wmv + "/clip.wmv";
+        }
+        std::vector<std::uintmax_t> sizes;
+        for (const char* quality : {"highest", "balanced", "smallest"}) {
+            const std::string folder = dir_.MakeDir(std::string(to) + "-" + quality);
+            const ChildResult run = RunChild(
+                QUILLON_CLI, CliOptions({"--to", to, "--quality", quality, "-o", folder, input}));
+            ASSERT_EQ(run.code, 0) << quality << ": " << run.errorText;
+            const std::string output = folder + "/clip." + to;
+            EXPECT_NEAR(Duration(output), source, 0.5) << quality;
+            sizes.push_back(fs::file_size(output));
+        }
+        EXPECT_GT(sizes[0], sizes[1]);
+        EXPECT_GT(sizes[1], sizes[2]);
+    }
+}
+
 TEST_F(CliEndToEndTest, GnuParallelSpreadsTheBatchAndCountsTheFailure) {
     const std::string parallel = FindProgram("parallel");
     ASSERT_FALSE(parallel.empty()) << "GNU parallel is needed (scripts/install-deps.sh)";
