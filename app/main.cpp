@@ -1,9 +1,9 @@
 // Quillon's start-up: the application object, the main window, the event loop.
 // Videos named on the command line (as a file manager's "Open with" passes
-// them) are added at start as if chosen in the open dialog. The one setting
-// kept between starts (simultaneous conversions) lives in QSettings' file
-// for the organisation and application "Quillon"
-// (~/.config/Quillon/Quillon.conf on Linux).
+// them) are added at start as if chosen in the open dialog. The choices
+// kept between starts (the Options menu's) live in QSettings' file for the
+// organisation and application "Quillon" (~/.config/Quillon/Quillon.conf on
+// Linux).
 
 #include <QApplication>
 #include <QCommandLineParser>
