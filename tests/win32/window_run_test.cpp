@@ -59,18 +59,22 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
         return state;
     };
     const std::vector<std::pair<int, bool>> runningButtons = {
-        {ID_ADD_VIDEO, false},      {ID_REMOVE_VIDEO, false}, {ID_CONVERT, false},
-        {ID_STOP_CONVERSION, true}, {IDC_AVI_TO_WMV, false},  {IDC_WMV_TO_AVI, false},
-        {IDC_LIST, false}};
+        {ID_ADD_VIDEO, false},   {ID_REMOVE_VIDEO, false},
+        {ID_CONVERT, false},     {ID_STOP_CONVERSION, true},
+        {IDC_AVI_TO_WMV, false}, {IDC_WMV_TO_AVI, false},
+        {IDC_LIST, true}};
     const std::vector<std::pair<int, bool>> runningCommands = {{ID_ADD_VIDEO, false},
                                                                {ID_ADD_FOLDER, false},
                                                                {ID_REMOVE_VIDEO, false},
                                                                {ID_REMOVE_ALL, false},
+                                                               {ID_REMOVE_CONVERTED, false},
                                                                {ID_CONVERT_AVI_TO_WMV, false},
                                                                {ID_CONVERT_WMV_TO_AVI, false},
                                                                {ID_STOP_CONVERSION, true},
                                                                {ID_SIMULTANEOUS_1, false},
                                                                {ID_SIMULTANEOUS_CORES, false},
+                                                               {ID_QUALITY_BALANCED, false},
+                                                               {ID_KEEP_GOING, true},
                                                                {ID_ASPECT_16_9, true},
                                                                {ID_EXIT, true},
                                                                {ID_ABOUT, true}};
@@ -78,12 +82,12 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
                          IDC_AVI_TO_WMV, IDC_WMV_TO_AVI, IDC_LIST},
                         false),
               runningButtons);
-    EXPECT_EQ(
-        reachable({ID_ADD_VIDEO, ID_ADD_FOLDER, ID_REMOVE_VIDEO, ID_REMOVE_ALL,
-                   ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI, ID_STOP_CONVERSION,
-                   ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_CORES, ID_ASPECT_16_9, ID_EXIT, ID_ABOUT},
-                  true),
-        runningCommands);
+    EXPECT_EQ(reachable({ID_ADD_VIDEO, ID_ADD_FOLDER, ID_REMOVE_VIDEO, ID_REMOVE_ALL,
+                         ID_REMOVE_CONVERTED, ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI,
+                         ID_STOP_CONVERSION, ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_CORES,
+                         ID_QUALITY_BALANCED, ID_KEEP_GOING, ID_ASPECT_16_9, ID_EXIT, ID_ABOUT},
+                        true),
+              runningCommands);
     EXPECT_TRUE(window->TimerEnabled());
     EXPECT_TRUE(ProgressVisible());
     EXPECT_EQ(StatusParts(), 3);
@@ -117,8 +121,11 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
     EXPECT_FALSE(window->TimerEnabled());
     EXPECT_FALSE(ProgressVisible());
     EXPECT_EQ(ProgressPosition(), 0);
-    EXPECT_EQ(StatusParts(), 2);
+    // The batch part keeps the run's summary.
+    EXPECT_EQ(StatusParts(), 3);
     EXPECT_EQ(StatusText(0), "");
+    EXPECT_EQ(StatusText(2), SummaryText(window->Engine().Summary()));
+    EXPECT_EQ(StatusText(2).rfind("2 converted", 0), 0u) << StatusText(2);
     EXPECT_TRUE(Enabled(IDC_LIST));
     EXPECT_FALSE(Enabled(ID_STOP_CONVERSION));
     EXPECT_FALSE(MenuEnabled(ID_STOP_CONVERSION));
@@ -160,13 +167,17 @@ TEST_F(RunFixture, AFailureShowsItsBoxAndTheRowKeepsWhy) {
     Click(ID_CONVERT);
     ASSERT_TRUE(WaitForRunEnd());
 
-    // One box for the failed video (after its retry), and the run went on.
-    EXPECT_EQ(window->messages, Strings({"Can't convert \"" + bad + "\".", kSuccess}));
+    // One box for the failed video (after its retry), with its reason
+    // under the fixed words, and the run went on.
+    const VideoRow& row = window->Engine().Videos().Row(0);
+    ASSERT_FALSE(row.Reason.empty());
+    EXPECT_NE(row.Reason.find("Invalid data found when processing input"), std::string::npos)
+        << row.Reason;
+    EXPECT_EQ(window->messages,
+              Strings({"Can't convert \"" + bad + "\".\r\n\r\n" + row.Reason, kSuccess}));
     EXPECT_EQ(RowImage(0), kFailed);
     EXPECT_EQ(RowImage(1), kDone);
     EXPECT_EQ(Cell(0, 2), "");
-    const VideoRow& row = window->Engine().Videos().Row(0);
-    ASSERT_FALSE(row.Reason.empty());
     EXPECT_EQ(InfoTip(0), bad + "\nfailed: " + row.Reason);
 
     // Encoder Output, for the failed row only.
