@@ -507,12 +507,22 @@ void QuillonWindow::StretchLastColumn() {
 }
 
 // The status text keeps its 180 pixels; during a run the bar takes what the
-// batch label leaves.
+// batch label leaves. A summary longer than the label's room gets more.
 void QuillonWindow::LayoutStatusBar() {
     RECT client{};
     GetClientRect(statusBar_, &client);
     const int first = Scale(180);
-    const int label = Scale(210);
+    int label = Scale(210);
+    if (!running_ && !summaryLabel_.empty()) {
+        const HDC dc = GetDC(statusBar_);
+        const HGDIOBJ previousFont = SelectObject(dc, font_);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, summaryLabel_.c_str(), static_cast<int>(summaryLabel_.size()),
+                              &size);
+        SelectObject(dc, previousFont);
+        ReleaseDC(statusBar_, dc);
+        label = std::max(label, static_cast<int>(size.cx) + Scale(24));
+    }
     const int edges[] = {first, std::max(first + Scale(60), static_cast<int>(client.right) - label),
                          -1};
     if (running_) {
