@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <numeric>
 #include <utility>
 
 #include "os_error.h"
