@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "os_error.h"
 #include "paths.h"
 #include "resource.h"
 #include "utf16.h"
@@ -56,6 +57,47 @@ struct Column {
     int width;
 };
 constexpr Column kColumns[] = {{L"File Name", 240}, {L"File Size", 80}, {L"Output File", 240}};
+constexpr int kLastColumn = static_cast<int>(std::size(kColumns)) - 1;
+
+// The output quality's menu items, and its remembered words, which stay
+// readable in the registry.
+struct QualityItem {
+    OutputQuality quality;
+    int command;
+    const wchar_t* name;
+};
+constexpr QualityItem kQualities[] = {
+    {OutputQuality::Highest, ID_QUALITY_HIGHEST, L"highest"},
+    {OutputQuality::Balanced, ID_QUALITY_BALANCED, L"balanced"},
+    {OutputQuality::Smallest, ID_QUALITY_SMALLEST, L"smallest"},
+};
+
+// CheckMenuItem's flags for an item of a command.
+UINT MenuCheck(bool checked) {
+    return static_cast<UINT>(MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// Why ShellExecuteW could not open something. Its own numbers below 32 are
+// partly the system's error codes and partly its own.
+std::string ShellFailureText(INT_PTR code) {
+    switch (code) {
+        case SE_ERR_NOASSOC:
+        case SE_ERR_ASSOCINCOMPLETE:
+            return "no program is set to open it";
+        case SE_ERR_SHARE:
+            return OsErrorText(ERROR_SHARING_VIOLATION);
+        case SE_ERR_DLLNOTFOUND:
+            return OsErrorText(ERROR_DLL_NOT_FOUND);
+        case SE_ERR_DDETIMEOUT:
+        case SE_ERR_DDEFAIL:
+        case SE_ERR_DDEBUSY:
+            return OsErrorText(ERROR_DDE_FAIL);
+        case 0:
+            return OsErrorText(ERROR_NOT_ENOUGH_MEMORY);
+        default:
+            return OsErrorText(static_cast<int>(code));
+    }
+}
 
 HINSTANCE Instance() {
     return GetModuleHandleW(nullptr);
@@ -229,6 +271,7 @@ QuillonWindow::QuillonWindow(Options options) : options_(std::move(options)) {
 
 QuillonWindow::~QuillonWindow() {
     SetTimerEnabled(false);
+    KeepAwake(false);
     // Stops a still-running encoder; after this the engine no longer calls
     // back into this window.
     engine_.FormDestroy();
@@ -266,23 +309,18 @@ bool QuillonWindow::Create(int showCommand) {
         return false;
     }
     // The form's size, in the pixels of the monitor the window is on.
-    RECT frame{0, 0, std::max(Scale(606), ToolbarWidth()), Scale(440)};
-    using AdjustForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi =
-        SystemFunction<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
-    if (!adjustForDpi || !adjustForDpi(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0, dpi_)) {
-        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
-    }
-    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    const SIZE frame = FrameSize(std::max(Scale(606), ToolbarWidth()), Scale(440));
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    DWORD remembered = 1;
-    DWORD size = sizeof remembered;
-    if (RegGetValueW(HKEY_CURRENT_USER, options_.settingsKey.c_str(), kSimultaneousValue,
-                     RRF_RT_REG_DWORD, nullptr, &remembered, &size) != ERROR_SUCCESS) {
-        remembered = 1;
-    }
-    ApplySimultaneous(static_cast<int>(remembered), false);
+    ApplySimultaneous(static_cast<int>(RememberedNumber(kSimultaneousValue, 1)), false);
+    const std::wstring quality = RememberedText(kQualityValue);
+    const auto known =
+        std::find_if(std::begin(kQualities), std::end(kQualities),
+                     [&quality](const QualityItem& item) { return quality == item.name; });
+    ApplyQuality(known == std::end(kQualities) ? OutputQuality::Highest : known->quality, false);
+    ApplyKeepGoing(RememberedNumber(kKeepGoingValue, 0) != 0, false);
+    ApplyKeepSourceDates(RememberedNumber(kKeepSourceDatesValue, 0) != 0, false);
     SetDirection(ConvertDirection::AviToWmv);
     SetAspect(ID_ASPECT_NO_CHANGE);
     SetControlsEnabled(true);
@@ -297,6 +335,17 @@ HWND QuillonWindow::Control(int id) const {
 
 int QuillonWindow::Scale(int pixels) const {
     return MulDiv(pixels, static_cast<int>(dpi_), kDefaultDpi);
+}
+
+SIZE QuillonWindow::FrameSize(int clientWidth, int clientHeight) const {
+    RECT frame{0, 0, clientWidth, clientHeight};
+    using AdjustForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi =
+        SystemFunction<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+    if (!adjustForDpi || !adjustForDpi(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0, dpi_)) {
+        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    }
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
 int QuillonWindow::ToolbarWidth() const {
@@ -440,16 +489,39 @@ void QuillonWindow::Layout() {
     const int listHeight = client.bottom - (status.bottom - status.top) - listTop;
     SetWindowPos(list_, nullptr, 0, listTop, client.right, std::max(0, listHeight),
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    StretchLastColumn();
     LayoutStatusBar();
 }
 
+// The output column takes what the window gives beyond the others.
+void QuillonWindow::StretchLastColumn() {
+    RECT client{};
+    GetClientRect(list_, &client);
+    int others = 0;
+    for (int i = 0; i < kLastColumn; ++i) others += ListView_GetColumnWidth(list_, i);
+    const int rest = std::max(static_cast<int>(client.right) - others, Scale(100));
+    if (ListView_GetColumnWidth(list_, kLastColumn) != rest) {
+        ListView_SetColumnWidth(list_, kLastColumn, rest);
+    }
+}
+
 // The status text keeps its 180 pixels; during a run the bar takes what the
-// batch label leaves.
+// batch label leaves. A summary longer than the label's room gets more.
 void QuillonWindow::LayoutStatusBar() {
     RECT client{};
     GetClientRect(statusBar_, &client);
     const int first = Scale(180);
-    const int label = Scale(210);
+    int label = Scale(210);
+    if (!running_ && !summaryLabel_.empty()) {
+        const HDC dc = GetDC(statusBar_);
+        const HGDIOBJ previousFont = SelectObject(dc, font_);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, summaryLabel_.c_str(), static_cast<int>(summaryLabel_.size()),
+                              &size);
+        SelectObject(dc, previousFont);
+        ReleaseDC(statusBar_, dc);
+        label = std::max(label, static_cast<int>(size.cx) + Scale(24));
+    }
     const int edges[] = {first, std::max(first + Scale(60), static_cast<int>(client.right) - label),
                          -1};
     if (running_) {
@@ -460,6 +532,12 @@ void QuillonWindow::LayoutStatusBar() {
         InflateRect(&part, -Scale(1), -Scale(1));
         SetWindowPos(progress_, nullptr, part.left, part.top, part.right - part.left,
                      part.bottom - part.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    } else if (!summaryLabel_.empty()) {
+        // The last run's summary stays where its batch label was.
+        SendMessageW(statusBar_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+        SetStatusPart(1, L"");
+        SetStatusPart(kBatchPart, summaryLabel_);
+        ShowWindow(progress_, SW_HIDE);
     } else {
         const int idle[] = {first, -1};
         SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(idle));
@@ -500,8 +578,9 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Layout();
             return 0;
         case WM_GETMINMAXINFO: {
+            // Never so narrow that Convert and Stop leave the toolbar.
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = POINT{Scale(320), Scale(240)};
+            limits->ptMinTrackSize = POINT{FrameSize(ToolbarWidth(), 0).cx, Scale(240)};
             return 0;
         }
         case kDpiChangedMessage: {
@@ -518,7 +597,7 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_NOTIFY:
             return HandleNotify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_CONTEXTMENU:
-            if (reinterpret_cast<HWND>(wParam) == list_ && !running_) {
+            if (reinterpret_cast<HWND>(wParam) == list_) {
                 POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
                 const int selected = engine_.Videos().Selected();
                 if (lParam == -1) {
@@ -532,10 +611,14 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 }
                 const HMENU menu = LoadMenuW(Instance(), MAKEINTRESOURCEW(IDR_LIST_MENU));
                 const HMENU popup = GetSubMenu(menu, 0);
-                EnableMenuItem(
-                    popup, ID_ENCODER_OUTPUT,
-                    MF_BYCOMMAND |
-                        (GetMenuState(menu_, ID_ENCODER_OUTPUT, MF_BYCOMMAND) & MF_GRAYED));
+                // The row's commands as the main menu has them now.
+                for (const int id :
+                     {ID_PLAY_OUTPUT, ID_SHOW_IN_FOLDER, ID_ENCODER_OUTPUT, ID_REMOVE_VIDEO}) {
+                    const UINT command = static_cast<UINT>(id);
+                    EnableMenuItem(
+                        popup, command,
+                        MF_BYCOMMAND | (GetMenuState(menu_, command, MF_BYCOMMAND) & MF_GRAYED));
+                }
                 TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr);
                 DestroyMenu(menu);
                 return 0;
@@ -583,6 +666,7 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_DESTROY:
             SetTimerEnabled(false);
+            KeepAwake(false);
             if (options_.quitOnDestroy) PostQuitMessage(0);
             return 0;
         default:
@@ -645,11 +729,22 @@ LRESULT QuillonWindow::HandleNotify(const NMHDR& header) {
             }
             return 0;
         }
-        case LVN_KEYDOWN:
-            if (reinterpret_cast<const NMLVKEYDOWN*>(&header)->wVKey == VK_DELETE) {
+        case LVN_KEYDOWN: {
+            const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(&header)->wVKey;
+            if ((key == VK_DELETE || key == VK_BACK) &&
+                engine_.CommandsFor(videos.Selected()).remove) {
                 Command(ID_REMOVE_VIDEO);
             }
             return 0;
+        }
+        case NM_DBLCLK: {
+            // A double click on a converted row plays its output.
+            const int row = reinterpret_cast<const NMITEMACTIVATE*>(&header)->iItem;
+            if (!engine_.CommandsFor(row).playOutput) return 0;
+            engine_.SelectVideo(row);
+            OpenSelectedOutput(false);
+            return 0;
+        }
         default:
             return 0;
     }
@@ -669,8 +764,17 @@ void QuillonWindow::Command(int id) {
         case ID_REMOVE_ALL:
             engine_.RemoveAllFiles1Click();
             break;
+        case ID_REMOVE_CONVERTED:
+            engine_.RemoveConverted();
+            break;
+        case ID_PLAY_OUTPUT:
+            OpenSelectedOutput(false);
+            break;
+        case ID_SHOW_IN_FOLDER:
+            OpenSelectedOutput(true);
+            break;
         case ID_OPEN_OUTPUT_FOLDER:
-            OpenInShell(WideFromUtf8(engine_.FolderName()));
+            Open(WideFromUtf8(engine_.FolderName()));
             break;
         case ID_ENCODER_OUTPUT:
             ShowEncoderOutput();
@@ -682,7 +786,7 @@ void QuillonWindow::Command(int id) {
             engine_.ConvertToolButtonClick();
             break;
         case ID_STOP_CONVERSION:
-            engine_.StopConversion();
+            StopClick();
             break;
         case IDC_AVI_TO_WMV:
         case ID_CONVERT_AVI_TO_WMV:
@@ -710,8 +814,23 @@ void QuillonWindow::Command(int id) {
         case ID_SIMULTANEOUS_CORES:
             ApplySimultaneous(ConversionEngine::kOnePerCore, true);
             break;
+        case ID_QUALITY_HIGHEST:
+            ApplyQuality(OutputQuality::Highest, true);
+            break;
+        case ID_QUALITY_BALANCED:
+            ApplyQuality(OutputQuality::Balanced, true);
+            break;
+        case ID_QUALITY_SMALLEST:
+            ApplyQuality(OutputQuality::Smallest, true);
+            break;
+        case ID_KEEP_GOING:
+            ApplyKeepGoing(!engine_.KeepGoing(), true);
+            break;
+        case ID_KEEP_SOURCE_DATES:
+            ApplyKeepSourceDates(!engine_.KeepSourceDates(), true);
+            break;
         case ID_HOME_PAGE:
-            OpenInShell(kHomePage);
+            Open(kHomePage);
             break;
         case ID_ABOUT:
             ShowMessage(kAboutText);
@@ -755,6 +874,14 @@ bool QuillonWindow::SelectFolder(const std::string& title, std::string& folder) 
 
 void QuillonWindow::ShowMessage(const std::string& text) {
     MessageBoxW(hwnd_, WideFromUtf8(text).c_str(), kTitle, MB_OK);
+}
+
+void QuillonWindow::ShowJobFailure(int row, const std::string& text) {
+    // The row's reason under the fixed words: a box that holds the run
+    // should at least say why.
+    const VideoList& videos = engine_.Videos();
+    const std::string reason = row >= 0 && row < videos.Count() ? videos.Row(row).Reason : "";
+    ShowMessage(reason.empty() ? text : text + "\r\n\r\n" + reason);
 }
 
 void QuillonWindow::SetTimerEnabled(bool enabled) {
@@ -804,15 +931,19 @@ void QuillonWindow::LogRun(const std::string& line) {
 
 void QuillonWindow::SetControlsEnabled(bool value) {
     running_ = !value;
-    // The list and the commands that change it, or the direction, follow:
-    // a run addresses rows by position, so the list must not change under it.
-    EnableWindow(list_, value);
+    // The list stays enabled, so that it scrolls and follows the run; the
+    // commands that change it, or the direction, follow: a run addresses
+    // rows by position, so the list must not change under it. The number of
+    // jobs and the quality are the run's.
     for (const int id :
-         {ID_ADD_VIDEO, ID_ADD_FOLDER, ID_REMOVE_VIDEO, ID_REMOVE_ALL, ID_CONVERT,
-          ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI, IDC_AVI_TO_WMV, IDC_WMV_TO_AVI,
-          ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_2, ID_SIMULTANEOUS_4, ID_SIMULTANEOUS_CORES}) {
+         {ID_ADD_VIDEO, ID_ADD_FOLDER, ID_REMOVE_VIDEO, ID_REMOVE_ALL, ID_REMOVE_CONVERTED,
+          ID_CONVERT, ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI, IDC_AVI_TO_WMV, IDC_WMV_TO_AVI,
+          ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_2, ID_SIMULTANEOUS_4, ID_SIMULTANEOUS_CORES,
+          ID_QUALITY_HIGHEST, ID_QUALITY_BALANCED, ID_QUALITY_SMALLEST}) {
         EnableCommand(id, value);
     }
+    // A batch left alone must not stop because the machine went to sleep.
+    KeepAwake(!value);
     // Stop is there exactly while a run is.
     EnableCommand(ID_STOP_CONVERSION, !value);
     if (hwnd_) {
@@ -826,6 +957,7 @@ void QuillonWindow::SetControlsEnabled(bool value) {
     }
     SetBusy(false);
     batchLabel_.clear();
+    if (!value) summaryLabel_.clear();
     progressValue_ = 0;
     SendMessageW(progress_, PBM_SETPOS, 0, 0);
     if (value) {
@@ -876,10 +1008,20 @@ std::string QuillonWindow::DecimalSeparator() const {
     return Utf8FromWide(separator);
 }
 
+void QuillonWindow::JobStarted(int row) {
+    // The list follows the run: the job started last is in sight.
+    if (list_) ListView_EnsureVisible(list_, row, FALSE);
+}
+
 void QuillonWindow::RunEnding(const RunSummary&) {
     // Before any end box: a user who is away hears of the end now.
     SetTaskbarProgress(TBPF_NOPROGRESS, 0);
     FlashIfInBackground();
+}
+
+void QuillonWindow::RunEnded(const RunSummary&) {
+    UpdateSummary();
+    UpdateRowCommands();
 }
 
 // ---- Dialogs and the shell ------------------------------------------------------
@@ -945,8 +1087,14 @@ std::wstring QuillonWindow::ChooseFolder(const std::wstring& title, const std::w
     return chosen;
 }
 
-void QuillonWindow::OpenInShell(const std::wstring& target) {
-    ShellExecuteW(hwnd_, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+INT_PTR QuillonWindow::OpenInShell(const std::wstring& target) {
+    return reinterpret_cast<INT_PTR>(
+        ShellExecuteW(hwnd_, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+}
+
+bool QuillonWindow::AskYesNo(const std::wstring& question) {
+    return MessageBoxW(hwnd_, question.c_str(), kTitle,
+                       MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 
 bool QuillonWindow::FlashIfInBackground() {
@@ -996,8 +1144,8 @@ void QuillonWindow::AddPaths(const std::vector<std::wstring>& paths) {
 void QuillonWindow::SetDirection(ConvertDirection direction) {
     if (!engine_.RunActive() && direction != direction_) {
         direction_ = direction;
-        // The list holds videos of the other direction.
-        if (!engine_.Videos().Empty()) engine_.RemoveAllFiles1Click();
+        engine_.DirectionChanged();
+        UpdateSummary();
     }
     const bool aviToWmv = direction_ == ConvertDirection::AviToWmv;
     CheckRadioButton(hwnd_, IDC_AVI_TO_WMV, IDC_WMV_TO_AVI,
@@ -1025,16 +1173,57 @@ void QuillonWindow::ApplySimultaneous(int choice, bool remember) {
                                                                   : ID_SIMULTANEOUS_1;
     CheckMenuRadioItem(menu_, ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_CORES, static_cast<UINT>(marked),
                        MF_BYCOMMAND);
-    if (!applied || !remember) return;
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, options_.settingsKey.c_str(), 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (applied && remember) Remember(kSimultaneousValue, static_cast<DWORD>(marking));
+}
+
+void QuillonWindow::ApplyQuality(OutputQuality quality, bool remember) {
+    // A run's outputs share one quality: the menu is disabled during a run.
+    const bool applied = !engine_.RunActive();
+    if (applied) engine_.SetQuality(quality);
+    for (const QualityItem& item : kQualities) {
+        if (item.quality != engine_.Quality()) continue;
+        CheckMenuRadioItem(menu_, ID_QUALITY_HIGHEST, ID_QUALITY_SMALLEST,
+                           static_cast<UINT>(item.command), MF_BYCOMMAND);
+        if (applied && remember) Remember(kQualityValue, item.name);
+    }
+}
+
+void QuillonWindow::ApplyKeepGoing(bool keepGoing, bool remember) {
+    engine_.SetKeepGoing(keepGoing);
+    CheckMenuItem(menu_, ID_KEEP_GOING, MenuCheck(keepGoing));
+    if (remember) Remember(kKeepGoingValue, keepGoing ? 1 : 0);
+}
+
+void QuillonWindow::ApplyKeepSourceDates(bool keep, bool remember) {
+    engine_.SetKeepSourceDates(keep);
+    CheckMenuItem(menu_, ID_KEEP_SOURCE_DATES, MenuCheck(keep));
+    if (remember) Remember(kKeepSourceDatesValue, keep ? 1 : 0);
+}
+
+void QuillonWindow::StopClick() {
+    // Minutes of work on the video in progress are not thrown away on one
+    // stray key press; the run goes on while the question is open.
+    if (engine_.StopNeedsConfirmation() &&
+        !AskYesNo(WideFromUtf8(ConversionEngine::kStopQuestion))) {
         return;
     }
-    const DWORD value = static_cast<DWORD>(marking);
-    RegSetValueExW(key, kSimultaneousValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                   sizeof value);
-    RegCloseKey(key);
+    engine_.StopConversion();
+}
+
+void QuillonWindow::OpenSelectedOutput(bool folder) {
+    const int selected = engine_.Videos().Selected();
+    const ConversionEngine::RowCommands commands = engine_.CommandsFor(selected);
+    if (!(folder ? commands.showInFolder : commands.playOutput)) return;
+    const std::string& output = engine_.Videos().Row(selected).OutputFile();
+    Open(WideFromUtf8(folder ? FolderPart(output, kNativePathStyle) : output));
+}
+
+void QuillonWindow::Open(const std::wstring& target) {
+    const INT_PTR result = OpenInShell(target);
+    if (result > 32) return;
+    const std::string reason = ShellFailureText(result);
+    LogRun("cannot open " + Utf8FromWide(target) + ": " + reason);
+    ShowMessage("Can't open \"" + Utf8FromWide(target) + "\": " + reason + ".");
 }
 
 // A dialog of its own (modeless, so the window goes on) with the row's
@@ -1099,16 +1288,12 @@ INT_PTR CALLBACK QuillonWindow::EncoderOutputProcedure(HWND dialog, UINT message
 
 // ---- What follows the rows and the run ------------------------------------------
 
-// Open Output Folder is offered once a row has its output; Encoder Output
-// for a selected row that failed or came out short.
 void QuillonWindow::UpdateRowCommands() {
-    const std::vector<VideoRow>& rows = engine_.Videos().Rows();
-    EnableCommand(ID_OPEN_OUTPUT_FOLDER,
-                  std::any_of(rows.begin(), rows.end(),
-                              [](const VideoRow& row) { return !row.OutputFile().empty(); }));
-    const int selected = engine_.Videos().Selected();
-    const RowState state = selected >= 0 ? engine_.Videos().Row(selected).State : RowState::Waiting;
-    EnableCommand(ID_ENCODER_OUTPUT, state == RowState::Failed || state == RowState::Warned);
+    const ConversionEngine::RowCommands commands = engine_.CommandsFor(engine_.Videos().Selected());
+    EnableCommand(ID_OPEN_OUTPUT_FOLDER, commands.openOutputFolder);
+    EnableCommand(ID_ENCODER_OUTPUT, commands.encoderOutput);
+    EnableCommand(ID_PLAY_OUTPUT, commands.playOutput);
+    EnableCommand(ID_SHOW_IN_FOLDER, commands.showInFolder);
 }
 
 void QuillonWindow::UpdateBatchView() {
@@ -1122,6 +1307,20 @@ void QuillonWindow::UpdateBatchView() {
         SetStatusPart(kBatchPart, label);
     }
     SetTaskbarProgress(view.busy ? TBPF_INDETERMINATE : TBPF_NORMAL, view.fraction);
+}
+
+void QuillonWindow::UpdateSummary() {
+    if (running_) return;
+    const std::wstring label = WideFromUtf8(engine_.SummaryLabel());
+    if (label == summaryLabel_) return;
+    summaryLabel_ = label;
+    if (statusBar_) LayoutStatusBar();
+}
+
+void QuillonWindow::KeepAwake(bool awake) {
+    if (awake == keptAwake_) return;
+    keptAwake_ = awake;
+    SetThreadExecutionState(awake ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
 }
 
 void QuillonWindow::SetBusy(bool busy) {
@@ -1149,6 +1348,34 @@ void QuillonWindow::SetStatusPart(int part, const std::wstring& text) {
                  reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+DWORD QuillonWindow::RememberedNumber(const wchar_t* name, DWORD fallback) const {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    return RegGetValueW(HKEY_CURRENT_USER, options_.settingsKey.c_str(), name, RRF_RT_REG_DWORD,
+                        nullptr, &value, &size) == ERROR_SUCCESS
+               ? value
+               : fallback;
+}
+
+std::wstring QuillonWindow::RememberedText(const wchar_t* name) const {
+    wchar_t value[64] = {};
+    DWORD size = sizeof value;
+    return RegGetValueW(HKEY_CURRENT_USER, options_.settingsKey.c_str(), name, RRF_RT_REG_SZ,
+                        nullptr, value, &size) == ERROR_SUCCESS
+               ? value
+               : L"";
+}
+
+void QuillonWindow::Remember(const wchar_t* name, DWORD value) const {
+    RegSetKeyValueW(HKEY_CURRENT_USER, options_.settingsKey.c_str(), name, REG_DWORD, &value,
+                    sizeof value);
+}
+
+void QuillonWindow::Remember(const wchar_t* name, const std::wstring& value) const {
+    RegSetKeyValueW(HKEY_CURRENT_USER, options_.settingsKey.c_str(), name, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
 // A command's menu item and, where it has one, its toolbar button.
 void QuillonWindow::EnableCommand(int id, bool enabled) {
     if (menu_) {
@@ -1164,7 +1391,11 @@ void QuillonWindow::ShowRowCount() {
     if (!list_) return;
     ListView_SetItemCountEx(list_, engine_.Videos().Count(), LVSICF_NOSCROLL);
     InvalidateRect(list_, nullptr, FALSE);
+    // A scroll bar that came or went changes what the last column has.
+    StretchLastColumn();
     SelectionChanged(engine_.Videos().Selected());
+    // A summary no longer describes a list that changed.
+    UpdateSummary();
 }
 
 void QuillonWindow::RowInserted(int) {

@@ -38,9 +38,15 @@ class QuillonWindow : public Window, private VideoListObserver {
 public:
     // Caption of the window and of every message box.
     static constexpr const wchar_t* kTitle = L"Quillon";
-    // Where the one remembered setting lives, under HKEY_CURRENT_USER.
+    // Where the remembered options live, under HKEY_CURRENT_USER: the
+    // number of simultaneous conversions (1, 2, 4, or 0 for one per core),
+    // keep going and keep source dates (0 or 1), and the output quality
+    // ("highest", "balanced" or "smallest").
     static constexpr const wchar_t* kSettingsKey = L"Software\\Quillon";
     static constexpr const wchar_t* kSimultaneousValue = L"SimultaneousConversions";
+    static constexpr const wchar_t* kKeepGoingValue = L"KeepGoingAfterFailures";
+    static constexpr const wchar_t* kKeepSourceDatesValue = L"KeepSourceDates";
+    static constexpr const wchar_t* kQualityValue = L"OutputQuality";
 
     struct Options {
         // The program whose folder holds the encoder (default: this program).
@@ -73,7 +79,7 @@ public:
     void AddVideos(const std::vector<std::wstring>& paths);
 
     // What the message loop does with a message before dispatching it: the
-    // accelerators (Esc) and the Encoder Output dialog's keys. True when
+    // accelerators (Esc, Ctrl+O, Ctrl+Enter) and the Encoder Output dialog's keys. True when
     // the message has been handled.
     bool PreTranslate(MSG& message);
     // The program's message loop; returns the exit code.
@@ -90,6 +96,7 @@ public:
     AspectChoice Aspect() const override { return aspect_; }
     bool SelectFolder(const std::string& title, std::string& folder) override;
     void ShowMessage(const std::string& text) override;
+    void ShowJobFailure(int row, const std::string& text) override;
     void SetTimerEnabled(bool enabled) override;
     bool TimerEnabled() const override { return timerEnabled_; }
     void WatchEncoderExit(std::intptr_t handle) override;
@@ -101,7 +108,9 @@ public:
     void SetProgressPosition(int position) override;
     void SetStatusText(const std::string& text) override;
     std::string DecimalSeparator() const override;
+    void JobStarted(int row) override;
     void RunEnding(const RunSummary& summary) override;
+    void RunEnded(const RunSummary& summary) override;
 
 protected:
     // The dialogs and the shell, which tests replace with answers.
@@ -112,8 +121,11 @@ protected:
                                                        DWORD& filterIndex);
     // A folder chooser opening at start. Empty: cancelled.
     virtual std::wstring ChooseFolder(const std::wstring& title, const std::wstring& start);
-    // Opens a folder or a web page with the shell.
-    virtual void OpenInShell(const std::wstring& target);
+    // Opens a file, a folder or a web page with the shell; returns what
+    // ShellExecuteW returned (32 or less: it failed, and why).
+    virtual INT_PTR OpenInShell(const std::wstring& target);
+    // Asks a question with Yes and No, No the default; true for Yes.
+    virtual bool AskYesNo(const std::wstring& question);
     // Asks for attention on the taskbar when the window is not in front;
     // returns whether it did.
     virtual bool FlashIfInBackground();
@@ -126,6 +138,8 @@ private:
     void CreateControls();
     void ApplyDpi(UINT dpi);
     int Scale(int pixels) const;
+    // The window's size around a client area of this size (with the menu bar).
+    SIZE FrameSize(int clientWidth, int clientHeight) const;
     // The toolbar strip's width, from its left edge to the right of Stop.
     int ToolbarWidth() const;
     void Layout();
@@ -140,15 +154,33 @@ private:
     void SetDirection(ConvertDirection direction);
     void SetAspect(int commandId);
     void ApplySimultaneous(int choice, bool remember);
+    void ApplyQuality(OutputQuality quality, bool remember);
+    void ApplyKeepGoing(bool keepGoing, bool remember);
+    void ApplyKeepSourceDates(bool keep, bool remember);
+    void StopClick();
+    // The selected row's output, or its folder, with the shell.
+    void OpenSelectedOutput(bool folder);
+    // Opens target with the shell; a box says so when it cannot.
+    void Open(const std::wstring& target);
     void ShowEncoderOutput();
     void About();
 
     // What follows the rows and the run.
     void UpdateRowCommands();
     void UpdateBatchView();
+    // The batch part shows the last run's summary while it describes the list.
+    void UpdateSummary();
+    void StretchLastColumn();
+    // The machine stays awake while a run is active.
+    void KeepAwake(bool awake);
     void SetBusy(bool busy);
     void SetTaskbarProgress(TBPFLAG state, double fraction);
     void SetStatusPart(int part, const std::wstring& text);
+    // The remembered options, under options_.settingsKey.
+    DWORD RememberedNumber(const wchar_t* name, DWORD fallback) const;
+    std::wstring RememberedText(const wchar_t* name) const;
+    void Remember(const wchar_t* name, DWORD value) const;
+    void Remember(const wchar_t* name, const std::wstring& value) const;
     void EnableCommand(int id, bool enabled);
     void AddPaths(const std::vector<std::wstring>& paths);
 
@@ -184,6 +216,8 @@ private:
     bool busyShown_ = false;
     int progressValue_ = 0;
     std::wstring batchLabel_;
+    std::wstring summaryLabel_;  // the last run's summary, between runs
+    bool keptAwake_ = false;
     bool mirroringSelection_ = false;
     // Thread-pool waits on the running encoders' process handles, by handle.
     // Declared before the engine, so that it outlives it.

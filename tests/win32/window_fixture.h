@@ -74,8 +74,11 @@ public:
     std::optional<std::wstring> folderToChoose;
     std::vector<std::wstring> folderRequests;
 
-    std::vector<std::wstring> opened;  // folders and pages given to the shell
-    std::vector<bool> flashes;         // what each end of a run did to the taskbar
+    std::vector<std::wstring> opened;     // files, folders and pages given to the shell
+    INT_PTR shellAnswer = 42;             // what the shell answers (32 or less: it failed)
+    std::vector<std::wstring> questions;  // the Yes/No questions asked
+    bool answerYes = false;
+    std::vector<bool> flashes;  // what each end of a run did to the taskbar
 
 protected:
     std::vector<std::wstring> ChooseVideoFiles(const std::wstring& filters,
@@ -89,7 +92,14 @@ protected:
         folderRequests.push_back(title + L"|" + start);
         return folderToChoose.value_or(std::wstring());
     }
-    void OpenInShell(const std::wstring& target) override { opened.push_back(target); }
+    INT_PTR OpenInShell(const std::wstring& target) override {
+        opened.push_back(target);
+        return shellAnswer;
+    }
+    bool AskYesNo(const std::wstring& question) override {
+        questions.push_back(question);
+        return answerYes;
+    }
     bool FlashIfInBackground() override {
         const bool flashed = QuillonWindow::FlashIfInBackground();
         flashes.push_back(flashed);
@@ -227,6 +237,20 @@ protected:
         return true;
     }
     void Pump() { window->ProcessMessages(); }
+
+    // A key pressed on target (with Ctrl held, or not), through the
+    // window's own message handling (accelerators included).
+    void PressKey(HWND target, WPARAM key, bool control = false) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        const BYTE before = keys[VK_CONTROL];
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(target, WM_KEYDOWN, key, 1);
+        Pump();
+        keys[VK_CONTROL] = before;
+        SetKeyboardState(keys);
+    }
 
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;

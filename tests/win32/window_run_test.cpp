@@ -59,18 +59,22 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
         return state;
     };
     const std::vector<std::pair<int, bool>> runningButtons = {
-        {ID_ADD_VIDEO, false},      {ID_REMOVE_VIDEO, false}, {ID_CONVERT, false},
-        {ID_STOP_CONVERSION, true}, {IDC_AVI_TO_WMV, false},  {IDC_WMV_TO_AVI, false},
-        {IDC_LIST, false}};
+        {ID_ADD_VIDEO, false},   {ID_REMOVE_VIDEO, false},
+        {ID_CONVERT, false},     {ID_STOP_CONVERSION, true},
+        {IDC_AVI_TO_WMV, false}, {IDC_WMV_TO_AVI, false},
+        {IDC_LIST, true}};
     const std::vector<std::pair<int, bool>> runningCommands = {{ID_ADD_VIDEO, false},
                                                                {ID_ADD_FOLDER, false},
                                                                {ID_REMOVE_VIDEO, false},
                                                                {ID_REMOVE_ALL, false},
+                                                               {ID_REMOVE_CONVERTED, false},
                                                                {ID_CONVERT_AVI_TO_WMV, false},
                                                                {ID_CONVERT_WMV_TO_AVI, false},
                                                                {ID_STOP_CONVERSION, true},
                                                                {ID_SIMULTANEOUS_1, false},
                                                                {ID_SIMULTANEOUS_CORES, false},
+                                                               {ID_QUALITY_BALANCED, false},
+                                                               {ID_KEEP_GOING, true},
                                                                {ID_ASPECT_16_9, true},
                                                                {ID_EXIT, true},
                                                                {ID_ABOUT, true}};
@@ -78,12 +82,12 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
                          IDC_AVI_TO_WMV, IDC_WMV_TO_AVI, IDC_LIST},
                         false),
               runningButtons);
-    EXPECT_EQ(
-        reachable({ID_ADD_VIDEO, ID_ADD_FOLDER, ID_REMOVE_VIDEO, ID_REMOVE_ALL,
-                   ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI, ID_STOP_CONVERSION,
-                   ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_CORES, ID_ASPECT_16_9, ID_EXIT, ID_ABOUT},
-                  true),
-        runningCommands);
+    EXPECT_EQ(reachable({ID_ADD_VIDEO, ID_ADD_FOLDER, ID_REMOVE_VIDEO, ID_REMOVE_ALL,
+                         ID_REMOVE_CONVERTED, ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI,
+                         ID_STOP_CONVERSION, ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_CORES,
+                         ID_QUALITY_BALANCED, ID_KEEP_GOING, ID_ASPECT_16_9, ID_EXIT, ID_ABOUT},
+                        true),
+              runningCommands);
     EXPECT_TRUE(window->TimerEnabled());
     EXPECT_TRUE(ProgressVisible());
     EXPECT_EQ(StatusParts(), 3);
@@ -117,8 +121,11 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
     EXPECT_FALSE(window->TimerEnabled());
     EXPECT_FALSE(ProgressVisible());
     EXPECT_EQ(ProgressPosition(), 0);
-    EXPECT_EQ(StatusParts(), 2);
+    // The batch part keeps the run's summary.
+    EXPECT_EQ(StatusParts(), 3);
     EXPECT_EQ(StatusText(0), "");
+    EXPECT_EQ(StatusText(2), SummaryText(window->Engine().Summary()));
+    EXPECT_EQ(StatusText(2).rfind("2 converted", 0), 0u) << StatusText(2);
     EXPECT_TRUE(Enabled(IDC_LIST));
     EXPECT_FALSE(Enabled(ID_STOP_CONVERSION));
     EXPECT_FALSE(MenuEnabled(ID_STOP_CONVERSION));
@@ -160,13 +167,17 @@ TEST_F(RunFixture, AFailureShowsItsBoxAndTheRowKeepsWhy) {
     Click(ID_CONVERT);
     ASSERT_TRUE(WaitForRunEnd());
 
-    // One box for the failed video (after its retry), and the run went on.
-    EXPECT_EQ(window->messages, Strings({"Can't convert \"" + bad + "\".", kSuccess}));
+    // One box for the failed video (after its retry), with its reason
+    // under the fixed words, and the run went on.
+    const VideoRow& row = window->Engine().Videos().Row(0);
+    ASSERT_FALSE(row.Reason.empty());
+    EXPECT_NE(row.Reason.find("Invalid data found when processing input"), std::string::npos)
+        << row.Reason;
+    EXPECT_EQ(window->messages,
+              Strings({"Can't convert \"" + bad + "\".\r\n\r\n" + row.Reason, kSuccess}));
     EXPECT_EQ(RowImage(0), kFailed);
     EXPECT_EQ(RowImage(1), kDone);
     EXPECT_EQ(Cell(0, 2), "");
-    const VideoRow& row = window->Engine().Videos().Row(0);
-    ASSERT_FALSE(row.Reason.empty());
     EXPECT_EQ(InfoTip(0), bad + "\nfailed: " + row.Reason);
 
     // Encoder Output, for the failed row only.
@@ -301,6 +312,163 @@ TEST_F(RunFixture, TheEndOfARunAsksForAttentionOnlyFromBehind) {
     EXPECT_EQ(GetForegroundWindow(), other);
     EXPECT_EQ(window->flashes, std::vector<bool>({false, true}));
     DestroyWindow(other);
+}
+
+constexpr const char* kBadVideo =
+    "print bad.avi: Invalid data found when processing input\\n\n"
+    "exit 1\n";
+
+TEST_F(RunFixture, KeepGoingHoldsTheBoxesUntilTheEndAndRemoveConvertedLeavesTheFailed) {
+    Menu(ID_KEEP_GOING);
+    const std::string bad = dir.Write("bad.avi", kBadVideo);
+    const std::string good = dir.Write("good.avi", "output 10\nexit 0\n");
+    const std::string worse = dir.Write("worse.avi", kBadVideo);
+    Add({bad, good, worse});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+
+    // No box per failure: one at the end, with the counts.
+    RunSummary counts;
+    counts.converted = 1;
+    counts.failed = 2;
+    EXPECT_EQ(window->messages, Strings({FailuresText(counts)}));
+    EXPECT_EQ(RowImage(0), kFailed);
+    EXPECT_EQ(RowImage(1), kDone);
+    EXPECT_EQ(RowImage(2), kFailed);
+    EXPECT_FALSE(window->Engine().Videos().Row(0).Reason.empty());
+
+    // The summary stays in the status bar while it describes the list.
+    const std::string summary = StatusText(2);
+    EXPECT_EQ(summary, SummaryText(window->Engine().Summary()));
+    EXPECT_EQ(summary.rfind("1 converted · 2 failed · ", 0), 0u) << summary;
+    SelectRow(0);
+    EXPECT_EQ(StatusText(2), summary);
+
+    // Remove Converted takes the converted row; the failed ones stay for
+    // another try, and the summary goes.
+    ASSERT_TRUE(MenuEnabled(ID_REMOVE_CONVERTED));
+    Menu(ID_REMOVE_CONVERTED);
+    EXPECT_EQ(Column(0), Strings({bad, worse}));
+    EXPECT_EQ(StatusParts(), 2);
+    EXPECT_EQ(StatusText(1), "");
+}
+
+TEST_F(RunFixture, AConvertedRowsOutputPlaysAndShowsItsFolder) {
+    const std::string bad = dir.Write("bad.avi", kBadVideo);
+    const std::string good = dir.Write("good.avi", "output 10\nexit 0\n");
+    Add({bad, good});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+    const std::wstring output = W(out + "\\good.wmv");
+
+    // For the converted row only.
+    SelectRow(0);
+    EXPECT_FALSE(MenuEnabled(ID_PLAY_OUTPUT));
+    EXPECT_FALSE(MenuEnabled(ID_SHOW_IN_FOLDER));
+    SelectRow(1);
+    ASSERT_TRUE(MenuEnabled(ID_PLAY_OUTPUT));
+    ASSERT_TRUE(MenuEnabled(ID_SHOW_IN_FOLDER));
+    Menu(ID_PLAY_OUTPUT);
+    Menu(ID_SHOW_IN_FOLDER);
+    EXPECT_EQ(window->opened, std::vector<std::wstring>({output, W(out)}));
+
+    // A double click plays a row's output, and on a row without one does nothing.
+    const auto doubleClick = [this](int row) {
+        NMITEMACTIVATE click{};
+        click.hdr = NMHDR{List(), IDC_LIST, NM_DBLCLK};
+        click.iItem = row;
+        SendMessageW(Handle(), WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
+    };
+    window->opened.clear();
+    doubleClick(0);
+    EXPECT_TRUE(window->opened.empty());
+    SelectRow(0);
+    doubleClick(1);
+    EXPECT_EQ(window->opened, std::vector<std::wstring>({output}));
+    EXPECT_EQ(SelectedRow(), 1);
+
+    // No player: a box says so.
+    window->messages.clear();
+    window->shellAnswer = SE_ERR_NOASSOC;
+    Menu(ID_PLAY_OUTPUT);
+    EXPECT_EQ(window->messages,
+              Strings({"Can't open \"" + out + "\\good.wmv\": no program is set to open it."}));
+}
+
+TEST_F(RunFixture, StopAsksFirstOnceAVideoHasBeenConvertingForAWhile) {
+    const std::wstring question = W(ConversionEngine::kStopQuestion);
+    Add({dir.Write("long.avi", "output 5\nhang\n")});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(Running());
+    ASSERT_TRUE(PumpUntil([this] { return window->Engine().StopNeedsConfirmation(); }));
+
+    // No: the run goes on, with the button as with Esc.
+    Click(ID_STOP_CONVERSION);
+    EXPECT_EQ(window->questions, std::vector<std::wstring>({question}));
+    EXPECT_TRUE(Running());
+    const HWND focus = GetFocus() ? GetFocus() : Handle();
+    PressKey(focus, VK_ESCAPE);
+    EXPECT_EQ(window->questions, std::vector<std::wstring>({question, question}));
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(RowImage(0), kConverting);
+
+    // Yes stops it.
+    window->answerYes = true;
+    Click(ID_STOP_CONVERSION);
+    EXPECT_EQ(window->questions.size(), 3u);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(RowImage(0), kStopped);
+    EXPECT_TRUE(FilesIn(out).empty());
+
+    // A video that has just started is stopped without a question.
+    window->answerYes = false;
+    Click(ID_CONVERT);
+    ASSERT_TRUE(Running());
+    Click(ID_STOP_CONVERSION);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(window->questions.size(), 3u);
+}
+
+TEST_F(RunFixture, TheListFollowsTheRunButCannotChangeDuringIt) {
+    // More rows than the list shows; the last one waits for the test.
+    SetWindowPos(Handle(), nullptr, 0, 0, 800, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    std::vector<std::string> videos;
+    for (int i = 0; i < 12; ++i) {
+        videos.push_back(dir.Write("v" + std::to_string(100 + i) + ".avi", "output 10\nexit 0\n"));
+    }
+    const std::string go = dir.File("go");
+    videos.push_back(dir.Write("last.avi", "wait-file " + go + "\noutput 10\nexit 0\n"));
+    Add(videos);
+    const int last = static_cast<int>(videos.size()) - 1;
+    SelectRow(0);
+    ListView_EnsureVisible(List(), 0, FALSE);
+    const auto visible = [this](int row) {
+        const int top = ListView_GetTopIndex(List());
+        return row >= top && row < top + ListView_GetCountPerPage(List());
+    };
+    ASSERT_FALSE(visible(last)) << "the list shows every row";
+
+    Click(ID_CONVERT);
+    ASSERT_TRUE(PumpUntil([&] { return RowImage(last) == kConverting; }));
+    EXPECT_TRUE(visible(last));
+    EXPECT_TRUE(IsWindowEnabled(List()));
+    // The machine stays awake meanwhile (the state the window asked for
+    // comes back as the one in force).
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED),
+              static_cast<EXECUTION_STATE>(ES_CONTINUOUS | ES_SYSTEM_REQUIRED));
+
+    // The keys that remove rows and drops change nothing now.
+    SelectRow(0);
+    PressKey(List(), VK_DELETE);
+    PressKey(List(), VK_BACK);
+    SendMessageW(List(), WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(RowCount(), last + 1);
+    EXPECT_TRUE(window->messages.empty());
+
+    dir.Write("go", "");
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS));
+    EXPECT_EQ(window->messages, Strings({kSuccess}));
 }
 
 }  // namespace

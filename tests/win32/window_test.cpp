@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "os_error.h"
 #include "window_fixture.h"
 
 namespace quillon::test {
@@ -85,49 +86,102 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
     }
     EXPECT_EQ(RowCount(), 0);
 
-    // The menus, with the form's captions and accelerators.
-    const std::pair<int, const wchar_t*> items[] = {
-        {ID_ADD_VIDEO, L"&Add Video ..."},
-        {ID_ADD_FOLDER, L"Add &Folder ..."},
-        {ID_REMOVE_VIDEO, L"&Remove Video"},
-        {ID_REMOVE_ALL, L"Remo&ve All Videos"},
-        {ID_OPEN_OUTPUT_FOLDER, L"&Open Output Folder"},
-        {ID_ENCODER_OUTPUT, L"Encoder Ou&tput ..."},
-        {ID_EXIT, L"&Exit\tAlt+F4"},
-        {ID_CONVERT_AVI_TO_WMV, L"Convert AVI to WMV"},
-        {ID_CONVERT_WMV_TO_AVI, L"Convert WMV to AVI"},
-        {ID_STOP_CONVERSION, L"&Stop Conversion\tEsc"},
-        {ID_ASPECT_NO_CHANGE, L"No Change"},
-        {ID_ASPECT_4_3, L"4 : 3"},
-        {ID_ASPECT_16_10, L"16 : 10"},
-        {ID_ASPECT_16_9, L"16 : 9"},
-        {ID_SIMULTANEOUS_1, L"1"},
-        {ID_SIMULTANEOUS_2, L"2"},
-        {ID_SIMULTANEOUS_4, L"4"},
-        {ID_SIMULTANEOUS_CORES, L"One per core"},
-        {ID_HOME_PAGE, L"HomePage - www.quillon.example.com"},
-        {ID_ABOUT, L"&About"},
+    // The menus, with the form's captions and keys, and what each offers
+    // before anything is listed: true = enabled; checked.
+    struct Item {
+        int id;
+        const wchar_t* caption;
+        bool enabled;
+        bool checked;
     };
-    for (const auto& [id, caption] : items) EXPECT_EQ(MenuCaption(id), caption) << id;
+    const Item items[] = {
+        {ID_ADD_VIDEO, L"&Add Video ...\tCtrl+O", true, false},
+        {ID_ADD_FOLDER, L"Add &Folder ...", true, false},
+        {ID_REMOVE_VIDEO, L"&Remove Video\tDel", true, false},
+        {ID_REMOVE_ALL, L"Remo&ve All Videos", true, false},
+        {ID_REMOVE_CONVERTED, L"Remove &Converted Videos", true, false},
+        {ID_PLAY_OUTPUT, L"&Play Output", false, false},
+        {ID_SHOW_IN_FOLDER, L"Show &in Folder", false, false},
+        {ID_OPEN_OUTPUT_FOLDER, L"&Open Output Folder", false, false},
+        {ID_ENCODER_OUTPUT, L"Encoder Ou&tput ...", false, false},
+        {ID_EXIT, L"&Exit\tAlt+F4", true, false},
+        {ID_CONVERT_AVI_TO_WMV, L"Convert &AVI to WMV", true, true},
+        {ID_CONVERT_WMV_TO_AVI, L"Convert &WMV to AVI", true, false},
+        {ID_STOP_CONVERSION, L"&Stop Conversion\tEsc", false, false},
+        {ID_ASPECT_NO_CHANGE, L"&No Change", true, true},
+        {ID_ASPECT_4_3, L"&4 : 3", true, false},
+        {ID_ASPECT_16_10, L"16 : 1&0", true, false},
+        {ID_ASPECT_16_9, L"16 : &9", true, false},
+        {ID_QUALITY_HIGHEST, L"&Highest", true, true},
+        {ID_QUALITY_BALANCED, L"&Balanced", true, false},
+        {ID_QUALITY_SMALLEST, L"&Smallest", true, false},
+        {ID_SIMULTANEOUS_1, L"&1", true, true},
+        {ID_SIMULTANEOUS_2, L"&2", true, false},
+        {ID_SIMULTANEOUS_4, L"&4", true, false},
+        {ID_SIMULTANEOUS_CORES, L"One per &core", true, false},
+        {ID_KEEP_GOING, L"&Keep Going After Failures", true, false},
+        {ID_KEEP_SOURCE_DATES, L"Keep Source &Dates", true, false},
+        {ID_HOME_PAGE, L"&HomePage - www.quillon.example.com", true, false},
+        {ID_ABOUT, L"&About", true, false},
+    };
+    for (const Item& item : items) {
+        EXPECT_EQ(MenuCaption(item.id), item.caption) << item.id;
+        EXPECT_EQ(MenuEnabled(item.id), item.enabled) << U(item.caption);
+        EXPECT_EQ(MenuChecked(item.id), item.checked) << U(item.caption);
+    }
     const HMENU bar = GetMenu(Handle());
     ASSERT_EQ(GetMenuItemCount(bar), 4);
-    const wchar_t* menus[] = {L"&Video", L"&Convert", L"Options", L"&Help"};
+    const wchar_t* menus[] = {L"&Video", L"&Convert", L"&Options", L"&Help"};
     for (int i = 0; i < 4; ++i) {
         wchar_t caption[64] = {};
         GetMenuStringW(bar, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
         EXPECT_EQ(std::wstring(caption), menus[i]);
     }
-    EXPECT_TRUE(MenuChecked(ID_CONVERT_AVI_TO_WMV));
-    EXPECT_TRUE(MenuChecked(ID_ASPECT_NO_CHANGE));
-    EXPECT_TRUE(MenuChecked(ID_SIMULTANEOUS_1));
-    EXPECT_FALSE(MenuEnabled(ID_STOP_CONVERSION));
-    EXPECT_FALSE(MenuEnabled(ID_OPEN_OUTPUT_FOLDER));
-    EXPECT_FALSE(MenuEnabled(ID_ENCODER_OUTPUT));
 
     // The status bar: the status text, empty; no bar between runs.
     EXPECT_EQ(StatusParts(), 2);
     EXPECT_EQ(StatusText(0), "");
     EXPECT_FALSE(ProgressVisible());
+}
+
+// The access key of a menu caption: the letter after its single "&".
+std::optional<wchar_t> AccessKey(const std::wstring& caption) {
+    const std::size_t amp = caption.find(L'&');
+    if (amp == std::wstring::npos || amp + 1 >= caption.size()) return std::nullopt;
+    if (caption.find(L'&', amp + 1) != std::wstring::npos) return std::nullopt;
+    return static_cast<wchar_t>(towlower(caption[amp + 1]));
+}
+
+// Every item of menu (and of its submenus) has an access key of its own
+// within its menu; failures name the item by its path.
+void ExpectAccessKeys(HMENU menu, const std::string& path) {
+    std::vector<wchar_t> keys;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t caption[256] = {};
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
+        item.dwTypeData = caption;
+        item.cch = 256;
+        ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item));
+        if (item.fType & MFT_SEPARATOR) continue;
+        const std::string name = path + " > " + U(caption);
+        const std::optional<wchar_t> key = AccessKey(caption);
+        EXPECT_TRUE(key) << name << " has no access key";
+        if (key) {
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), *key), 0) << name << " repeats its key";
+            keys.push_back(*key);
+        }
+        if (item.hSubMenu) ExpectAccessKeys(item.hSubMenu, name);
+    }
+}
+
+TEST_F(WindowTest, EveryMenuItemHasAnAccessKeyOfItsOwn) {
+    ExpectAccessKeys(GetMenu(Handle()), "menu bar");
+    const HMENU rowMenu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_LIST_MENU));
+    ASSERT_NE(rowMenu, nullptr);
+    ExpectAccessKeys(GetSubMenu(rowMenu, 0), "row menu");
+    DestroyMenu(rowMenu);
 }
 
 TEST_F(WindowTest, AddVideoAddsThePickedFilesInOrder) {
@@ -390,8 +444,16 @@ TEST_F(WindowTest, MovingToAMonitorOfTwiceTheDpiScalesTheWindow) {
 
     RECT frame{};
     GetWindowRect(Handle(), &frame);
-    EXPECT_EQ(frame.right - frame.left, 900);
+    EXPECT_EQ(frame.left, 10);
+    EXPECT_EQ(frame.top, 10);
     EXPECT_EQ(frame.bottom - frame.top, 700);
+    // Wider than suggested when the toolbar, at twice its size, needs it.
+    EXPECT_GE(frame.right - frame.left, 900);
+    RECT client{}, stop{};
+    GetClientRect(Handle(), &client);
+    GetWindowRect(Control(ID_STOP_CONVERSION), &stop);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&stop), 2);
+    EXPECT_LE(stop.right, client.right);
     GetWindowRect(Control(ID_CONVERT), &button);
     EXPECT_EQ(button.bottom - button.top, 2 * height);
     EXPECT_EQ(ListView_GetColumnWidth(List(), 0), 2 * column);
@@ -412,6 +474,166 @@ TEST_F(WindowTest, ExitClosesTheWindowBetweenRuns) {
     Menu(ID_EXIT);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(window->Handle(), nullptr);
+}
+
+TEST_F(WindowTest, KeepGoingAndSourceDatesAreRememberedInTheRegistry) {
+    struct Option {
+        int command;
+        const wchar_t* value;
+        bool (ConversionEngine::*inForce)() const;
+    };
+    const Option options[] = {
+        {ID_KEEP_GOING, L"KeepGoingAfterFailures", &ConversionEngine::KeepGoing},
+        {ID_KEEP_SOURCE_DATES, L"KeepSourceDates", &ConversionEngine::KeepSourceDates},
+    };
+    const auto stored = [this](const wchar_t* value) {
+        DWORD number = 99;
+        DWORD size = sizeof number;
+        const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, settingsKey.c_str(), value,
+                                            RRF_RT_REG_DWORD, nullptr, &number, &size);
+        return status == ERROR_SUCCESS ? static_cast<int>(number) : -1;
+    };
+    for (const Option& option : options) {
+        SCOPED_TRACE(U(option.value));
+        EXPECT_FALSE((window->Engine().*option.inForce)());
+        Menu(option.command);
+        EXPECT_TRUE(MenuChecked(option.command));
+        EXPECT_TRUE((window->Engine().*option.inForce)());
+        EXPECT_EQ(stored(option.value), 1);
+        // A new start takes it; a second click turns it off again.
+        window = MakeWindow();
+        EXPECT_TRUE(MenuChecked(option.command));
+        EXPECT_TRUE((window->Engine().*option.inForce)());
+        Menu(option.command);
+        EXPECT_FALSE(MenuChecked(option.command));
+        EXPECT_FALSE((window->Engine().*option.inForce)());
+        EXPECT_EQ(stored(option.value), 0);
+        window = MakeWindow();
+        EXPECT_FALSE(MenuChecked(option.command));
+    }
+}
+
+TEST_F(WindowTest, TheOutputQualityIsOneChoiceRememberedInTheRegistry) {
+    const auto stored = [this] {
+        wchar_t text[64] = {};
+        DWORD size = sizeof text;
+        RegGetValueW(HKEY_CURRENT_USER, settingsKey.c_str(), L"OutputQuality", RRF_RT_REG_SZ,
+                     nullptr, text, &size);
+        return std::wstring(text);
+    };
+    struct Choice {
+        int command;
+        OutputQuality quality;
+        const wchar_t* word;
+    };
+    const Choice choices[] = {
+        {ID_QUALITY_SMALLEST, OutputQuality::Smallest, L"smallest"},
+        {ID_QUALITY_BALANCED, OutputQuality::Balanced, L"balanced"},
+        {ID_QUALITY_HIGHEST, OutputQuality::Highest, L"highest"},
+    };
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(U(choice.word));
+        Menu(choice.command);
+        EXPECT_EQ(window->Engine().Quality(), choice.quality);
+        EXPECT_EQ(stored(), choice.word);
+        window = MakeWindow();
+        EXPECT_EQ(window->Engine().Quality(), choice.quality);
+        for (const Choice& other : choices) {
+            EXPECT_EQ(MenuChecked(other.command), other.command == choice.command) << other.command;
+        }
+    }
+
+    // A word the window does not know counts as the default.
+    Menu(ID_QUALITY_SMALLEST);
+    RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey.c_str(), L"OutputQuality", REG_SZ, L"best",
+                    sizeof L"best");
+    window = MakeWindow();
+    EXPECT_EQ(window->Engine().Quality(), OutputQuality::Highest);
+    EXPECT_TRUE(MenuChecked(ID_QUALITY_HIGHEST));
+}
+
+TEST_F(WindowTest, KeysAddVideosConvertAndRemoveTheSelectedRow) {
+    // Ctrl+O opens the open dialog; O alone does nothing.
+    PressKey(List(), 'O');
+    EXPECT_TRUE(window->fileRequests.empty());
+    window->filesToChoose = {W(dir.Write("a.avi", "v")), W(dir.Write("b.avi", "v")),
+                             W(dir.Write("c.avi", "v"))};
+    PressKey(List(), 'O', true);
+    ASSERT_EQ(window->fileRequests.size(), 1u);
+    ASSERT_EQ(RowCount(), 3);
+
+    // Delete and Backspace on the list remove the selected row each.
+    for (const WPARAM key : {WPARAM{VK_DELETE}, WPARAM{VK_BACK}}) {
+        SCOPED_TRACE(key);
+        const int before = RowCount();
+        SelectRow(0);
+        PressKey(List(), key);
+        EXPECT_EQ(RowCount(), before - 1);
+    }
+    // With no row selected, the keys ask nothing.
+    SelectRow(-1);
+    PressKey(List(), VK_DELETE);
+    EXPECT_EQ(RowCount(), 1);
+    EXPECT_TRUE(window->messages.empty());
+
+    // Ctrl+Enter is Convert (here without an encoder, which the engine says).
+    PressKey(List(), VK_RETURN, true);
+    EXPECT_EQ(window->messages, Strings({"Deocder files missed, software need re-install."}));
+}
+
+TEST_F(WindowTest, WhatTheShellCannotOpenIsToldWithTheReason) {
+    struct Case {
+        INT_PTR answer;
+        std::string reason;  // empty: opened, no box
+    };
+    const Case cases[] = {
+        {42, ""},
+        {SE_ERR_NOASSOC, "no program is set to open it"},
+        {ERROR_FILE_NOT_FOUND, OsErrorText(ERROR_FILE_NOT_FOUND)},
+        {SE_ERR_ACCESSDENIED, OsErrorText(ERROR_ACCESS_DENIED)},
+        {SE_ERR_SHARE, OsErrorText(ERROR_SHARING_VIOLATION)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.answer);
+        window->messages.clear();
+        window->shellAnswer = test.answer;
+        Menu(ID_HOME_PAGE);
+        EXPECT_EQ(
+            window->messages,
+            test.reason.empty()
+                ? Strings()
+                : Strings({"Can't open \"http://www.quillon.example.com\": " + test.reason + "."}));
+    }
+    EXPECT_NE(OsErrorText(ERROR_FILE_NOT_FOUND).find("(error 2)"), std::string::npos);
+}
+
+TEST_F(WindowTest, TheOutputColumnFillsTheWidthAndTheToolbarNeverShrinks) {
+    const auto columnsFill = [this] {
+        RECT client{};
+        GetClientRect(List(), &client);
+        int total = 0;
+        for (int i = 0; i < 3; ++i) total += ListView_GetColumnWidth(List(), i);
+        return total == client.right;
+    };
+    const int others = ListView_GetColumnWidth(List(), 0) + ListView_GetColumnWidth(List(), 1);
+    EXPECT_TRUE(columnsFill());
+    SetWindowPos(Handle(), nullptr, 0, 0, 1000, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(columnsFill());
+    const int wide = ListView_GetColumnWidth(List(), 2);
+    SetWindowPos(Handle(), nullptr, 0, 0, 800, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(columnsFill());
+    EXPECT_EQ(ListView_GetColumnWidth(List(), 2), wide - 200);
+    // The first two keep what they had.
+    EXPECT_EQ(ListView_GetColumnWidth(List(), 0) + ListView_GetColumnWidth(List(), 1), others);
+
+    // Far too narrow a window is as narrow as the toolbar: Stop stays whole.
+    SetWindowPos(Handle(), nullptr, 0, 0, 150, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{}, stop{};
+    GetClientRect(Handle(), &client);
+    GetWindowRect(Control(ID_STOP_CONVERSION), &stop);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&stop), 2);
+    EXPECT_LE(stop.right, client.right);
+    EXPECT_GT(stop.right, client.right - 20);
 }
 
 }  // namespace
