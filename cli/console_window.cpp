@@ -121,11 +121,7 @@ void ConsoleWindow::RowEnded(int row) {
     if (!settings_.json) {
         std::string line = std::string(StateName(video.State)) + ": " + video.SourcePath();
         if (made) line += " -> " + video.OutputFile();
-        if (!video.Reason.empty()) {
-            line += ": " + video.Reason;
-        } else if (video.State == RowState::Warned) {
-            line += ": the output came out clearly shorter than the source";
-        }
+        if (!video.Reason.empty()) line += ": " + video.Reason;
         ErrorText(line + "\n");
         ShowProgress(true);
     }

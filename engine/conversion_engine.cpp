@@ -492,7 +492,8 @@ void ConversionEngine::EndOfJob(const JobPtr& job) {
     if (verdict.produced) {
         producedAny_ = true;
         videos_.SetOutputFile(job->Row(), job->Output());
-        SetOutcome(job->Row(), verdict.shortOutput ? RowState::Warned : RowState::Done, {});
+        SetOutcome(job->Row(), verdict.shortOutput ? RowState::Warned : RowState::Done,
+                   verdict.shortOutput ? kShortOutputReason : "");
         if (current_ == job) OutputFileName_ = job->Output();
     } else if (job->Tries() == 0 && window_.Direction() == ConvertDirection::AviToWmv) {
         job->CountRetry();

@@ -35,6 +35,10 @@ constexpr bool IsOutcome(RowState state) {
 // "skipped"; "waiting", "converting" for the others.
 const char* StateName(RowState state);
 
+// A warned row's reason.
+inline constexpr const char* kShortOutputReason =
+    "the output came out clearly shorter than the source";
+
 // What to do with a source whose plain output name is taken.
 enum class OnExists {
     Rename,  // the next free number ("clip-1.wmv")

@@ -19,8 +19,8 @@ struct VideoRow {
     std::string Caption;                  // the source path, as chosen
     std::array<std::string, 3> SubItems;  // size text, output file, source path
     RowState State = RowState::Waiting;
-    // Why the row failed, was stopped or was skipped: the encoder's last
-    // error line or Quillon's own words. Empty otherwise.
+    // Why the row failed, was stopped, was skipped or warned: the encoder's
+    // last error line or Quillon's own words. Empty otherwise.
     std::string Reason;
     // The last attempt's encoder command line and the end of its text, for
     // whoever wants to know why a video failed.

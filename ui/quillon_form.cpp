@@ -96,6 +96,11 @@ constexpr const char* kEngineContext = "quillon::ConversionEngine";
     QT_TRANSLATE_NOOP("quillon::ConversionEngine",
                       "Stop converting? The video being converted now is discarded."),
 };
+// The About box's pieces, which the window translates in its own context.
+[[maybe_unused]] constexpr const char* kAboutTexts[] = {
+    QT_TRANSLATE_NOOP("quillon::TQuillonForm", "Homepage: "),
+    QT_TRANSLATE_NOOP("quillon::TQuillonForm", "License: LGPL v2.1 or later"),
+};
 
 // The remembered quality's words, which stay readable in the settings file.
 constexpr std::pair<OutputQuality, const char*> kQualityNames[] = {
@@ -223,23 +228,7 @@ QIcon TQuillonForm::ProgramIcon() {
 }
 
 std::string TQuillonForm::AboutText() {
-    const std::initializer_list<std::string> lines = {
-        kTitle,
-        "",  // empty on purpose: the box has no second line of content
-        tr("Homepage: ").toStdString() + kProductAddress,
-        "",
-        "FFmpeg",
-        tr("License: LGPL v2.1 or later").toStdString(),
-        tr("Homepage: ").toStdString() + kEncoderProjectAddress,
-    };
-    std::string text;
-    bool first = true;
-    for (const std::string& line : lines) {
-        if (!first) text += "\r\n";
-        text += line;
-        first = false;
-    }
-    return text;
+    return quillon::AboutText([](const char* text) { return tr(text).toStdString(); });
 }
 
 void TQuillonForm::ConnectHandlers() {

@@ -27,6 +27,7 @@
 
 #include "conversion_engine.h"
 #include "poll_ticker.h"
+#include "product.h"
 #include "window.h"
 
 class QCloseEvent;
@@ -51,11 +52,8 @@ class TQuillonForm : public QMainWindow, public Window {
     Q_OBJECT
 
 public:
-    // The product's web address: the home-page command, its menu caption and About.
-    static constexpr const char* kProductAddress = "www.quillon.example.com";
-    static constexpr const char* kEncoderProjectAddress = "https://ffmpeg.org";
     // Caption of the window and of every message box.
-    static constexpr const char* kTitle = "Quillon";
+    static constexpr const char* kTitle = kProductName;
 
     // executablePath: the program whose folder is searched for the encoder
     // (default: this program); searchPath: where else to look, with the

@@ -49,7 +49,7 @@ QString VideoListModel::StateText(RowState state) {
         case RowState::Done:
             return tr("Converted");
         case RowState::Warned:
-            return tr("Converted, but the output is clearly shorter than the source");
+            return tr("Converted with a warning");
         case RowState::Failed:
             return tr("Failed");
         case RowState::Stopped:

@@ -11,6 +11,7 @@
 
 #include "os_error.h"
 #include "paths.h"
+#include "product.h"
 #include "resource.h"
 #include "utf16.h"
 #include "video_folder.h"
@@ -27,11 +28,6 @@ constexpr UINT kTickMessage = WM_APP + 1;
 constexpr UINT kEncoderEndedMessage = WM_APP + 2;
 constexpr UINT kDefaultDpi = 96;
 constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
-
-constexpr wchar_t kHomePage[] = L"http://www.quillon.example.com";
-constexpr char kAboutText[] =
-    "Quillon\r\n\r\nHomepage: www.quillon.example.com\r\n\r\nFFmpeg\r\n"
-    "License: LGPL v2.1 or later\r\nHomepage: https://ffmpeg.org";
 
 // Status bar parts: the status text, then during a run the bar and the batch label.
 constexpr int kStatusPart = 0;
@@ -711,11 +707,7 @@ LRESULT QuillonWindow::HandleNotify(const NMHDR& header) {
             // How the row fared, and why, in the engine's words.
             if (row.State != RowState::Waiting) {
                 text += std::string("\n") + StateName(row.State);
-                if (!row.Reason.empty()) {
-                    text += ": " + row.Reason;
-                } else if (row.State == RowState::Warned) {
-                    text += ": the output came out clearly shorter than the source";
-                }
+                if (!row.Reason.empty()) text += ": " + row.Reason;
             }
             lstrcpynW(tip.pszText, WideFromUtf8(text).c_str(), tip.cchTextMax);
             return 0;
@@ -830,10 +822,10 @@ void QuillonWindow::Command(int id) {
             ApplyKeepSourceDates(!engine_.KeepSourceDates(), true);
             break;
         case ID_HOME_PAGE:
-            Open(kHomePage);
+            Open(WideFromUtf8(std::string("http://") + kProductAddress));
             break;
         case ID_ABOUT:
-            ShowMessage(kAboutText);
+            ShowMessage(AboutText());
             break;
         default:
             break;

@@ -99,6 +99,7 @@ TEST_F(EngineFixture, RowsEndWithReasonsAndTheRunWithItsSummary) {
     EXPECT_EQ(rows[1].State, RowState::Failed);
     EXPECT_EQ(rows[1].Reason, "broken.wmv: Invalid data found");
     EXPECT_EQ(rows[2].State, RowState::Warned);
+    EXPECT_EQ(rows[2].Reason, kShortOutputReason) << "every front end shows the same words";
     EXPECT_EQ(rows[3].State, RowState::Failed);
     EXPECT_EQ(rows[3].Reason, "the encoder wrote nothing for 0 s");
     EXPECT_EQ(rows[4].State, RowState::Failed);
