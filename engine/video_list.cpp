@@ -6,6 +6,7 @@
 namespace quillon {
 
 void VideoList::Select(int index) {
+    ReportInserted();
     const int selected = (index >= 0 && index < Count()) ? index : -1;
     if (selected == selected_) return;
     selected_ = selected;
@@ -26,26 +27,56 @@ int VideoList::Find(const std::string& path) const {
     return -1;
 }
 
-void VideoList::Reindex() {
-    index_.clear();
-    index_.reserve(rows_.size());
-    for (int i = 0; i < Count(); ++i) index_.emplace(Hash(Row(i).SourcePath()), i);
+void VideoList::Reserve(std::size_t count) {
+    rows_.reserve(count);
+    index_.reserve(count);
 }
 
-void VideoList::Append(const std::string& path, const std::string& sizeText) {
+void VideoList::Append(std::string path, std::string sizeText) {
+    const std::size_t hash = Hash(path);
     VideoRow row;
-    row.Caption = path;
-    row.SubItems = {sizeText, std::string(), path};
+    row.Caption = std::move(path);
+    row.SubItems[0] = std::move(sizeText);
     rows_.push_back(std::move(row));
-    index_.emplace(Hash(path), Count() - 1);
-    if (observer_) observer_->RowInserted(Count() - 1);
+    index_.emplace(hash, Count() - 1);
+    if (!holdInserts_) ReportInserted();
+}
+
+void VideoList::HoldInsertReports() {
+    holdInserts_ = true;
+}
+
+void VideoList::ReleaseInsertReports() {
+    holdInserts_ = false;
+    ReportInserted();
+}
+
+void VideoList::ReportInserted() {
+    if (reportedCount_ == Count()) return;
+    const int first = reportedCount_;
+    reportedCount_ = Count();
+    if (observer_) observer_->RowsInserted(first, Count() - 1);
 }
 
 void VideoList::Remove(int index) {
     if (index < 0 || index >= Count()) return;
+    // Rows the observer has not heard of yet cannot be reported as gone.
+    ReportInserted();
+    if (!Row(index).OutputFile().empty()) --outputCount_;
+    const auto [first, last] = index_.equal_range(Hash(Row(index).SourcePath()));
+    for (auto entry = first; entry != last; ++entry) {
+        if (entry->second == index) {
+            index_.erase(entry);
+            break;
+        }
+    }
     rows_.erase(rows_.begin() + index);
-    // The rows after it moved up: their places in the index change.
-    Reindex();
+    // The rows after it moved up. Their places change in the index itself,
+    // which costs far less than building it again.
+    for (auto& entry : index_) {
+        if (entry.second > index) --entry.second;
+    }
+    reportedCount_ = Count();
     const int before = selected_;
     if (selected_ == index) {
         selected_ = -1;
@@ -61,8 +92,11 @@ void VideoList::Remove(int index) {
 }
 
 void VideoList::Clear() {
-    rows_.clear();
-    index_.clear();
+    // Swapped out and freed whole: the memory of a large list goes back at once.
+    std::vector<VideoRow>().swap(rows_);
+    std::unordered_multimap<std::size_t, int>().swap(index_);
+    outputCount_ = 0;
+    reportedCount_ = 0;
     const int before = selected_;
     selected_ = -1;
     if (observer_) {
@@ -73,11 +107,15 @@ void VideoList::Clear() {
 
 void VideoList::SetOutputFile(int index, const std::string& output) {
     if (index < 0 || index >= Count()) return;
-    rows_[static_cast<std::size_t>(index)].SubItems[1] = output;
+    ReportInserted();
+    std::string& file = rows_[static_cast<std::size_t>(index)].SubItems[1];
+    outputCount_ += static_cast<int>(!output.empty()) - static_cast<int>(!file.empty());
+    file = output;
     if (observer_) observer_->RowChanged(index);
 }
 
 void VideoList::ClearOutputFiles() {
+    ReportInserted();
     for (int i = 0; i < Count(); ++i) {
         VideoRow& row = rows_[static_cast<std::size_t>(i)];
         if (row.SubItems[1].empty() && row.State == RowState::Waiting) continue;
@@ -86,10 +124,12 @@ void VideoList::ClearOutputFiles() {
         row.Reason.clear();
         if (observer_) observer_->RowChanged(i);
     }
+    outputCount_ = 0;
 }
 
 void VideoList::SetState(int index, RowState state) {
     if (index < 0 || index >= Count()) return;
+    ReportInserted();
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
     if (row.State == state) return;
     row.State = state;
@@ -98,6 +138,7 @@ void VideoList::SetState(int index, RowState state) {
 
 void VideoList::SetOutcome(int index, RowState state, const std::string& reason) {
     if (index < 0 || index >= Count()) return;
+    ReportInserted();
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
     if (row.State == state && row.Reason == reason) return;
     row.State = state;

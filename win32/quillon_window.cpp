@@ -1101,10 +1101,7 @@ INT_PTR CALLBACK QuillonWindow::EncoderOutputProcedure(HWND dialog, UINT message
 // Open Output Folder is offered once a row has its output; Encoder Output
 // for a selected row that failed or came out short.
 void QuillonWindow::UpdateRowCommands() {
-    const std::vector<VideoRow>& rows = engine_.Videos().Rows();
-    EnableCommand(ID_OPEN_OUTPUT_FOLDER,
-                  std::any_of(rows.begin(), rows.end(),
-                              [](const VideoRow& row) { return !row.OutputFile().empty(); }));
+    EnableCommand(ID_OPEN_OUTPUT_FOLDER, engine_.Videos().OutputCount() > 0);
     const int selected = engine_.Videos().Selected();
     const RowState state = selected >= 0 ? engine_.Videos().Row(selected).State : RowState::Waiting;
     EnableCommand(ID_ENCODER_OUTPUT, state == RowState::Failed || state == RowState::Warned);
@@ -1166,7 +1163,7 @@ void QuillonWindow::ShowRowCount() {
     SelectionChanged(engine_.Videos().Selected());
 }
 
-void QuillonWindow::RowInserted(int) {
+void QuillonWindow::RowsInserted(int, int) {
     ShowRowCount();
 }
 
