@@ -146,6 +146,9 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     endNotice_ = new RunEndNotice(this);
 
     ConnectHandlers();
+    addSteps_.setSingleShot(true);
+    addSteps_.setInterval(0);
+    connect(&addSteps_, &QTimer::timeout, this, &TQuillonForm::RunAddStep);
     ApplySimultaneous(QSettings().value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
 
     engine_.FormCreate(
@@ -553,7 +556,22 @@ void TQuillonForm::AddPaths(const QStringList& paths) {
     for (const QString& path : paths)
         native.push_back(QDir::toNativeSeparators(path).toStdString());
     // The engine logs what was skipped for a reason worth telling.
-    engine_.AddPaths(native);
+    engine_.BeginAdd(std::move(native));
+    if (!addSteps_.isActive()) RunAddStep();
+}
+
+void TQuillonForm::RunAddStep() {
+    const AddProgress progress = engine_.AddStep(addStepBudget_);
+    if (!progress.finished) {
+        ui_->StatusPanel1->setText(QString::fromStdString(AddingText(progress)));
+        addSteps_.start();
+        return;
+    }
+    if (!engine_.RunActive()) ui_->StatusPanel1->clear();
+    if (convertAfterAdd_) {
+        convertAfterAdd_ = false;
+        ConvertToolButtonClick();
+    }
 }
 
 bool TQuillonForm::NotifyRunEnded(int converted, int failed) {
@@ -565,9 +583,8 @@ void TQuillonForm::OpenOutputFolder1Click() {
 }
 
 void TQuillonForm::UpdateRowCommands() {
-    const std::vector<VideoRow>& rows = engine_.Videos().Rows();
-    ui_->OpenOutputFolder1->setEnabled(std::any_of(
-        rows.begin(), rows.end(), [](const VideoRow& row) { return !row.OutputFile().empty(); }));
+    // A count the list keeps: this runs on every change of a row.
+    ui_->OpenOutputFolder1->setEnabled(engine_.Videos().OutputCount() > 0);
     const int selected = engine_.Videos().Selected();
     const RowState state = selected >= 0 ? engine_.Videos().Row(selected).State : RowState::Waiting;
     ui_->EncoderOutput1->setEnabled(state == RowState::Failed || state == RowState::Warned);
@@ -639,6 +656,11 @@ void TQuillonForm::RemoveAllFiles1Click() {
 }
 
 void TQuillonForm::ConvertToolButtonClick() {
+    // A run takes the whole list: a click during an add counts once it ends.
+    if (engine_.Adding()) {
+        convertAfterAdd_ = true;
+        return;
+    }
     engine_.ConvertToolButtonClick();
 }
 
@@ -683,7 +705,7 @@ void TQuillonForm::EndProgram() {
 void TQuillonForm::AVItoWMVRadioButtonClick(bool checked) {
     // Both buttons report each change; the one that became checked acts.
     if (!checked) return;
-    if (!engine_.Videos().Empty()) engine_.RemoveAllFiles1Click();
+    if (!engine_.Videos().Empty() || engine_.Adding()) engine_.RemoveAllFiles1Click();
     SyncDirectionMarks();
 }
 

@@ -21,7 +21,9 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -98,6 +100,10 @@ public:
     // the user was told.
     bool NotifyRunEnded(int converted, int failed);
 
+    // How long one step of an add may take before the window answers
+    // again (tests shorten it).
+    void SetAddStepBudget(std::chrono::milliseconds budget) { addStepBudget_ = budget; }
+
     ConversionEngine& Engine() { return engine_; }
     const ConversionEngine& Engine() const { return engine_; }
 
@@ -166,7 +172,10 @@ private:
     // and marks it; false while a run is active.
     bool ApplySimultaneous(int choice);
     // Adds paths through the engine; what could not be added goes to the log.
+    // A large add runs in steps (RunAddStep) between which the window
+    // answers, with its progress in the status bar.
     void AddPaths(const QStringList& paths);
+    void RunAddStep();
 
     // Open Output Folder is offered once a row has its output; Encoder
     // Output for a selected row that failed or came out short.
@@ -204,6 +213,12 @@ private:
     int openFilterIndex_ = 0;
     bool overrideCursorSet_ = false;
     bool mirroringSelection_ = false;
+    // The next step of an add under way, as soon as the event loop is free.
+    QTimer addSteps_;
+    // Short enough a step that the window never seems to hang; what a step
+    // added is shown before the next one starts.
+    std::chrono::milliseconds addStepBudget_{100};
+    bool convertAfterAdd_ = false;  // Convert was clicked during an add
 };
 
 }  // namespace quillon
