@@ -315,7 +315,14 @@ void TQuillonForm::ShowMessage(const std::string& text) {
 }
 
 void TQuillonForm::ProcessMessages() {
+    // The engine asks several times a job, to show what changed and to let
+    // the user act. Asked again sooner than the eye could see a change, it
+    // would only paint the window once more; what waits then goes at the
+    // next ask, or as soon as the engine returns to the event loop.
+    constexpr qint64 kIntervalMs = 40;
+    if (messagesDispatched_.isValid() && messagesDispatched_.elapsed() < kIntervalMs) return;
     QCoreApplication::processEvents();
+    messagesDispatched_.start();
 }
 
 int TQuillonForm::ProgressPosition() const {
@@ -333,7 +340,12 @@ int TQuillonForm::ProgressMax() const {
 
 void TQuillonForm::SetProgressPosition(int position) {
     progressValue_ = position;
-    if (!busyShown_) ui_->ProgressBar->setValue(position);
+    if (busyShown_ || ui_->ProgressBar->value() == position) return;
+    // The bar would repaint itself at once for each step it shows; held, it
+    // is painted with the rest of the window, once for all that changed.
+    ui_->ProgressBar->setUpdatesEnabled(false);
+    ui_->ProgressBar->setValue(position);
+    ui_->ProgressBar->setUpdatesEnabled(true);
 }
 
 void TQuillonForm::SetStatusText(const std::string& text) {

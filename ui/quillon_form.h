@@ -17,6 +17,7 @@
 // A run is active exactly while ConvertToolButton is disabled; the window
 // cannot be closed then (FormCloseQuery).
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QString>
@@ -218,7 +219,8 @@ private:
     // Short enough a step that the window never seems to hang; what a step
     // added is shown before the next one starts.
     std::chrono::milliseconds addStepBudget_{100};
-    bool convertAfterAdd_ = false;  // Convert was clicked during an add
+    bool convertAfterAdd_ = false;      // Convert was clicked during an add
+    QElapsedTimer messagesDispatched_;  // when ProcessMessages last dispatched
 };
 
 }  // namespace quillon

@@ -17,7 +17,7 @@
 // The machine's load is printed beside the figures: other work on the cores
 // shows in every time here.
 //
-// Usage: bench_large_list [--rows 100000] [--runs 3]
+// Usage: bench_large_list [--rows 100000] [--runs 3] [--jobs (the jobs alone)]
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -256,15 +256,19 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("bench_large_list"));
     const int largest = Argument(argc, argv, "--rows", 100000);
     const int runs = Argument(argc, argv, "--runs", 3);
+    // For a look at the jobs alone (under a profiler, say).
+    const bool adds = std::none_of(argv + 1, argv + argc,
+                                   [](const char* a) { return std::string(a) == "--jobs"; });
 
     // The first window of the process pays for fonts, styles and images once.
     TimeAdd(MakeFolder(dir, "warm-up", 10), 10, false);
 
-    std::printf("bench_large_list: adds of one folder, %d runs each (median)\n", runs);
-    std::printf("  %8s  %9s  %9s  %7s  %14s\n", "rows", "window", "find", "ratio",
-                "longest freeze");
+    if (adds) std::printf("bench_large_list: adds of one folder, %d runs each (median)\n", runs);
+    if (adds)
+        std::printf("  %8s  %9s  %9s  %7s  %14s\n", "rows", "window", "find", "ratio",
+                    "longest freeze");
     for (const int rows : {1000, 10000, largest}) {
-        if (rows > largest) continue;
+        if (rows > largest || !adds) continue;
         const std::string folder = MakeFolder(dir, "add-" + std::to_string(rows), rows);
         std::vector<double> window, find, frozen;
         AddRun last;
@@ -286,7 +290,7 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(folder);
         std::fflush(stdout);
     }
-    PrintLoad("after the adds");
+    if (adds) PrintLoad("after the adds");
 
     // Jobs whose encoder writes its output and ends at once.
     const std::string bin = dir.MakeDir("bin");
