@@ -27,6 +27,7 @@ struct AddSession {
     std::size_t nextPath = 0;
     std::vector<std::string> folderVideos;  // the folder being added, by name
     std::size_t nextVideo = 0;
+    bool folderNamed = false;  // FolderName_ is the folder's already
     std::size_t done = 0;
     std::size_t total = 0;
     // The row of the last path that was added or found listed: it is

@@ -143,6 +143,7 @@ void ConversionEngine::AddGivenPath(std::string path) {
     // rows: a large folder's names are not held twice, even for a while.
     add.folderVideos = std::move(videos);
     add.nextVideo = 0;
+    add.folderNamed = false;
 }
 
 void ConversionEngine::AddFile(std::string path, const EntryInfo* entry) {
@@ -163,8 +164,12 @@ void ConversionEngine::AddFile(std::string path, const EntryInfo* entry) {
         return;
     }
     // The folder of a chosen name is where the folder chooser opens next,
-    // even when the name turns out not to be there.
-    FolderName_ = FolderPart(path, kNativePathStyle);
+    // even when the name turns out not to be there. A folder's videos all
+    // share it: it is taken once for them.
+    if (entry || !add.folderNamed) {
+        FolderName_ = FolderPart(path, kNativePathStyle);
+        add.folderNamed = !entry;
+    }
     EntryInfo read;
     if (!entry) {
         read = ReadEntry(path);

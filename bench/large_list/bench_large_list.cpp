@@ -267,16 +267,20 @@ int main(int argc, char** argv) {
     if (adds)
         std::printf("  %8s  %9s  %9s  %7s  %14s\n", "rows", "window", "find", "ratio",
                     "longest freeze");
+    // The memory first, while the process has freed nothing it could reuse:
+    // what the rows take is then what the resident size grows by.
+    const std::string largestFolder = MakeFolder(dir, "add-" + std::to_string(largest), largest);
+    const AddRun first = adds ? TimeAdd(largestFolder, largest, true) : AddRun{};
     for (const int rows : {1000, 10000, largest}) {
         if (rows > largest || !adds) continue;
-        const std::string folder = MakeFolder(dir, "add-" + std::to_string(rows), rows);
+        const std::string folder =
+            rows == largest ? largestFolder : MakeFolder(dir, "add-" + std::to_string(rows), rows);
         std::vector<double> window, find, frozen;
-        AddRun last;
         for (int run = 0; run < runs; ++run) {
             find.push_back(FindSeconds(folder));
-            last = TimeAdd(folder, rows, rows == largest && run == runs - 1);
-            window.push_back(last.seconds);
-            frozen.push_back(last.frozenMs);
+            const AddRun timed = TimeAdd(folder, rows, false);
+            window.push_back(timed.seconds);
+            frozen.push_back(timed.frozenMs);
         }
         std::printf("  %8d  %7.3f s  %7.3f s  %7.2f  %11.0f ms\n", rows, Median(window),
                     Median(find), Median(window) / Median(find),
@@ -285,7 +289,7 @@ int main(int argc, char** argv) {
             std::printf(
                 "  at %d rows: %.0f bytes of resident memory a row; Remove %.1f ms, "
                 "Remove All %.1f ms, a repaint at the list's end %.1f ms\n",
-                rows, last.bytesPerRow, last.removeMs, last.removeAllMs, last.paintEndMs);
+                rows, first.bytesPerRow, first.removeMs, first.removeAllMs, first.paintEndMs);
         }
         std::filesystem::remove_all(folder);
         std::fflush(stdout);
