@@ -37,6 +37,8 @@ void ConversionEngine::BeginAdd(std::vector<std::string> paths, bool keepResults
     AddSession& add = *adding_;
     add.keepResults = add.keepResults || keepResults;
     add.total += paths.size();
+    // A long list of files (the command line, a list file) grows the list once.
+    videos_.Reserve(static_cast<std::size_t>(videos_.Count()) + paths.size());
     if (add.paths.empty()) {
         add.paths = std::move(paths);
     } else {

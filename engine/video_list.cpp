@@ -1,5 +1,6 @@
 #include "video_list.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -28,8 +29,12 @@ int VideoList::Find(const std::string& path) const {
 }
 
 void VideoList::Reserve(std::size_t count) {
-    rows_.reserve(count);
-    index_.reserve(count);
+    // Exactly what a single large add needs, but at least half as much again
+    // when the list grows by a little many times (many small folders).
+    if (count > rows_.capacity()) rows_.reserve(std::max(count, rows_.capacity() * 3 / 2));
+    const auto room = static_cast<std::size_t>(static_cast<float>(index_.bucket_count()) *
+                                               index_.max_load_factor());
+    if (count > room) index_.reserve(std::max(count, room * 3 / 2));
 }
 
 void VideoList::Append(std::string path, std::string sizeText) {

@@ -63,7 +63,8 @@ public:
     // Position of the row whose source path equals path exactly, or -1.
     int Find(const std::string& path) const;
 
-    // Room for count rows in all, so that a large add grows the list once.
+    // Room for count rows in all, so that a large add grows the list once
+    // (and many small ones do not grow it each time).
     void Reserve(std::size_t count);
     void Append(std::string path, std::string sizeText);
     // While held, appended rows are listed (and found) at once but reported
