@@ -123,46 +123,10 @@ AddedPath ConversionEngine::AddVideo(const std::string& path) {
 }
 
 std::vector<AddedPath> ConversionEngine::AddPaths(const std::vector<std::string>& paths) {
-    std::vector<AddedPath> results;
-    const auto skip = [&results](const std::string& path, std::string reason) {
-        results.push_back(AddedPath{path, AddResult::Skipped, std::move(reason), -1});
-    };
-    for (const std::string& path : paths) {
-        if (path.empty()) continue;
-        if (path.find('\0') != std::string::npos) {
-            // The system would read the name only up to the NUL: another file.
-            skip(path, "not a valid path (it holds a NUL byte)");
-            continue;
-        }
-        if (RunActive()) {
-            skip(path, "the list cannot change during a run");
-            continue;
-        }
-        const EntryInfo entry = ReadEntry(path);
-        if (!entry.size) {
-            if (!entry.notFound) Log(Quoted(path) + ": not added: " + entry.error);
-            skip(path, entry.error);
-            continue;
-        }
-        if (DirectoryExists(path)) {
-            std::string error;
-            const std::vector<std::string> files =
-                VideoFilesInFolder(path, VideoExtensions(window_.Direction()), &error);
-            if (!error.empty()) {
-                Log(Quoted(path) + ": cannot list the folder: " + error);
-                skip(path, "cannot list the folder: " + error);
-            }
-            for (const std::string& file : files) results.push_back(AddVideo(file));
-            continue;
-        }
-        if (!entry.regularFile) {
-            // A named pipe or a device: an encoder would read it without end, or not at all.
-            skip(path, "not a regular file");
-            continue;
-        }
-        results.push_back(AddVideo(path));
+    BeginAdd(paths, true);
+    while (!AddStep(std::chrono::hours(1)).finished) {
     }
-    return results;
+    return TakeAddResults();
 }
 
 void ConversionEngine::DeleteToolButtonClick() {
@@ -174,17 +138,20 @@ void ConversionEngine::DeleteToolButtonClick() {
     }
     summaryShown_ = false;
     videos_.Remove(selected);
+    if (adding_) adding_->RowRemoved(selected);
     if (!videos_.Empty()) videos_.Select(selected == 0 ? 0 : selected - 1);
 }
 
 void ConversionEngine::RemoveAllFiles1Click() {
     if (RunActive()) return;
     summaryShown_ = false;
+    adding_.reset();  // what was still to come goes with the rest
     videos_.Clear();
 }
 
 int ConversionEngine::RemoveConverted() {
-    if (RunActive()) return 0;
+    // An add under way keeps places in the list it is filling.
+    if (RunActive() || Adding()) return 0;
     const auto converted = [](const VideoRow& row) {
         return row.State == RowState::Done || row.State == RowState::Warned;
     };
@@ -197,6 +164,7 @@ int ConversionEngine::RemoveConverted() {
 void ConversionEngine::DirectionChanged() {
     if (RunActive()) return;
     summaryShown_ = false;
+    adding_.reset();  // the videos still to come are of the other kind too
     if (!videos_.Empty()) videos_.Clear();
 }
 
@@ -264,7 +232,8 @@ std::string ConversionEngine::MakeOutputFileName(const std::string& source) cons
 }
 
 void ConversionEngine::ConvertToolButtonClick() {
-    if (videos_.Empty() || RunActive()) return;
+    // A run takes the list as it is: never half of an add.
+    if (videos_.Empty() || RunActive() || Adding()) return;
     if (!CheckDecoderFiles()) {
         window_.ShowMessage(kEncoderMissing);
         return;
@@ -285,7 +254,7 @@ void ConversionEngine::ConvertToolButtonClick() {
 }
 
 ConversionEngine::RunStart ConversionEngine::StartRun(const std::string& folder) {
-    if (videos_.Empty() || RunActive()) return RunStart::NothingToConvert;
+    if (videos_.Empty() || RunActive() || Adding()) return RunStart::NothingToConvert;
     if (!CheckDecoderFiles()) return RunStart::EncoderNotFound;
     if (!DirectoryExists(folder)) return RunStart::NoOutputFolder;
     FolderName_ = folder;
@@ -338,8 +307,10 @@ void ConversionEngine::BeginRun() {
         runStart_ = std::chrono::steady_clock::now();
         sourceBytes_.clear();
         sourceBytes_.reserve(videos_.Rows().size());
+        totalBytes_ = 0;
         for (const VideoRow& row : videos_.Rows()) {
             sourceBytes_.push_back(EntrySize(row.SourcePath()).value_or(0));
+            totalBytes_ += sourceBytes_.back();
         }
         startOrder_ = StartOrder(sourceBytes_, simultaneous_);
         producedAny_ = false;
@@ -564,7 +535,8 @@ ConversionEngine::BatchStatus ConversionEngine::Batch() const {
         status.converting.push_back(job->Row());
         running.push_back(RunningJob{SourceBytes(job->Row()), job->Percent()});
     }
-    for (const std::uint64_t bytes : sourceBytes_) status.totalBytes += bytes;
+    // Summed once at the start: this runs on every tick, whatever the list holds.
+    status.totalBytes = totalBytes_;
     status.bytesDone = BytesDone(finishedBytes_, running);
     status.elapsedSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();

@@ -31,9 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "add_session.h"
 #include "conversion_job.h"
 #include "encoder_process.h"
 #include "encoder_text.h"
+#include "file_system.h"
 #include "run_outcome.h"
 #include "video_list.h"
 #include "window.h"
@@ -72,6 +74,17 @@ public:
     std::vector<AddedPath> AddPaths(const std::vector<std::string>& paths);
     // One chosen file, as AddPaths does it.
     AddedPath AddVideo(const std::string& path);
+    // AddPaths in steps, for a window that must answer the user however
+    // much it adds. BeginAdd queues paths (after those of an add still under
+    // way); each AddStep works through them for about budget and says where
+    // the add stands. Each step's new rows are reported at once, and the
+    // selection moves only at the end. Remove All drops what is still
+    // queued. With keepResults, TakeAddResults gives what became of each
+    // path, as AddPaths returns it.
+    void BeginAdd(std::vector<std::string> paths, bool keepResults = false);
+    AddProgress AddStep(std::chrono::steady_clock::duration budget);
+    bool Adding() const { return adding_ && !adding_->Finished(); }
+    std::vector<AddedPath> TakeAddResults();
     void DeleteToolButtonClick();
     void RemoveAllFiles1Click();
     // Removes the rows whose video the last run converted (warned ones
@@ -252,8 +265,17 @@ private:
         return [this](const std::string& line) { window_.LogRun(line); };
     }
 
+    // One file of an add (given, or found in a folder). entry: the file
+    // already read, when it was.
+    void AddFile(std::string path, const EntryInfo* entry);
+    // One given path of an add: a file, or a folder whose videos are queued.
+    void AddGivenPath(std::string path);
+    void SkipPath(std::string path, std::string reason);
+
     Window& window_;
     VideoList videos_;
+    std::unique_ptr<AddSession> adding_;  // the add under way, if any
+    std::string addSeparator_;            // the decimal separator of the step under way
 
     std::string AppPath_;
     std::string SearchPath_;
@@ -287,6 +309,7 @@ private:
     OutputQuality quality_ = OutputQuality::Highest;
     bool summaryShown_ = false;               // the last run's summary still describes the list
     std::vector<std::uint64_t> sourceBytes_;  // each row's size when the run started
+    std::uint64_t totalBytes_ = 0;            // their sum
     std::uint64_t finishedBytes_ = 0;
     std::chrono::steady_clock::time_point runStart_;
     std::chrono::milliseconds hangTimeout_ = kHangTimeout;

@@ -2,6 +2,12 @@
 
 #include "os_error.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include <cerrno>
+#endif
+
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -49,6 +55,19 @@ EntryInfo ReadEntry(const std::string& path) {
         info.error = "no path";
         return info;
     }
+#ifndef _WIN32
+    // One call for the type and the size: adding a folder reads every video's.
+    struct stat entry {};
+    if (::stat(path.c_str(), &entry) != 0) {
+        const std::error_code failure(errno, std::generic_category());
+        info.notFound = failure == std::errc::no_such_file_or_directory;
+        info.error = OsErrorText(failure);
+        return info;
+    }
+    info.regularFile = S_ISREG(entry.st_mode);
+    info.size = info.regularFile ? static_cast<std::uint64_t>(entry.st_size) : 0;
+    return info;
+#else
     std::error_code error;
     const fs::file_status status = fs::status(ToPath(path), error);
     if (error || !fs::exists(status)) {
@@ -68,6 +87,7 @@ EntryInfo ReadEntry(const std::string& path) {
     }
     info.size = static_cast<std::uint64_t>(size);
     return info;
+#endif
 }
 
 std::optional<std::uint64_t> FileSize(const std::string& path) {

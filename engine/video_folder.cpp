@@ -41,7 +41,7 @@ bool HasVideoExtension(const std::string& name, const std::vector<std::string>& 
 std::vector<std::string> VideoFilesInFolder(const std::string& folder,
                                             const std::vector<std::string>& extensions,
                                             std::string* error) {
-    std::vector<std::pair<std::string, std::string>> found;  // file name, full path
+    std::vector<std::string> paths;
     std::error_code listError;
     fs::directory_iterator entries(fs::path(std::u8string(folder.begin(), folder.end())),
                                    listError);
@@ -52,16 +52,15 @@ std::vector<std::string> VideoFilesInFolder(const std::string& folder,
         const std::string name = Utf8(entry.path().filename());
         if (!HasVideoExtension(name, extensions)) continue;
         // The folder as given, so that the rows read like paths chosen in the dialog.
-        found.emplace_back(name, JoinPath(folder, name, kNativePathStyle));
+        paths.push_back(JoinPath(folder, name, kNativePathStyle));
     }
     if (listError) {
         if (error != nullptr) *error = OsErrorText(listError);
         return {};
     }
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> paths;
-    paths.reserve(found.size());
-    for (auto& [name, path] : found) paths.push_back(std::move(path));
+    // Every path starts with the same folder, so they sort as their names
+    // do; a folder of many thousands is not held twice to sort it.
+    std::sort(paths.begin(), paths.end());
     return paths;
 }
 

@@ -1,11 +1,13 @@
 #include "video_list.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
 namespace quillon {
 
 void VideoList::Select(int index) {
+    ReportInserted();
     const int selected = (index >= 0 && index < Count()) ? index : -1;
     if (selected == selected_) return;
     selected_ = selected;
@@ -26,27 +28,60 @@ int VideoList::Find(const std::string& path) const {
     return -1;
 }
 
-void VideoList::Reindex() {
-    index_.clear();
-    index_.reserve(rows_.size());
-    for (int i = 0; i < Count(); ++i) index_.emplace(Hash(Row(i).SourcePath()), i);
+void VideoList::Reserve(std::size_t count) {
+    // Exactly what a single large add needs, but at least half as much again
+    // when the list grows by a little many times (many small folders).
+    if (count > rows_.capacity()) rows_.reserve(std::max(count, rows_.capacity() * 3 / 2));
+    const auto room = static_cast<std::size_t>(static_cast<float>(index_.bucket_count()) *
+                                               index_.max_load_factor());
+    if (count > room) index_.reserve(std::max(count, room * 3 / 2));
 }
 
-void VideoList::Append(const std::string& path, const std::string& sizeText) {
+void VideoList::Append(std::string path, std::string sizeText) {
+    const std::size_t hash = Hash(path);
     VideoRow row;
-    row.Caption = path;
-    row.SubItems = {sizeText, std::string(), path};
+    row.Caption = std::move(path);
+    row.SubItems[0] = std::move(sizeText);
     rows_.push_back(std::move(row));
-    index_.emplace(Hash(path), Count() - 1);
-    if (observer_) observer_->RowInserted(Count() - 1);
+    index_.emplace(hash, Count() - 1);
+    if (!holdInserts_) ReportInserted();
+}
+
+void VideoList::HoldInsertReports() {
+    holdInserts_ = true;
+}
+
+void VideoList::ReleaseInsertReports() {
+    holdInserts_ = false;
+    ReportInserted();
+}
+
+void VideoList::ReportInserted() {
+    if (reportedCount_ == Count()) return;
+    const int first = reportedCount_;
+    reportedCount_ = Count();
+    if (observer_) observer_->RowsInserted(first, Count() - 1);
 }
 
 void VideoList::Remove(int index) {
     if (index < 0 || index >= Count()) return;
+    // Rows the observer has not heard of yet cannot be reported as gone.
+    ReportInserted();
     if (!Row(index).OutputFile().empty()) --outputCount_;
+    const auto [first, last] = index_.equal_range(Hash(Row(index).SourcePath()));
+    for (auto entry = first; entry != last; ++entry) {
+        if (entry->second == index) {
+            index_.erase(entry);
+            break;
+        }
+    }
     rows_.erase(rows_.begin() + index);
-    // The rows after it moved up: their places in the index change.
-    Reindex();
+    // The rows after it moved up. Their places change in the index itself,
+    // which costs far less than building it again.
+    for (auto& entry : index_) {
+        if (entry.second > index) --entry.second;
+    }
+    reportedCount_ = Count();
     const int before = selected_;
     if (selected_ == index) {
         selected_ = -1;
@@ -61,8 +96,16 @@ void VideoList::Remove(int index) {
     }
 }
 
+void VideoList::Reindex() {
+    index_.clear();
+    index_.reserve(rows_.size());
+    for (int i = 0; i < Count(); ++i) index_.emplace(Hash(Row(i).SourcePath()), i);
+}
+
 void VideoList::RemoveRows(const std::vector<int>& indexes) {
     if (indexes.empty()) return;
+    // Rows the observer has not heard of yet cannot be reported as gone.
+    ReportInserted();
     std::vector<VideoRow> kept;
     kept.reserve(rows_.size() - indexes.size());
     const int before = selected_;
@@ -79,21 +122,31 @@ void VideoList::RemoveRows(const std::vector<int>& indexes) {
         kept.push_back(std::move(rows_[static_cast<std::size_t>(i)]));
     }
     rows_ = std::move(kept);
+    // Most rows moved: one rebuild costs less than moving each entry.
     Reindex();
+    reportedCount_ = Count();
     selected_ = selected;
     if (observer_) {
-        // From the last up, so that each index is still the row's own when told.
-        for (auto index = indexes.rbegin(); index != indexes.rend(); ++index) {
-            observer_->RowRemoved(*index);
+        if (indexes.size() == 1) {
+            observer_->RowRemoved(indexes.front());
+            if (selected_ != before) observer_->SelectionChanged(selected_);
+        } else {
+            // Many rows at once: the list is told anew, which costs the same
+            // whether one row in ten went or all but one; a listener that
+            // mirrors the selection hears of it again.
+            observer_->RowsCleared();
+            if (!rows_.empty()) observer_->RowsInserted(0, Count() - 1);
+            observer_->SelectionChanged(selected_);
         }
-        if (selected_ != before) observer_->SelectionChanged(selected_);
     }
 }
 
 void VideoList::Clear() {
-    rows_.clear();
-    index_.clear();
+    // Swapped out and freed whole: the memory of a large list goes back at once.
+    std::vector<VideoRow>().swap(rows_);
+    std::unordered_multimap<std::size_t, int>().swap(index_);
     outputCount_ = 0;
+    reportedCount_ = 0;
     const int before = selected_;
     selected_ = -1;
     if (observer_) {
@@ -104,14 +157,15 @@ void VideoList::Clear() {
 
 void VideoList::SetOutputFile(int index, const std::string& output) {
     if (index < 0 || index >= Count()) return;
+    ReportInserted();
     std::string& file = rows_[static_cast<std::size_t>(index)].SubItems[1];
-    outputCount_ += (file.empty() ? 0 : -1) + (output.empty() ? 0 : 1);
+    outputCount_ += static_cast<int>(!output.empty()) - static_cast<int>(!file.empty());
     file = output;
     if (observer_) observer_->RowChanged(index);
 }
 
 void VideoList::ClearOutputFiles() {
-    outputCount_ = 0;
+    ReportInserted();
     for (int i = 0; i < Count(); ++i) {
         VideoRow& row = rows_[static_cast<std::size_t>(i)];
         if (row.SubItems[1].empty() && row.State == RowState::Waiting) continue;
@@ -120,10 +174,12 @@ void VideoList::ClearOutputFiles() {
         row.Reason.clear();
         if (observer_) observer_->RowChanged(i);
     }
+    outputCount_ = 0;
 }
 
 void VideoList::SetState(int index, RowState state) {
     if (index < 0 || index >= Count()) return;
+    ReportInserted();
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
     if (row.State == state) return;
     row.State = state;
@@ -132,6 +188,7 @@ void VideoList::SetState(int index, RowState state) {
 
 void VideoList::SetOutcome(int index, RowState state, const std::string& reason) {
     if (index < 0 || index >= Count()) return;
+    ReportInserted();
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
     if (row.State == state && row.Reason == reason) return;
     row.State = state;

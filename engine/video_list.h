@@ -1,9 +1,13 @@
 #pragma once
 
-// The rows of the video list. Each row is one source video: its caption and
-// three sub-items (size text, output file, and a hidden copy of the source
-// path, which is what duplicate detection compares and what a run converts).
-// At most one row is selected. Whoever shows the rows listens for changes.
+// The rows of the video list. Each row is one source video: its caption (the
+// source path as chosen, which is what duplicate detection compares and what
+// a run converts) and two sub-items (size text, output file). At most one
+// row is selected. Whoever shows the rows listens for changes.
+//
+// A list may hold a hundred thousand rows, so nothing here scans it for a
+// single change: the index finds a path, and a count follows the rows that
+// have an output.
 
 #include <array>
 #include <cstddef>
@@ -17,7 +21,7 @@ namespace quillon {
 
 struct VideoRow {
     std::string Caption;                  // the source path, as chosen
-    std::array<std::string, 3> SubItems;  // size text, output file, source path
+    std::array<std::string, 2> SubItems;  // size text, output file
     RowState State = RowState::Waiting;
     // Why the row failed, was stopped, was skipped or warned: the encoder's
     // last error line or Quillon's own words. Empty otherwise.
@@ -29,14 +33,15 @@ struct VideoRow {
 
     const std::string& SizeText() const { return SubItems[0]; }
     const std::string& OutputFile() const { return SubItems[1]; }
-    const std::string& SourcePath() const { return SubItems[2]; }
+    const std::string& SourcePath() const { return Caption; }
 };
 
 class VideoListObserver {
 public:
     virtual ~VideoListObserver() = default;
     // Each call comes after the change it reports.
-    virtual void RowInserted(int index) = 0;
+    // Rows first..last were appended (many at once when an add is large).
+    virtual void RowsInserted(int first, int last) = 0;
     virtual void RowRemoved(int index) = 0;
     virtual void RowChanged(int index) = 0;
     virtual void RowsCleared() = 0;
@@ -49,14 +54,24 @@ public:
     bool Empty() const { return rows_.empty(); }
     const VideoRow& Row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
     const std::vector<VideoRow>& Rows() const { return rows_; }
+    // How many rows have an output file.
+    int OutputCount() const { return outputCount_; }
 
     int Selected() const { return selected_; }
     void Select(int index);  // -1 clears the selection; out-of-range indexes clear it too
 
-    // Position of the row whose hidden source path equals path exactly, or -1.
+    // Position of the row whose source path equals path exactly, or -1.
     int Find(const std::string& path) const;
 
-    void Append(const std::string& path, const std::string& sizeText);
+    // Room for count rows in all, so that a large add grows the list once
+    // (and many small ones do not grow it each time).
+    void Reserve(std::size_t count);
+    void Append(std::string path, std::string sizeText);
+    // While held, appended rows are listed (and found) at once but reported
+    // together: one RowsInserted when released, or before any other change
+    // is reported.
+    void HoldInsertReports();
+    void ReleaseInsertReports();
     void Remove(int index);
     // Removes every row that pred picks, at once; returns how many went.
     // The selection follows its row, or is cleared with it.
@@ -69,8 +84,6 @@ public:
         RemoveRows(doomed);
         return static_cast<int>(doomed.size());
     }
-    // How many rows have an output file.
-    int OutputCount() const { return outputCount_; }
     void Clear();
     void SetOutputFile(int index, const std::string& output);
     // Empties every row's output file, and makes each a waiting video again.
@@ -87,12 +100,16 @@ private:
     void Reindex();
     // Removes the rows at indexes (ascending) in one pass.
     void RemoveRows(const std::vector<int>& indexes);
+    // Reports the rows appended since the last report, if any.
+    void ReportInserted();
 
     std::vector<VideoRow> rows_;
     // Each row's place by the hash of its source path (not the path again).
     std::unordered_multimap<std::size_t, int> index_;
     int selected_ = -1;
     int outputCount_ = 0;
+    int reportedCount_ = 0;  // rows the observer has heard of
+    bool holdInserts_ = false;
     VideoListObserver* observer_ = nullptr;
 };
 

@@ -188,6 +188,9 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     inhibitor_ = new SleepInhibitor(this);
 
     ConnectHandlers();
+    addSteps_.setSingleShot(true);
+    addSteps_.setInterval(0);
+    connect(&addSteps_, &QTimer::timeout, this, &TQuillonForm::RunAddStep);
     QSettings settings;
     ApplySimultaneous(settings.value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
     ApplyQuality(QualityFromName(settings.value(QString::fromUtf8(kQualityKey)).toString()));
@@ -421,7 +424,14 @@ bool TQuillonForm::AskYesNo(const QString& question) {
 }
 
 void TQuillonForm::ProcessMessages() {
+    // The engine asks several times a job, to show what changed and to let
+    // the user act. Asked again sooner than the eye could see a change, it
+    // would only paint the window once more; what waits then goes at the
+    // next ask, or as soon as the engine returns to the event loop.
+    constexpr qint64 kIntervalMs = 40;
+    if (messagesDispatched_.isValid() && messagesDispatched_.elapsed() < kIntervalMs) return;
     QCoreApplication::processEvents();
+    messagesDispatched_.start();
 }
 
 int TQuillonForm::ProgressPosition() const {
@@ -439,7 +449,12 @@ int TQuillonForm::ProgressMax() const {
 
 void TQuillonForm::SetProgressPosition(int position) {
     progressValue_ = position;
-    if (!busyShown_) ui_->ProgressBar->setValue(position);
+    if (busyShown_ || ui_->ProgressBar->value() == position) return;
+    // The bar would repaint itself at once for each step it shows; held, it
+    // is painted with the rest of the window, once for all that changed.
+    ui_->ProgressBar->setUpdatesEnabled(false);
+    ui_->ProgressBar->setValue(position);
+    ui_->ProgressBar->setUpdatesEnabled(true);
 }
 
 void TQuillonForm::SetStatusText(const std::string& text) {
@@ -673,7 +688,22 @@ void TQuillonForm::AddPaths(const QStringList& paths) {
     for (const QString& path : paths)
         native.push_back(QDir::toNativeSeparators(path).toStdString());
     // The engine logs what was skipped for a reason worth telling.
-    engine_.AddPaths(native);
+    engine_.BeginAdd(std::move(native));
+    if (!addSteps_.isActive()) RunAddStep();
+}
+
+void TQuillonForm::RunAddStep() {
+    const AddProgress progress = engine_.AddStep(addStepBudget_);
+    if (!progress.finished) {
+        ui_->StatusPanel1->setText(QString::fromStdString(AddingText(progress)));
+        addSteps_.start();
+        return;
+    }
+    if (!engine_.RunActive()) ui_->StatusPanel1->clear();
+    if (convertAfterAdd_) {
+        convertAfterAdd_ = false;
+        ConvertToolButtonClick();
+    }
 }
 
 bool TQuillonForm::NotifyRunEnded(int converted, int failed) {
@@ -814,6 +844,11 @@ bool TQuillonForm::ApplyQuality(OutputQuality quality) {
 }
 
 void TQuillonForm::ConvertToolButtonClick() {
+    // A run takes the whole list: a click during an add counts once it ends.
+    if (engine_.Adding()) {
+        convertAfterAdd_ = true;
+        return;
+    }
     engine_.ConvertToolButtonClick();
 }
 

@@ -17,11 +17,14 @@
 // A run is active exactly while ConvertToolButton is disabled; the window
 // cannot be closed then (FormCloseQuery).
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -103,6 +106,10 @@ public:
     // alert and desktop notification; see run_end_notice.h). Returns whether
     // the user was told.
     bool NotifyRunEnded(int converted, int failed);
+
+    // How long one step of an add may take before the window answers
+    // again (tests shorten it).
+    void SetAddStepBudget(std::chrono::milliseconds budget) { addStepBudget_ = budget; }
 
     ConversionEngine& Engine() { return engine_; }
     // Keeps the machine awake while a run is active.
@@ -196,7 +203,10 @@ private:
     // The batch panel shows the last run's summary while it describes the list.
     void UpdateSummaryPanel();
     // Adds paths through the engine; what could not be added goes to the log.
+    // A large add runs in steps (RunAddStep) between which the window
+    // answers, with its progress in the status bar.
     void AddPaths(const QStringList& paths);
+    void RunAddStep();
 
     // Open Output Folder is offered once a row has its output; Encoder
     // Output for a selected row that failed or came out short.
@@ -236,6 +246,13 @@ private:
     int openFilterIndex_ = 0;
     bool overrideCursorSet_ = false;
     bool mirroringSelection_ = false;
+    // The next step of an add under way, as soon as the event loop is free.
+    QTimer addSteps_;
+    // Short enough a step that the window never seems to hang; what a step
+    // added is shown before the next one starts.
+    std::chrono::milliseconds addStepBudget_{100};
+    bool convertAfterAdd_ = false;      // Convert was clicked during an add
+    QElapsedTimer messagesDispatched_;  // when ProcessMessages last dispatched
 };
 
 }  // namespace quillon

@@ -5,14 +5,18 @@
 namespace quillon {
 
 VideoListModel::VideoListModel(const VideoList& videos, QObject* parent)
-    : QAbstractTableModel(parent), videos_(videos), shown_(videos.Rows()) {}
+    : QAbstractTableModel(parent), videos_(videos), shownCount_(videos.Count()) {}
 
-const VideoRow& VideoListModel::Shown(int row) const {
-    return shown_[static_cast<std::size_t>(row)];
+const VideoRow* VideoListModel::Shown(int row) const {
+    if (removing_ >= 0 && row >= removing_) {
+        if (row == removing_) return nullptr;
+        --row;
+    }
+    return row >= 0 && row < videos_.Count() ? &videos_.Row(row) : nullptr;
 }
 
 int VideoListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+    return parent.isValid() ? 0 : shownCount_;
 }
 
 int VideoListModel::columnCount(const QModelIndex& parent) const {
@@ -62,7 +66,9 @@ QString VideoListModel::StateText(RowState state) {
 
 QVariant VideoListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const VideoRow& row = Shown(index.row());
+    const VideoRow* shown = Shown(index.row());
+    if (!shown) return {};
+    const VideoRow& row = *shown;
     if (index.column() == FileNameColumn && role == Qt::DecorationRole) {
         // One icon per state, made once: a list of thousands paints them often.
         auto found = icons_.find(row.State);
@@ -111,33 +117,37 @@ Qt::ItemFlags VideoListModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void VideoListModel::RowInserted(int index) {
+void VideoListModel::RowsInserted(int first, int last) {
+    // Appended rows: the ones the views know of stay where they are.
     changing_ = true;
-    beginInsertRows(QModelIndex(), index, index);
-    shown_.insert(shown_.begin() + index, videos_.Row(index));
+    beginInsertRows(QModelIndex(), first, last);
+    shownCount_ += last - first + 1;
     endInsertRows();
     changing_ = false;
 }
 
 void VideoListModel::RowRemoved(int index) {
     changing_ = true;
+    removing_ = index;
     beginRemoveRows(QModelIndex(), index, index);
-    shown_.erase(shown_.begin() + index);
+    removing_ = -1;
+    --shownCount_;
     endRemoveRows();
     changing_ = false;
 }
 
 void VideoListModel::RowChanged(int index) {
-    shown_[static_cast<std::size_t>(index)] = videos_.Row(index);
     emit dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
 }
 
 void VideoListModel::RowsCleared() {
-    if (shown_.empty()) return;
+    if (shownCount_ == 0) return;
+    // One reset rather than the removal of every row: the views drop what
+    // they keep per row at once.
     changing_ = true;
-    beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
-    shown_.clear();
-    endRemoveRows();
+    beginResetModel();
+    shownCount_ = 0;
+    endResetModel();
     changing_ = false;
 }
 

@@ -2,15 +2,17 @@
 
 // Shows the engine's video rows in the window's list view.
 //
-// The engine owns the rows. It tells its observer about each change after the
-// change has happened, while views expect to see the old rows until the end
-// of a begin/end pair; so the model keeps its own copy of the rows shown and
-// brings it up to date inside each pair.
+// The engine owns the rows, and the model reads them there: a list of a
+// hundred thousand rows is not held twice. The engine tells its observer
+// about each change after the change has happened, while views expect to see
+// the old rows until the end of a begin/end pair. Rows are only appended at
+// the end, and removed one at a time or all at once, so the model needs to
+// remember no more than how many rows the views know of and, inside a
+// removal's pair, which row went: the rows after it are read one place up.
 
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <map>
-#include <vector>
 
 #include "video_list.h"
 
@@ -40,7 +42,7 @@ public:
     bool Changing() const { return changing_; }
 
     // VideoListObserver
-    void RowInserted(int index) override;
+    void RowsInserted(int first, int last) override;
     void RowRemoved(int index) override;
     void RowChanged(int index) override;
     void RowsCleared() override;
@@ -51,10 +53,13 @@ signals:
     void engineSelectionChanged(int index);
 
 private:
-    const VideoRow& Shown(int row) const;
+    // The engine's row that the views see at row now; null for the row
+    // being removed.
+    const VideoRow* Shown(int row) const;
 
     const VideoList& videos_;
-    std::vector<VideoRow> shown_;
+    int shownCount_ = 0;  // rows the views know of
+    int removing_ = -1;   // inside a removal's pair: the row that went
     mutable std::map<RowState, QIcon> icons_;
     bool changing_ = false;
 };

@@ -1390,7 +1390,7 @@ void QuillonWindow::ShowRowCount() {
     UpdateSummary();
 }
 
-void QuillonWindow::RowInserted(int) {
+void QuillonWindow::RowsInserted(int, int) {
     ShowRowCount();
 }
 

@@ -185,7 +185,7 @@ private:
     void AddPaths(const std::vector<std::wstring>& paths);
 
     // VideoListObserver
-    void RowInserted(int index) override;
+    void RowsInserted(int first, int last) override;
     void RowRemoved(int index) override;
     void RowChanged(int index) override;
     void RowsCleared() override;

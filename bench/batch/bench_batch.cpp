@@ -28,7 +28,14 @@
 // asks for (and the repainting in it), the status text, the bar, the launch
 // (temporary file, process start) and the rest of the engine's work.
 //
-// Usage: bench_batch [--clips N] [--runs N] [--simultaneous 1,2,4]
+// A last case starts the longest job first: 12 clips of 8 s and one of 96 s
+// listed last (1280x720), N = 2, the window against xargs -P 2 over the list
+// in its order and over the same files longest first.
+//
+// Each run's line ends with the load averages: other work on the cores
+// shows in every figure here.
+//
+// Usage: bench_batch [--clips N] [--runs N] [--simultaneous 1,2,4] [--longest-runs N]
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -73,6 +80,7 @@ constexpr double kGoalGapMs = 5.0;
 constexpr double kGoalRatioOne = 1.02;      // N = 1 against the shell loop
 constexpr double kGoalRatioXargs = 1.05;    // N = 2 against xargs -P 2
 constexpr double kGoalRatioTwoShell = 0.6;  // N = 2 against the shell loop
+constexpr double kGoalRatioLongest = 1.03;  // longest first against xargs -P 2 longest first
 constexpr char kRunSucceeded[] = "Success conversion, output videos save in output folder.";
 
 double Median(std::vector<double> values) {
@@ -107,6 +115,30 @@ double CpuSeconds(int who) {
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The load averages of the last 1, 5 and 15 minutes: other work on the
+// cores shows in every time here.
+std::string LoadAverage() {
+    std::ifstream load("/proc/loadavg");
+    std::string one, five, fifteen;
+    load >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// Warns when more was runnable than the benchmark itself runs: another
+// build or test on the cores makes the ratios unreliable.
+void WarnIfBusy() {
+    std::ifstream load("/proc/loadavg");
+    double one = 0;
+    load >> one;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (one > cores + 1.0) {
+        std::printf(
+            "  warning: other work held the cores (load %.2f on %u cores); these "
+            "figures are not the program's own\n",
+            one, cores);
+    }
 }
 
 // ---- What the window does, with times ------------------------------------------
@@ -468,6 +500,88 @@ WindowRun TimeWindow(BenchApplication& app, const Batch& batch, int simultaneous
     return run;
 }
 
+// ---- Longest first ------------------------------------------------------------------
+
+void PrintSpread(const char* name, const std::vector<double>& values, const char* unit) {
+    std::printf("  %-24s median %8.3f%s  (min %.3f, max %.3f)\n", name, Median(values), unit,
+                Min(values), Max(values));
+}
+
+// The arguments of the engine's commands for sources, in this order, NUL-separated.
+std::string XargsInput(const Batch& batch, const std::vector<std::string>& sources) {
+    std::string input;
+    for (const std::string& source : sources) {
+        const quillon::EncoderCommand command = quillon::BuildEncoderCommand(
+            batch.encoder, source, OutputFor(batch, source), quillon::AspectChoice::NoChange);
+        for (auto argument = command.arguments.begin() + 1; argument != command.arguments.end();
+             ++argument) {
+            input += *argument;
+            input += '\0';
+        }
+    }
+    return input;
+}
+
+// 12 clips of 8 s and one of 96 s listed last, 1280x720, two at a time: the
+// window (which starts the largest source first) against xargs -P 2 over
+// the list in its order and over the same files longest first. In the
+// list's order the long clip starts last and runs alone at the end.
+bool TimeLongestFirst(BenchApplication& app, const quillon::test::TempDir& dir, const Batch& base,
+                      const std::string& ffmpeg, int runs) {
+    Batch batch = base;
+    batch.sources.clear();
+    const std::string sources = dir.MakeDir("long-sources");
+    for (int i = 1; i <= 13; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "part %02d.avi", i);
+        const std::string path = sources + "/" + name;
+        const std::string error =
+            quillon::test::MakeTestClip(ffmpeg, path, i == 13 ? 96.0 : 8.0, "1280x720");
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        batch.sources.push_back(path);
+    }
+    Batch listOrder = batch;
+    listOrder.xargsInput = dir.Write("xargs-list-order", XargsInput(batch, batch.sources));
+    std::vector<std::string> longestFirst = batch.sources;
+    std::rotate(longestFirst.begin(), longestFirst.end() - 1, longestFirst.end());
+    Batch sorted = batch;
+    sorted.xargsInput = dir.Write("xargs-longest-first", XargsInput(batch, longestFirst));
+
+    std::printf(
+        "longest first: 12 clips of 8 s and one of 96 s listed last (1280x720), N = 2, "
+        "%d runs\n",
+        runs);
+    std::vector<double> window, inOrder, longest, toLongest, toOrder;
+    for (int run = 1; run <= runs; ++run) {
+        const Timed o = TimeXargs(listOrder, 2);
+        const WindowRun w = TimeWindow(app, batch, 2);
+        const Timed l = TimeXargs(sorted, 2);
+        window.push_back(w.timed.seconds);
+        inOrder.push_back(o.seconds);
+        longest.push_back(l.seconds);
+        toLongest.push_back(w.timed.seconds / l.seconds);
+        toOrder.push_back(w.timed.seconds / o.seconds);
+        std::printf(
+            "run %d: xargs -P 2 in list order %.2f s, window %.2f s, xargs -P 2 longest "
+            "first %.2f s; load %s\n",
+            run, o.seconds, w.timed.seconds, l.seconds, LoadAverage().c_str());
+        std::fflush(stdout);
+    }
+    WarnIfBusy();
+    PrintSpread("xargs -P 2, list order", inOrder, " s");
+    PrintSpread("window, N = 2", window, " s");
+    PrintSpread("xargs -P 2, longest 1st", longest, " s");
+    PrintSpread("window/longest first", toLongest, "");
+    PrintSpread("window/list order", toOrder, "");
+    const bool met = Median(toLongest) <= kGoalRatioLongest;
+    std::printf("  goal (window/xargs longest first <= %.2f): %s\n", kGoalRatioLongest,
+                met ? "met" : "missed");
+    return met;
+}
+
 // ---- Command line -------------------------------------------------------------------
 
 std::string ArgumentText(int argc, char** argv, const std::string& name,
@@ -489,11 +603,6 @@ std::vector<int> SimultaneousList(const std::string& text) {
         if (n == 1 || n == 2 || n == 4) list.push_back(n);
     }
     return list;
-}
-
-void PrintSpread(const char* name, const std::vector<double>& values, const char* unit) {
-    std::printf("  %-24s median %8.3f%s  (min %.3f, max %.3f)\n", name, Median(values), unit,
-                Min(values), Max(values));
 }
 
 // The offscreen platform says for every window shown that it cannot pass on
@@ -520,6 +629,9 @@ int main(int argc, char** argv) {
 
     const int clips = ArgumentValue(argc, argv, "--clips", 20);
     const int runs = ArgumentValue(argc, argv, "--runs", 5);
+    // Runs of the longest-first case (0: none); it takes a few minutes a run.
+    const int longestRuns =
+        std::max(0, std::atoi(ArgumentText(argc, argv, "--longest-runs", "1").c_str()));
     const std::vector<int> counts =
         SimultaneousList(ArgumentText(argc, argv, "--simultaneous", "1,2,4"));
 
@@ -560,8 +672,8 @@ int main(int argc, char** argv) {
     }
     batch.xargsInput = dir.Write("xargs-input", xargsInput);
 
-    std::printf("bench_batch: %d clips (2 s, 640x360, AVI to WMV), %d runs for each N\n", clips,
-                runs);
+    std::printf("bench_batch: %d clips (2 s, 640x360, AVI to WMV), %d runs for each N; load %s\n",
+                clips, runs, LoadAverage().c_str());
     // The first window of the process pays for fonts, styles and images once.
     {
         Batch warmUp = batch;
@@ -627,11 +739,13 @@ int main(int argc, char** argv) {
             }
             std::printf(
                 "N=%d run %d: shell %.3f s, window %.3f s, xargs -P %d %.3f s; window/shell "
-                "%.3f, window/xargs %.3f\n",
-                n, run, s.seconds, w, n, x.seconds, w / s.seconds, w / x.seconds);
+                "%.3f, window/xargs %.3f; load %s\n",
+                n, run, s.seconds, w, n, x.seconds, w / s.seconds, w / x.seconds,
+                LoadAverage().c_str());
             std::fflush(stdout);
         }
         std::printf("N=%d, %d runs:\n", n, runs);
+        WarnIfBusy();
         PrintSpread("shell loop", shell, " s");
         PrintSpread("window", window, " s");
         char xargsName[32];
@@ -685,6 +799,10 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
+    if (longestRuns > 0) {
+        goalsMet = TimeLongestFirst(app, dir, batch, ffmpeg, longestRuns) && goalsMet;
+    }
+    std::printf("load average at the end: %s\n", LoadAverage().c_str());
     std::printf("goals: %s\n", goalsMet ? "met" : "missed");
     return 0;
 }

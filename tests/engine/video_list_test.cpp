@@ -13,7 +13,9 @@ namespace {
 // Records every notification as a short line, in order.
 class RecordingObserver : public VideoListObserver {
 public:
-    void RowInserted(int index) override { Add("inserted", index); }
+    void RowsInserted(int first, int last) override {
+        events.push_back("inserted " + std::to_string(first) + ".." + std::to_string(last));
+    }
     void RowRemoved(int index) override { Add("removed", index); }
     void RowChanged(int index) override { Add("changed", index); }
     void RowsCleared() override { events.push_back("cleared"); }
@@ -45,15 +47,54 @@ protected:
     RecordingObserver observer_;
 };
 
-TEST_F(VideoListTest, AppendAddsARowOfCaptionSizeEmptyOutputAndHiddenPath) {
+TEST_F(VideoListTest, AppendAddsARowOfCaptionSizeAndEmptyOutput) {
     list_.Append("/v/My Clip.avi", "5.24 MB");
     ASSERT_EQ(list_.Count(), 4);
     const VideoRow& row = list_.Row(3);
     EXPECT_EQ(row.Caption, "/v/My Clip.avi");
-    EXPECT_EQ(row.SubItems, (std::array<std::string, 3>{"5.24 MB", "", "/v/My Clip.avi"}));
+    EXPECT_EQ(row.SourcePath(), "/v/My Clip.avi");
+    EXPECT_EQ(row.SubItems, (std::array<std::string, 2>{"5.24 MB", ""}));
     EXPECT_EQ(list_.Selected(), -1) << "appending selects nothing by itself";
-    EXPECT_EQ(observer_.events,
-              (std::vector<std::string>{"inserted 0", "inserted 1", "inserted 2", "inserted 3"}));
+    EXPECT_EQ(observer_.events, (std::vector<std::string>{"inserted 0..0", "inserted 1..1",
+                                                          "inserted 2..2", "inserted 3..3"}));
+}
+
+// Held reports: rows are there (and found) at once, and the observer hears
+// of them in one call, before it hears of anything else.
+TEST_F(VideoListTest, HeldInsertsAreReportedTogetherBeforeAnyOtherChange) {
+    const struct {
+        const char* name;
+        void (*change)(VideoList&);
+        std::vector<std::string> events;
+    } cases[] = {
+        {"Release", [](VideoList& list) { list.ReleaseInsertReports(); }, {"inserted 3..4"}},
+        {"Select", [](VideoList& list) { list.Select(4); }, {"inserted 3..4", "selected 4"}},
+        {"Remove", [](VideoList& list) { list.Remove(0); }, {"inserted 3..4", "removed 0"}},
+        {"Output",
+         [](VideoList& list) { list.SetOutputFile(3, "/o/d.wmv"); },
+         {"inserted 3..4", "changed 3"}},
+        {"Outcome",
+         [](VideoList& list) { list.SetOutcome(4, RowState::Failed, "why"); },
+         {"inserted 3..4", "changed 4"}},
+        {"Clear", [](VideoList& list) { list.Clear(); }, {"cleared"}},
+    };
+    for (const auto& c : cases) {
+        VideoList list;
+        RecordingObserver observer;
+        list.SetObserver(&observer);
+        for (const char* path : {"/v/a.avi", "/v/b.avi", "/v/c.avi"}) list.Append(path, "1 Bytes");
+        observer.events.clear();
+        list.HoldInsertReports();
+        list.Append("/v/d.avi", "1 Bytes");
+        list.Append("/v/e.avi", "1 Bytes");
+        EXPECT_EQ(list.Find("/v/e.avi"), 4) << c.name;
+        EXPECT_TRUE(observer.events.empty()) << c.name;
+        c.change(list);
+        EXPECT_EQ(observer.events, c.events) << c.name;
+        // Nothing is reported twice, and a release afterwards has nothing to say.
+        list.ReleaseInsertReports();
+        EXPECT_EQ(observer.events, c.events) << c.name;
+    }
 }
 
 TEST_F(VideoListTest, FindComparesTheHiddenPathExactly) {
@@ -74,6 +115,8 @@ TEST_F(VideoListTest, FindFollowsRemovalsAndClear) {
     EXPECT_EQ(list_.Find(removed), -1);
     for (int i = 0; i < list_.Count(); ++i) EXPECT_EQ(list_.Find(list_.Row(i).SourcePath()), i);
     list_.Append(removed, "1 Bytes");
+    list_.Remove(0);
+    for (int i = 0; i < list_.Count(); ++i) EXPECT_EQ(list_.Find(list_.Row(i).SourcePath()), i);
     EXPECT_EQ(list_.Find(removed), list_.Count() - 1);
     list_.Clear();
     EXPECT_EQ(list_.Find(last), -1);
@@ -122,6 +165,30 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"Negative", 1, -1, {"/v/a.avi", "/v/b.avi", "/v/c.avi"}, 1, {}}),
     test::CaseName());
 
+// The count of rows with an output follows every change, so that a window
+// need not look through the list to offer Open Output Folder.
+TEST_F(VideoListTest, OutputCountFollowsOutputsRemovalsAndClear) {
+    const struct {
+        void (*change)(VideoList&);
+        int count;
+    } steps[] = {
+        {[](VideoList& list) { list.SetOutputFile(0, "/o/a.wmv"); }, 1},
+        {[](VideoList& list) { list.SetOutputFile(0, "/o/a-1.wmv"); }, 1},
+        {[](VideoList& list) { list.SetOutputFile(1, "/o/b.wmv"); }, 2},
+        {[](VideoList& list) { list.SetOutputFile(1, ""); }, 1},
+        {[](VideoList& list) { list.SetOutputFile(2, "/o/c.wmv"); }, 2},
+        {[](VideoList& list) { list.Remove(1); }, 2},
+        {[](VideoList& list) { list.Remove(0); }, 1},
+        {[](VideoList& list) { list.Clear(); }, 0},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+        s.change(list_);
+        EXPECT_EQ(list_.OutputCount(), s.count) << "step " << step;
+        ++step;
+    }
+}
+
 TEST_F(VideoListTest, RemovingEveryRowLeavesNothingSelected) {
     list_.Select(0);
     for (int i = 0; i < 3; ++i) list_.Remove(0);
@@ -165,11 +232,44 @@ TEST_F(VideoListTest, OutputFilesAreSetPerRowAndClearedWhereSet) {
     EXPECT_EQ(list_.Row(1).OutputFile(), "");
     EXPECT_EQ(list_.Row(2).OutputFile(), "/out/c.wmv");
     EXPECT_EQ(list_.Row(2).SourcePath(), "/v/c.avi") << "the source path is a separate slot";
+    EXPECT_EQ(list_.OutputCount(), 2);
 
     list_.ClearOutputFiles();
+    EXPECT_EQ(list_.OutputCount(), 0);
     for (const VideoRow& row : list_.Rows()) EXPECT_EQ(row.OutputFile(), "") << row.Caption;
     EXPECT_EQ(observer_.events,
               (std::vector<std::string>{"changed 0", "changed 2", "changed 0", "changed 2"}));
+}
+
+TEST_F(VideoListTest, RemoveIfTakesTheRowsAtOnceAndKeepsTheRestFindable) {
+    list_.Append("/v/d.avi", "1.00 KB");
+    list_.Append("/v/e.avi", "1.00 KB");
+    list_.SetOutputFile(1, "/out/b.wmv");
+    list_.SetOutputFile(4, "/out/e.wmv");
+    list_.Select(3);
+    observer_.events.clear();
+
+    const int removed = list_.RemoveIf(
+        [](const VideoRow& row) { return row.Caption == "/v/b.avi" || row.Caption == "/v/c.avi"; });
+
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"/v/a.avi", "/v/d.avi", "/v/e.avi"}));
+    // Every row behind the removed ones is found at its new place.
+    EXPECT_EQ(list_.Find("/v/a.avi"), 0);
+    EXPECT_EQ(list_.Find("/v/d.avi"), 1);
+    EXPECT_EQ(list_.Find("/v/e.avi"), 2);
+    EXPECT_EQ(list_.Find("/v/b.avi"), -1);
+    EXPECT_EQ(list_.Selected(), 1) << "the selection follows its row";
+    EXPECT_EQ(list_.OutputCount(), 1);
+    EXPECT_EQ(observer_.events,
+              (std::vector<std::string>{"cleared", "inserted 0..2", "selected 1"}));
+
+    // The selected row itself going clears the selection; one row is one removal.
+    observer_.events.clear();
+    EXPECT_EQ(list_.RemoveIf([](const VideoRow& row) { return row.Caption == "/v/d.avi"; }), 1);
+    EXPECT_EQ(list_.Selected(), -1);
+    EXPECT_EQ(observer_.events, (std::vector<std::string>{"removed 1", "selected -1"}));
+    EXPECT_EQ(list_.RemoveIf([](const VideoRow&) { return false; }), 0);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -231,6 +233,38 @@ TEST_F(BatchAddTest, NothingIsTakenDuringARun) {
     EXPECT_TRUE(Action("AddFolder1")->isEnabled());
     EXPECT_TRUE(Drop({QUrl::fromLocalFile(Q(dir.File("late.avi")))}));
     EXPECT_EQ(Captions(), std::vector<std::string>({dir.File("clip.avi"), dir.File("late.avi")}));
+}
+
+// ---- Large adds ------------------------------------------------------------------------
+
+// An add that takes longer than a step goes on between the window's events,
+// shows how far it is, and holds a Convert click until it is done.
+TEST_F(BatchAddTest, ALargeAddRunsInStepsAndConvertWaitsForIt) {
+    constexpr int kVideos = 300;
+    const std::string videos = dir.MakeDir("videos");
+    for (int i = 0; i < kVideos; ++i) dir.Write("videos/" + std::to_string(1000 + i) + ".avi", "x");
+    form->SetAddStepBudget(std::chrono::milliseconds(0));
+
+    ASSERT_TRUE(Drop({QUrl::fromLocalFile(Q(videos))}));
+    ASSERT_TRUE(form->Engine().Adding()) << "the add did not run in steps";
+    const QLabel* status = form->Find<QLabel>("StatusPanel1");
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Adding ")))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral(" of 300 ...")))
+        << status->text().toStdString();
+    EXPECT_LT(form->Engine().Videos().Count(), kVideos);
+    QTest::mouseClick(form->Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    EXPECT_TRUE(form->folderRequests.empty()) << "a run started on half the add";
+
+    form->folderToChoose.reset();  // the deferred Convert asks, and is cancelled
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Engine().Adding(); }, 20000));
+    EXPECT_EQ(form->Engine().Videos().Count(), kVideos);
+    EXPECT_EQ(form->Engine().Videos().Selected(), kVideos - 1);
+    const QTableView* list = form->Find<QTableView>("ListView");
+    EXPECT_EQ(list->model()->rowCount(), kVideos);
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(status->text().isEmpty());
+    EXPECT_EQ(form->folderRequests.size(), 1u) << "the Convert click was lost";
 }
 
 // ---- Open Output Folder --------------------------------------------------------------

@@ -54,6 +54,20 @@ TEST(VideoListModelTest, FollowsEveryKindOfChangeConsistently) {
     videos.Clear();
     videos.Append("/v/d.avi", "4 Bytes");
     EXPECT_EQ(rows(), std::vector<std::string>({"/v/d.avi|4 Bytes||"}));
+    // Rows appended together are shown together, and only once reported.
+    videos.HoldInsertReports();
+    videos.Append("/v/e.avi", "5 Bytes");
+    videos.Append("/v/f.avi", "6 Bytes");
+    EXPECT_EQ(model.rowCount(), 1);
+    videos.ReleaseInsertReports();
+    EXPECT_EQ(rows(), std::vector<std::string>(
+                          {"/v/d.avi|4 Bytes||", "/v/e.avi|5 Bytes||", "/v/f.avi|6 Bytes||"}));
+    // A row removed from the middle: the tester compares its neighbours
+    // before and after.
+    videos.SetOutputFile(2, "/o/f.wmv");
+    videos.Remove(1);
+    EXPECT_EQ(rows(),
+              std::vector<std::string>({"/v/d.avi|4 Bytes||", "/v/f.avi|6 Bytes|/o/f.wmv|"}));
     // Every selection the list reports reaches the window; the last one is "none".
     ASSERT_FALSE(selections.empty());
     EXPECT_EQ(selections.front(), 2);
