@@ -65,6 +65,7 @@
 #include <vector>
 
 #include "encoder_command.h"
+#include "headless_bench.h"
 #include "media_tools.h"
 #include "temp_dir.h"
 #include "test_form.h"
@@ -605,27 +606,15 @@ std::vector<int> SimultaneousList(const std::string& text) {
     return list;
 }
 
-// The offscreen platform says for every window shown that it cannot pass on
-// size hints; that says nothing about the run.
-void DropSizeHintNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.contains(QStringLiteral("propagateSizeHints"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The benchmark is about the window's own costs on Qt's offscreen
-    // platform, with no display needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(DropSizeHintNotes);
+    // The benchmark is about the window's own costs; the Simultaneous menu
+    // writes its setting into this run's folder.
     const quillon::test::TempDir dir;
-    // The Simultaneous menu writes the setting: into this run's folder, not the user's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(dir.MakeDir("settings")));
+    quillon::bench::PrepareHeadless(dir);
     BenchApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("quillon-bench"));
-    QApplication::setApplicationName(QStringLiteral("bench_batch"));
+    quillon::bench::NameApplication("bench_batch");
 
     const int clips = ArgumentValue(argc, argv, "--clips", 20);
     const int runs = ArgumentValue(argc, argv, "--runs", 5);

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "fake_encoder.h"
+#include "headless_bench.h"
 #include "temp_dir.h"
 #include "test_form.h"
 
@@ -238,22 +239,13 @@ int Argument(int argc, char** argv, const std::string& name, int fallback) {
     return fallback;
 }
 
-void DropSizeHintNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.contains(QStringLiteral("propagateSizeHints"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(DropSizeHintNotes);
     const quillon::test::TempDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(dir.MakeDir("settings")));
+    quillon::bench::PrepareHeadless(dir);
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("quillon-bench"));
-    QApplication::setApplicationName(QStringLiteral("bench_large_list"));
+    quillon::bench::NameApplication("bench_large_list");
     const int largest = Argument(argc, argv, "--rows", 100000);
     const int runs = Argument(argc, argv, "--runs", 3);
     // For a look at the jobs alone (under a profiler, say).

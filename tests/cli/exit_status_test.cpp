@@ -8,21 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "summary_counts.h"
 
 namespace quillon::cli {
 namespace {
 
-RunSummary Counts(int converted, int warned, int failed, int stopped, int skipped,
-                  RunEnd end = RunEnd::Finished) {
-    RunSummary summary;
-    summary.converted = converted;
-    summary.warned = warned;
-    summary.failed = failed;
-    summary.stopped = stopped;
-    summary.skipped = skipped;
-    summary.end = end;
-    return summary;
-}
+using test::Counts;
 
 struct EndCase {
     std::string name;

@@ -11,6 +11,7 @@
 #include "engine_fixture.h"
 #include "file_system.h"
 #include "run_outcome.h"
+#include "summary_counts.h"
 
 namespace quillon::test {
 namespace {
@@ -222,40 +223,30 @@ TEST_P(SummaryTextTest, SaysWhatTheRunDid) {
     EXPECT_EQ(FailuresText(GetParam().summary), GetParam().failures);
 }
 
-RunSummary Counts(int converted, int warned, int failed, int stopped, int skipped, double seconds) {
-    RunSummary summary;
-    summary.converted = converted;
-    summary.warned = warned;
-    summary.failed = failed;
-    summary.stopped = stopped;
-    summary.skipped = skipped;
-    summary.seconds = seconds;
-    return summary;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Counts, SummaryTextTest,
     ::testing::Values(
-        SummaryCase{"AllConverted", Counts(5, 0, 0, 0, 0, 123.9), "5 converted \u00b7 2 min 3 s",
+        SummaryCase{"AllConverted", Counts(5, 0, 0, 0, 0, RunEnd::Finished, 123.9),
+                    "5 converted \u00b7 2 min 3 s",
                     "5 videos converted, 0 failed.\r\nEncoder Output on a failed row says why "
                     "it failed."},
-        SummaryCase{"OneFailed", Counts(5, 0, 1, 0, 0, 42),
+        SummaryCase{"OneFailed", Counts(5, 0, 1, 0, 0, RunEnd::Finished, 42),
                     "5 converted \u00b7 1 failed \u00b7 42 s",
                     "5 videos converted, 1 failed.\r\nEncoder Output on a failed row says why "
                     "it failed."},
-        SummaryCase{"WarnedCountAsConvertedAndSaySo", Counts(0, 1, 2, 0, 0, 0.4),
+        SummaryCase{"WarnedCountAsConvertedAndSaySo", Counts(0, 1, 2, 0, 0, RunEnd::Finished, 0.4),
                     "1 converted \u00b7 1 short \u00b7 2 failed \u00b7 0 s",
                     "1 video converted, 2 failed.\r\nEncoder Output on a failed row says why "
                     "it failed."},
-        SummaryCase{"StoppedAndSkipped", Counts(2, 0, 0, 3, 4, 60),
+        SummaryCase{"StoppedAndSkipped", Counts(2, 0, 0, 3, 4, RunEnd::Finished, 60),
                     "2 converted \u00b7 3 stopped \u00b7 4 skipped \u00b7 1 min",
                     "2 videos converted, 0 failed.\r\nEncoder Output on a failed row says why "
                     "it failed."},
-        SummaryCase{"HoursToTheMinute", Counts(1, 0, 0, 0, 0, 3600 + 5 * 60 + 59),
+        SummaryCase{"HoursToTheMinute", Counts(1, 0, 0, 0, 0, RunEnd::Finished, 3600 + 5 * 60 + 59),
                     "1 converted \u00b7 1 h 5 min",
                     "1 video converted, 0 failed.\r\nEncoder Output on a failed row says why "
                     "it failed."},
-        SummaryCase{"AClockThatWentBackIsNoTime", Counts(1, 0, 0, 0, 0, -3),
+        SummaryCase{"AClockThatWentBackIsNoTime", Counts(1, 0, 0, 0, 0, RunEnd::Finished, -3),
                     "1 converted \u00b7 0 s",
                     "1 video converted, 0 failed.\r\nEncoder Output on a failed row says why "
                     "it failed."}),
