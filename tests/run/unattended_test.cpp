@@ -209,7 +209,7 @@ struct SummaryCase {
     const char* name;
     RunSummary summary;
     const char* label;
-    const char* failures;
+    const char* counts;  // the end box's first line; the second is always the same
 };
 
 void PrintTo(const SummaryCase& c, std::ostream* out) {
@@ -220,36 +220,28 @@ class SummaryTextTest : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryTextTest, SaysWhatTheRunDid) {
     EXPECT_EQ(SummaryText(GetParam().summary), GetParam().label);
-    EXPECT_EQ(FailuresText(GetParam().summary), GetParam().failures);
+    EXPECT_EQ(
+        FailuresText(GetParam().summary),
+        std::string(GetParam().counts) + "\r\nEncoder Output on a failed row says why it failed.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, SummaryTextTest,
     ::testing::Values(
         SummaryCase{"AllConverted", Counts(5, 0, 0, 0, 0, RunEnd::Finished, 123.9),
-                    "5 converted \u00b7 2 min 3 s",
-                    "5 videos converted, 0 failed.\r\nEncoder Output on a failed row says why "
-                    "it failed."},
+                    "5 converted \u00b7 2 min 3 s", "5 videos converted, 0 failed."},
         SummaryCase{"OneFailed", Counts(5, 0, 1, 0, 0, RunEnd::Finished, 42),
-                    "5 converted \u00b7 1 failed \u00b7 42 s",
-                    "5 videos converted, 1 failed.\r\nEncoder Output on a failed row says why "
-                    "it failed."},
+                    "5 converted \u00b7 1 failed \u00b7 42 s", "5 videos converted, 1 failed."},
         SummaryCase{"WarnedCountAsConvertedAndSaySo", Counts(0, 1, 2, 0, 0, RunEnd::Finished, 0.4),
                     "1 converted \u00b7 1 short \u00b7 2 failed \u00b7 0 s",
-                    "1 video converted, 2 failed.\r\nEncoder Output on a failed row says why "
-                    "it failed."},
+                    "1 video converted, 2 failed."},
         SummaryCase{"StoppedAndSkipped", Counts(2, 0, 0, 3, 4, RunEnd::Finished, 60),
                     "2 converted \u00b7 3 stopped \u00b7 4 skipped \u00b7 1 min",
-                    "2 videos converted, 0 failed.\r\nEncoder Output on a failed row says why "
-                    "it failed."},
+                    "2 videos converted, 0 failed."},
         SummaryCase{"HoursToTheMinute", Counts(1, 0, 0, 0, 0, RunEnd::Finished, 3600 + 5 * 60 + 59),
-                    "1 converted \u00b7 1 h 5 min",
-                    "1 video converted, 0 failed.\r\nEncoder Output on a failed row says why "
-                    "it failed."},
+                    "1 converted \u00b7 1 h 5 min", "1 video converted, 0 failed."},
         SummaryCase{"AClockThatWentBackIsNoTime", Counts(1, 0, 0, 0, 0, RunEnd::Finished, -3),
-                    "1 converted \u00b7 0 s",
-                    "1 video converted, 0 failed.\r\nEncoder Output on a failed row says why "
-                    "it failed."}),
+                    "1 converted \u00b7 0 s", "1 video converted, 0 failed."}),
     CaseName());
 
 }  // namespace
