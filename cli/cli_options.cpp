@@ -105,17 +105,12 @@ std::string TakeValue(Valued option, std::string_view name, const std::string& v
             }
             return {};
         case Valued::Quality:
-            if (value == "highest") {
-                options.quality = OutputQuality::Highest;
-            } else if (value == "balanced") {
-                options.quality = OutputQuality::Balanced;
-            } else if (value == "smallest") {
-                options.quality = OutputQuality::Smallest;
-            } else {
-                return "invalid value " + Quoted(value) + " for " + std::string(name) +
-                       " (highest, balanced or smallest)";
+            if (const auto quality = QualityFromName(value)) {
+                options.quality = *quality;
+                return {};
             }
-            return {};
+            return "invalid value " + Quoted(value) + " for " + std::string(name) +
+                   " (highest, balanced or smallest)";
         case Valued::FilesFrom:
             if (value.empty()) return "the list file of " + std::string(name) + " is empty";
             options.hasFilesFrom = true;

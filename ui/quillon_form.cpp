@@ -102,27 +102,6 @@ constexpr const char* kEngineContext = "quillon::ConversionEngine";
     QT_TRANSLATE_NOOP("quillon::TQuillonForm", "License: LGPL v2.1 or later"),
 };
 
-// The remembered quality's words, which stay readable in the settings file.
-constexpr std::pair<OutputQuality, const char*> kQualityNames[] = {
-    {OutputQuality::Highest, "highest"},
-    {OutputQuality::Balanced, "balanced"},
-    {OutputQuality::Smallest, "smallest"},
-};
-
-OutputQuality QualityFromName(const QString& name) {
-    for (const auto& [quality, word] : kQualityNames) {
-        if (name == QLatin1String(word)) return quality;
-    }
-    return OutputQuality::Highest;
-}
-
-const char* QualityName(OutputQuality quality) {
-    for (const auto& [value, word] : kQualityNames) {
-        if (value == quality) return word;
-    }
-    return "highest";
-}
-
 QString EngineText(const std::string& text) {
     return QCoreApplication::translate(kEngineContext, text.c_str());
 }
@@ -193,7 +172,10 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     connect(&addSteps_, &QTimer::timeout, this, &TQuillonForm::RunAddStep);
     QSettings settings;
     ApplySimultaneous(settings.value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
-    ApplyQuality(QualityFromName(settings.value(QString::fromUtf8(kQualityKey)).toString()));
+    // A word the settings file does not know is the default.
+    ApplyQuality(
+        QualityFromName(settings.value(QString::fromUtf8(kQualityKey)).toString().toStdString())
+            .value_or(OutputQuality::Highest));
     ui_->KeepGoing1->setChecked(settings.value(QString::fromUtf8(kKeepGoingKey), false).toBool());
     engine_.SetKeepGoing(ui_->KeepGoing1->isChecked());
     ui_->KeepSourceDates1->setChecked(

@@ -55,17 +55,16 @@ struct Column {
 constexpr Column kColumns[] = {{L"File Name", 240}, {L"File Size", 80}, {L"Output File", 240}};
 constexpr int kLastColumn = static_cast<int>(std::size(kColumns)) - 1;
 
-// The output quality's menu items, and its remembered words, which stay
-// readable in the registry.
+// The output quality's menu items; the registry keeps the engine's words
+// for them, which stay readable there.
 struct QualityItem {
     OutputQuality quality;
     int command;
-    const wchar_t* name;
 };
 constexpr QualityItem kQualities[] = {
-    {OutputQuality::Highest, ID_QUALITY_HIGHEST, L"highest"},
-    {OutputQuality::Balanced, ID_QUALITY_BALANCED, L"balanced"},
-    {OutputQuality::Smallest, ID_QUALITY_SMALLEST, L"smallest"},
+    {OutputQuality::Highest, ID_QUALITY_HIGHEST},
+    {OutputQuality::Balanced, ID_QUALITY_BALANCED},
+    {OutputQuality::Smallest, ID_QUALITY_SMALLEST},
 };
 
 // CheckMenuItem's flags for an item of a command.
@@ -310,11 +309,9 @@ bool QuillonWindow::Create(int showCommand) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     ApplySimultaneous(static_cast<int>(RememberedNumber(kSimultaneousValue, 1)), false);
-    const std::wstring quality = RememberedText(kQualityValue);
-    const auto known =
-        std::find_if(std::begin(kQualities), std::end(kQualities),
-                     [&quality](const QualityItem& item) { return quality == item.name; });
-    ApplyQuality(known == std::end(kQualities) ? OutputQuality::Highest : known->quality, false);
+    ApplyQuality(QualityFromName(Utf8FromWide(RememberedText(kQualityValue)))
+                     .value_or(OutputQuality::Highest),
+                 false);
     ApplyKeepGoing(RememberedNumber(kKeepGoingValue, 0) != 0, false);
     ApplyKeepSourceDates(RememberedNumber(kKeepSourceDatesValue, 0) != 0, false);
     SetDirection(ConvertDirection::AviToWmv);
@@ -1176,7 +1173,7 @@ void QuillonWindow::ApplyQuality(OutputQuality quality, bool remember) {
         if (item.quality != engine_.Quality()) continue;
         CheckMenuRadioItem(menu_, ID_QUALITY_HIGHEST, ID_QUALITY_SMALLEST,
                            static_cast<UINT>(item.command), MF_BYCOMMAND);
-        if (applied && remember) Remember(kQualityValue, item.name);
+        if (applied && remember) Remember(kQualityValue, WideFromUtf8(QualityName(item.quality)));
     }
 }
 

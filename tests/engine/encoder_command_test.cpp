@@ -89,5 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
             OutputQuality::Smallest}),
     test::CaseName());
 
+// The words the settings and the command line keep a quality under.
+TEST(QualityWordsTest, EachQualityHasOneWordAndOtherWordsNameNone) {
+    for (const OutputQuality quality :
+         {OutputQuality::Highest, OutputQuality::Balanced, OutputQuality::Smallest}) {
+        EXPECT_EQ(QualityFromName(QualityName(quality)), quality) << QualityName(quality);
+    }
+    EXPECT_STREQ(QualityName(OutputQuality::Balanced), "balanced");
+    for (const char* other : {"", "Highest", "best", "balanced ", "small"}) {
+        EXPECT_EQ(QualityFromName(other), std::nullopt) << "'" << other << "'";
+    }
+}
+
 }  // namespace
 }  // namespace quillon
