@@ -70,11 +70,11 @@ void ConsoleWindow::JobStarted(int row) {
         const VideoRow& video = engine_->Videos().Row(row);
         // The job started last is this one: its name is the engine's output file name.
         const std::string& output =
-            engine_->OutputItemIndex() == row ? engine_->OutputFileName() : video.OutputFile();
+            engine_->OutputItemIndex() == row ? engine_->OutputFileName() : video.output;
         Output(JsonObject()
                    .String("event", "start")
                    .Integer("row", row)
-                   .String("source", video.SourcePath())
+                   .String("source", video.source)
                    .String("output", output)
                    .Text());
     }
@@ -105,23 +105,23 @@ void ConsoleWindow::RowEnded(int row) {
     progress_.erase(row);
     if (engine_ == nullptr) return;
     const VideoRow& video = engine_->Videos().Row(row);
-    const bool made = video.State == RowState::Done || video.State == RowState::Warned;
+    const bool made = video.state == RowState::Done || video.state == RowState::Warned;
     if (settings_.json) {
         JsonObject done;
-        done.String("event", "done").Integer("row", row).String("source", video.SourcePath());
-        if (made && !video.OutputFile().empty()) {
-            done.String("output", video.OutputFile());
+        done.String("event", "done").Integer("row", row).String("source", video.source);
+        if (made && !video.output.empty()) {
+            done.String("output", video.output);
         } else {
             done.Null("output");
         }
-        Output(done.String("status", StateName(video.State)).String("reason", video.Reason).Text());
+        Output(done.String("status", StateName(video.state)).String("reason", video.reason).Text());
     } else if (made) {
-        Output(video.OutputFile());
+        Output(video.output);
     }
     if (!settings_.json) {
-        std::string line = std::string(StateName(video.State)) + ": " + video.SourcePath();
-        if (made) line += " -> " + video.OutputFile();
-        if (!video.Reason.empty()) line += ": " + video.Reason;
+        std::string line = std::string(StateName(video.state)) + ": " + video.source;
+        if (made) line += " -> " + video.output;
+        if (!video.reason.empty()) line += ": " + video.reason;
         ErrorText(line + "\n");
         ShowProgress(true);
     }
@@ -140,7 +140,7 @@ void ConsoleWindow::RunEnded(const RunSummary& summary) {
         Output(JsonObject()
                    .String("event", "done")
                    .Integer("row", row)
-                   .String("source", engine_->Videos().Row(row).SourcePath())
+                   .String("source", engine_->Videos().Row(row).source)
                    .Null("output")
                    .String("status", StateName(RowState::Stopped))
                    .String("reason", "not started: the run ended first")
@@ -228,7 +228,7 @@ void ConsoleWindow::ShowProgress(bool force) {
     std::string line = label_;
     for (const auto& [row, percent] : percent_) {
         if (!line.empty()) line += "  ";
-        line += FileNamePart(engine_->Videos().Row(row).SourcePath(), kNativePathStyle) + " " +
+        line += FileNamePart(engine_->Videos().Row(row).source, kNativePathStyle) + " " +
                 std::to_string(percent) + "%";
     }
     std::string text = "\r" + line;

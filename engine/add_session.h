@@ -20,6 +20,9 @@ struct AddProgress {
     std::size_t done = 0;
     std::size_t total = 0;
     bool finished = true;
+    // A start was asked for during the add: the front end starts it now,
+    // as it would have then (asking for the folder first).
+    bool startRequested = false;
 };
 
 struct AddSession {

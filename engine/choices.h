@@ -17,6 +17,25 @@ enum class AspectChoice { NoChange, Ratio4x3, Ratio16x10, Ratio16x9 };
 // see but tolerates, for a much smaller file.
 enum class OutputQuality { Highest, Balanced, Smallest };
 
+// What to do with a source whose plain output name is taken.
+enum class OnExists {
+    Rename,  // the next free number ("clip-1.wmv")
+    Skip,    // not converted; the row counts as skipped
+};
+
+// The user's choices that a run reads. The core holds them and guards each
+// change (see ConversionEngine); a run reads the direction, the quality and
+// the rest once at its start, and the aspect again at each attempt.
+struct Choices {
+    ConvertDirection direction = ConvertDirection::AviToWmv;
+    AspectChoice aspect = AspectChoice::NoChange;
+    OutputQuality quality = OutputQuality::Highest;
+    OnExists onExists = OnExists::Rename;
+    bool keepGoing = false;
+    bool keepSourceDates = false;
+    int simultaneous = 1;  // jobs at once
+};
+
 // A quality's word, as the settings and the command line write it:
 // "highest", "balanced", "smallest".
 const char* QualityName(OutputQuality quality);

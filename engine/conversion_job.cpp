@@ -5,16 +5,9 @@
 #include "batch_progress.h"
 #include "encoder_command.h"
 #include "file_system.h"
+#include "message.h"
 
 namespace quillon {
-
-namespace {
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-}  // namespace
 
 ConversionJob::ConversionJob(int row, std::string input, std::string output, int outputNumber,
                              LogFn log)
@@ -34,32 +27,40 @@ void ConversionJob::Log(const std::string& line) const {
     if (log_) log_(Quoted(input_) + ": " + line);
 }
 
+bool ConversionJob::Prepare() {
+    if (temporary_.Exists()) return true;
+    if (output_.empty()) {
+        reason_ = quillon::Reason{ReasonKind::NoFreeName};
+        Log("not started: no free output name");
+        return false;
+    }
+    // The temporary file is made before the encoder starts, so that no other
+    // program (another Quillon among them) can take its name; the encoder
+    // writes over it.
+    const quillon::Reason made =
+        temporary_.Create(output_, [this](const std::string& line) { Log(line); });
+    if (!made.Empty()) {
+        reason_ = made;
+        Log("not started: " + EnglishText(made));
+        return false;
+    }
+    return true;
+}
+
 ConversionJob::Start ConversionJob::StartAttempt(const std::string& encoderPath,
                                                  AspectChoice aspect, OutputQuality quality) {
     text_.Reset();
     text_.ExpectSourceEcho(input_);
     percent_ = 0;
     hungAfter_ = std::chrono::milliseconds{0};
-    reason_.clear();
+    reason_ = {};
     if (input_.empty() || !IsRegularFile(input_)) {
-        reason_ = "not a regular file";
+        temporary_.Remove();
+        reason_ = quillon::Reason{ReasonKind::NotRegularFile};
         Log("not started: the source is not a regular file");
         return Start::NotStarted;
     }
-    if (output_.empty()) {
-        reason_ = "no free output name";
-        Log("not started: no free output name");
-        return Start::NotStarted;
-    }
-    // The temporary file is made here, so that no other program (another
-    // Quillon among them) can take its name; the encoder writes over it.
-    const FileOutcome made =
-        temporary_.Create(output_, [this](const std::string& line) { Log(line); });
-    if (!made) {
-        reason_ = "cannot write in the output folder: " + made.error;
-        Log("not started: " + made.error);
-        return Start::NotStarted;
-    }
+    if (!Prepare()) return Start::NotStarted;
     const EncoderCommand command =
         BuildEncoderCommand(encoderPath, input_, temporary_.Path(), aspect, quality);
     commandLine_ = command.commandLine;
@@ -69,8 +70,8 @@ ConversionJob::Start ConversionJob::StartAttempt(const std::string& encoderPath,
         lastOutputSize_ = 0;
         return Start::Started;
     }
-    reason_ = "the encoder could not be started: " + encoder_.LaunchError();
-    Log(reason_ + ": " + command.commandLine);
+    reason_ = quillon::Reason{ReasonKind::EncoderNotStarted, {}, encoder_.LaunchError()};
+    Log(EnglishText(reason_) + ": " + command.commandLine);
     temporary_.Remove();
     return Start::LaunchFailed;
 }
@@ -100,7 +101,7 @@ bool ConversionJob::Hung(std::chrono::milliseconds timeout) {
     return true;
 }
 
-ConversionJob::Verdict ConversionJob::Judge(const std::function<std::string(int)>& name) {
+ConversionJob::Verdict ConversionJob::Judge() {
     Verdict verdict;
     // An exit status that was lost (the process was reaped elsewhere) says
     // nothing against the file; a known failure does, as does being stopped.
@@ -110,44 +111,49 @@ ConversionJob::Verdict ConversionJob::Judge(const std::function<std::string(int)
     const std::string& temporary = temporary_.Path();
     // A size that cannot be read does not make a finished file a failure.
     const auto size = FileSize(temporary);
-    const bool produced = !encoderFailed && IsRegularFile(temporary) && (!size || *size > 0);
-    if (!produced) {
-        const std::string said = LastErrorLine(text_.Tail());
-        if (hung) {
-            verdict.reason =
-                "the encoder wrote nothing for " + std::to_string(hungAfter_.count() / 1000) + " s";
-        } else if (status && !status->Succeeded()) {
-            const std::string how = std::string(status->exitedNormally ? "exit code " : "signal ") +
-                                    std::to_string(status->code);
-            Log("the encoder failed (" + how + ")");
-            verdict.reason = said.empty() ? "the encoder failed (" + how + ")" : said;
-        } else {
-            verdict.reason = "the encoder wrote no output";
-        }
-        temporary_.Remove();
-        reason_ = verdict.reason;
-        return verdict;
+    verdict.produced = !encoderFailed && IsRegularFile(temporary) && (!size || *size > 0);
+    if (verdict.produced) return verdict;
+    const std::string said = LastErrorLine(text_.Tail());
+    if (hung) {
+        verdict.reason = quillon::Reason{ReasonKind::EncoderHung, {}, {}, hungAfter_.count() / 1000};
+    } else if (status && !status->Succeeded()) {
+        const quillon::Reason how{status->exitedNormally ? ReasonKind::EncoderExitCode
+                                                : ReasonKind::EncoderSignal,
+                         {},
+                         {},
+                         status->code};
+        Log(EnglishText(how));
+        verdict.reason = said.empty() ? how : quillon::Reason{ReasonKind::EncoderSaid, {}, said};
+    } else {
+        verdict.reason = quillon::Reason{ReasonKind::NoOutput};
     }
+    temporary_.Remove();
+    reason_ = verdict.reason;
+    return verdict;
+}
+
+ConversionJob::Committed ConversionJob::Commit(const std::function<std::string(int)>& name) {
+    Committed committed;
     if (keepSourceDate_) {
         // A date that cannot be kept costs the user nothing of the video.
         const FileOutcome dated = temporary_.TakeModificationTime(input_);
         if (!dated) Log("the output keeps the date it was made: " + dated.error);
     }
-    const std::string named = temporary_.Commit(name, verdict.reason);
+    const std::string named = temporary_.Commit(name, committed.reason);
     if (named.empty()) {
-        reason_ = verdict.reason;
-        return verdict;
+        reason_ = committed.reason;
+        return committed;
     }
     output_ = named;
-    verdict.produced = true;
+    committed.named = true;
     // Without any position report there is nothing to compare.
-    verdict.shortOutput = text_.LastPositionSecond() > 0 &&
-                          OutputClearlyShort(text_.LastPositionSecond(), text_.DurationSecond());
-    if (verdict.shortOutput) {
+    committed.shortOutput = text_.LastPositionSecond() > 0 &&
+                            OutputClearlyShort(text_.LastPositionSecond(), text_.DurationSecond());
+    if (committed.shortOutput) {
         Log("the output ends at " + std::to_string(text_.LastPositionSecond()) + " s of " +
             std::to_string(text_.DurationSecond()) + " s");
     }
-    return verdict;
+    return committed;
 }
 
 void ConversionJob::Kill() {

@@ -14,6 +14,7 @@
 #include "choices.h"
 #include "encoder_process.h"
 #include "encoder_text.h"
+#include "reason.h"
 #include "temporary_output.h"
 
 namespace quillon {
@@ -28,11 +29,15 @@ public:
 
     enum class Start {
         Started,       // the encoder runs
-        NotStarted,    // the source or the output folder would not do; Reason() says why
-        LaunchFailed,  // the encoder program could not be started; Reason() says why
+        NotStarted,    // the source or the output folder would not do; FailureReason() says why
+        LaunchFailed,  // the encoder program could not be started; FailureReason() says why
     };
+    // Makes the temporary file the encoder is to write, ahead of the start
+    // (while another job's encoder still runs); false when it cannot be
+    // made (FailureReason() says why). StartAttempt makes it when this was not done.
+    bool Prepare();
     // Starts an attempt (the first, or the retry): checks the source, makes
-    // the temporary file and launches the encoder on it.
+    // the temporary file unless it is prepared, and launches the encoder on it.
     Start StartAttempt(const std::string& encoderPath, AspectChoice aspect,
                        OutputQuality quality = OutputQuality::Highest);
     // A finished output gets its source's modification time.
@@ -49,15 +54,23 @@ public:
     // for timeout; if so, the encoder is killed and the job counts as failed.
     bool Hung(std::chrono::milliseconds timeout);
 
-    // How an ended attempt came out.
+    // How an ended attempt came out: a finished video waiting for its name,
+    // or not (the temporary file is gone then, and reason says why).
     struct Verdict {
-        bool produced = false;  // the output has its final name (FinalOutput())
-        bool shortOutput = false;
-        std::string reason;  // when not produced: why
+        bool produced = false;
+        Reason reason;
     };
-    // Judges the ended attempt by the exit status and the file, and gives a
-    // finished file its final name: the first free of name(0), name(1), ...
-    Verdict Judge(const std::function<std::string(int)>& name);
+    // Judges the ended attempt by the exit status and the file.
+    Verdict Judge();
+    // How a finished video's naming came out.
+    struct Committed {
+        bool named = false;  // the output has its final name (Output())
+        bool shortOutput = false;
+        Reason reason;  // when not named: why
+    };
+    // Gives a finished video (Judge said produced) its final name, the
+    // first free of name(0), name(1), ..., once its data is on the disk.
+    Committed Commit(const std::function<std::string(int)>& name);
 
     // Ends the job now: the encoder is killed and the temporary file removed.
     void Kill();
@@ -75,7 +88,7 @@ public:
     int Percent() const { return percent_; }
     void SetPercent(int percent) { percent_ = percent; }
     const std::string& CommandLine() const { return commandLine_; }
-    const std::string& Reason() const { return reason_; }
+    const quillon::Reason& FailureReason() const { return reason_; }
     const EncoderTextReader& Text() const { return text_; }
     const EncoderProcess& Encoder() const { return encoder_; }
     std::intptr_t ExitHandle() const { return encoder_.ExitHandle(); }
@@ -93,7 +106,7 @@ private:
     EncoderProcess encoder_;
     EncoderTextReader text_;
     std::string commandLine_;
-    std::string reason_;
+    quillon::Reason reason_;
     int percent_ = 0;
     bool keepSourceDate_ = false;
     std::chrono::steady_clock::time_point attemptStarted_;

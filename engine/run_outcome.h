@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "choices.h"
+#include "reason.h"
+
 namespace quillon {
 
 // Adding one path (AddPaths): a file, or one video of a folder.
@@ -13,7 +16,7 @@ enum class AddResult { Added, AlreadyListed, Skipped };
 struct AddedPath {
     std::string path;
     AddResult result = AddResult::Skipped;
-    std::string reason;  // why it was skipped ("not a regular file", the system's text)
+    Reason reason;  // why it was skipped
     int row = -1;        // its row when added or already listed
 };
 
@@ -35,16 +38,6 @@ constexpr bool IsOutcome(RowState state) {
 // "skipped"; "waiting", "converting" for the others.
 const char* StateName(RowState state);
 
-// A warned row's reason.
-inline constexpr const char* kShortOutputReason =
-    "the output came out clearly shorter than the source";
-
-// What to do with a source whose plain output name is taken.
-enum class OnExists {
-    Rename,  // the next free number ("clip-1.wmv")
-    Skip,    // not converted; the row counts as skipped
-};
-
 // Why a run ended.
 enum class RunEnd {
     Finished,         // every row has its outcome
@@ -63,7 +56,7 @@ struct RunSummary {
     int skipped = 0;
     double seconds = 0;
     RunEnd end = RunEnd::Finished;
-    std::string reason;  // why a run that did not finish ended: the system's words
+    Reason reason;  // why a run that did not finish ended
 };
 
 // A length of time as a person reads it: "42 s", "2 min 3 s", "1 h 5 min"

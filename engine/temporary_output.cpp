@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "message.h"
 #include "os_error.h"
 #include "paths.h"
 
@@ -16,10 +17,6 @@ constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
 constexpr std::size_t kTagLength = 8;
 constexpr char kPart[] = ".part";
 constexpr std::size_t kPartLength = sizeof kPart - 1;
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 std::mt19937& Random() {
     static std::mt19937 random{std::random_device{}()};
@@ -75,7 +72,7 @@ TemporaryOutput& TemporaryOutput::operator=(TemporaryOutput&& other) noexcept {
     return *this;
 }
 
-FileOutcome TemporaryOutput::Create(const std::string& output, LogFn log) {
+Reason TemporaryOutput::Create(const std::string& output, LogFn log) {
     Remove();
     log_ = std::move(log);
     const std::string folder = FolderPart(output, kNativePathStyle);
@@ -88,18 +85,17 @@ FileOutcome TemporaryOutput::Create(const std::string& output, LogFn log) {
         if (made.outcome.result == NewNameResult::Done) {
             path_ = candidate;
             held_ = std::move(made.file);
-            return FileOutcome{true, {}};
+            return Reason{};
         }
         if (made.outcome.result == NewNameResult::Failed) {
-            return FileOutcome{false,
-                               "cannot create " + Quoted(candidate) + ": " + made.outcome.error};
+            return Reason{ReasonKind::CannotCreate, candidate, made.outcome.error};
         }
     }
-    return FileOutcome{false, "no free temporary name in " + Quoted(folder)};
+    return Reason{ReasonKind::NoTemporaryName, folder};
 }
 
 std::string TemporaryOutput::Commit(const std::vector<std::string>& candidates,
-                                    std::string& reason) {
+                                    Reason& reason) {
     return Commit(
         [&candidates](int i) {
             return static_cast<std::size_t>(i) < candidates.size()
@@ -110,24 +106,24 @@ std::string TemporaryOutput::Commit(const std::vector<std::string>& candidates,
 }
 
 std::string TemporaryOutput::Commit(const std::function<std::string(int)>& name,
-                                    std::string& reason) {
+                                    Reason& reason) {
     if (!Exists()) {
-        reason = "there is no file to name";
+        reason = Reason{ReasonKind::NothingToName};
         return std::string();
     }
     // The data first, the name after: a name that survives a power cut must
     // not lead to a file whose data did not.
     const FileOutcome flushed = held_.FlushToDisk();
     if (!flushed) {
-        reason = "cannot flush " + Quoted(path_) + " to the disk: " + flushed.error;
-        if (log_) log_(reason);
+        reason = Reason{ReasonKind::CannotFlush, path_, flushed.error};
+        if (log_) log_(EnglishText(reason));
         Remove();
         return std::string();
     }
     for (int i = 0;; ++i) {
         const std::string candidate = name(i);
         if (candidate.empty()) {
-            reason = "no free output name";
+            reason = Reason{ReasonKind::NoFreeName};
             break;
         }
         const NewName moved = RenameNoReplace(path_, candidate);
@@ -141,11 +137,11 @@ std::string TemporaryOutput::Commit(const std::function<std::string(int)>& name,
             return candidate;
         }
         if (moved.result == NewNameResult::Failed) {
-            reason = "cannot name the output " + Quoted(candidate) + ": " + moved.error;
+            reason = Reason{ReasonKind::CannotName, candidate, moved.error};
             break;
         }
     }
-    if (log_) log_(reason);
+    if (log_) log_(EnglishText(reason));
     Remove();
     return std::string();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "reason.h"
 
 namespace quillon {
 
@@ -37,8 +38,8 @@ public:
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;
 
     // Makes and holds a new temporary file beside output. On failure the
-    // object stays empty and the reason is returned.
-    FileOutcome Create(const std::string& output, LogFn log);
+    // object stays empty and the reason is returned (empty on success).
+    Reason Create(const std::string& output, LogFn log);
 
     // Where failures are told; nothing is told without one.
     void SetLog(LogFn log) { log_ = std::move(log); }
@@ -56,10 +57,10 @@ public:
     // that is free, never over anything; the folder is flushed after. Returns
     // the name given, or empty when none could be (the file is then removed
     // and reason says why).
-    std::string Commit(const std::vector<std::string>& candidates, std::string& reason);
+    std::string Commit(const std::vector<std::string>& candidates, Reason& reason);
     // Same, with candidates produced on demand: name(i) for i = 0, 1, ...
     // until it returns an empty name.
-    std::string Commit(const std::function<std::string(int)>& name, std::string& reason);
+    std::string Commit(const std::function<std::string(int)>& name, Reason& reason);
 
     // Deletes the file, once; later calls do nothing.
     void Remove();

@@ -23,7 +23,7 @@ int VideoList::Find(const std::string& path) const {
     // each against the list, which a scan would make quadratic.
     const auto [first, last] = index_.equal_range(Hash(path));
     for (auto entry = first; entry != last; ++entry) {
-        if (Row(entry->second).SourcePath() == path) return entry->second;
+        if (Row(entry->second).source == path) return entry->second;
     }
     return -1;
 }
@@ -40,8 +40,8 @@ void VideoList::Reserve(std::size_t count) {
 void VideoList::Append(std::string path, std::string sizeText) {
     const std::size_t hash = Hash(path);
     VideoRow row;
-    row.Caption = std::move(path);
-    row.SubItems[0] = std::move(sizeText);
+    row.source = std::move(path);
+    row.sizeText = std::move(sizeText);
     rows_.push_back(std::move(row));
     index_.emplace(hash, Count() - 1);
     if (!holdInserts_) ReportInserted();
@@ -67,8 +67,8 @@ void VideoList::Remove(int index) {
     if (index < 0 || index >= Count()) return;
     // Rows the observer has not heard of yet cannot be reported as gone.
     ReportInserted();
-    if (!Row(index).OutputFile().empty()) --outputCount_;
-    const auto [first, last] = index_.equal_range(Hash(Row(index).SourcePath()));
+    if (!Row(index).output.empty()) --outputCount_;
+    const auto [first, last] = index_.equal_range(Hash(Row(index).source));
     for (auto entry = first; entry != last; ++entry) {
         if (entry->second == index) {
             index_.erase(entry);
@@ -99,7 +99,7 @@ void VideoList::Remove(int index) {
 void VideoList::Reindex() {
     index_.clear();
     index_.reserve(rows_.size());
-    for (int i = 0; i < Count(); ++i) index_.emplace(Hash(Row(i).SourcePath()), i);
+    for (int i = 0; i < Count(); ++i) index_.emplace(Hash(Row(i).source), i);
 }
 
 void VideoList::RemoveRows(const std::vector<int>& indexes) {
@@ -114,7 +114,7 @@ void VideoList::RemoveRows(const std::vector<int>& indexes) {
     for (int i = 0; i < Count(); ++i) {
         if (next < indexes.size() && indexes[next] == i) {
             ++next;
-            if (!Row(i).OutputFile().empty()) --outputCount_;
+            if (!Row(i).output.empty()) --outputCount_;
             if (i == before) selected = -1;
             continue;
         }
@@ -158,7 +158,7 @@ void VideoList::Clear() {
 void VideoList::SetOutputFile(int index, const std::string& output) {
     if (index < 0 || index >= Count()) return;
     ReportInserted();
-    std::string& file = rows_[static_cast<std::size_t>(index)].SubItems[1];
+    std::string& file = rows_[static_cast<std::size_t>(index)].output;
     outputCount_ += static_cast<int>(!output.empty()) - static_cast<int>(!file.empty());
     file = output;
     if (observer_) observer_->RowChanged(index);
@@ -168,10 +168,10 @@ void VideoList::ClearOutputFiles() {
     ReportInserted();
     for (int i = 0; i < Count(); ++i) {
         VideoRow& row = rows_[static_cast<std::size_t>(i)];
-        if (row.SubItems[1].empty() && row.State == RowState::Waiting) continue;
-        row.SubItems[1].clear();
-        row.State = RowState::Waiting;
-        row.Reason.clear();
+        if (row.output.empty() && row.state == RowState::Waiting) continue;
+        row.output.clear();
+        row.state = RowState::Waiting;
+        row.reason = Reason{};
         if (observer_) observer_->RowChanged(i);
     }
     outputCount_ = 0;
@@ -181,26 +181,26 @@ void VideoList::SetState(int index, RowState state) {
     if (index < 0 || index >= Count()) return;
     ReportInserted();
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
-    if (row.State == state) return;
-    row.State = state;
+    if (row.state == state) return;
+    row.state = state;
     if (observer_) observer_->RowChanged(index);
 }
 
-void VideoList::SetOutcome(int index, RowState state, const std::string& reason) {
+void VideoList::SetOutcome(int index, RowState state, const Reason& reason) {
     if (index < 0 || index >= Count()) return;
     ReportInserted();
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
-    if (row.State == state && row.Reason == reason) return;
-    row.State = state;
-    row.Reason = reason;
+    if (row.state == state && row.reason == reason) return;
+    row.state = state;
+    row.reason = reason;
     if (observer_) observer_->RowChanged(index);
 }
 
 void VideoList::SetEncoderRecord(int index, const std::string& command, const std::string& text) {
     if (index < 0 || index >= Count()) return;
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
-    row.EncoderCommand = command;
-    row.EncoderText = text;
+    row.encoderCommand = command;
+    row.encoderText = text;
 }
 
 }  // namespace quillon

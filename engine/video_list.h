@@ -1,15 +1,14 @@
 #pragma once
 
-// The rows of the video list. Each row is one source video: its caption (the
-// source path as chosen, which is what duplicate detection compares and what
-// a run converts) and two sub-items (size text, output file). At most one
+// The rows of the video list. Each row is one source video: its source path
+// as chosen (what duplicate detection compares and what a run converts), its
+// size text, its output, and how the last run fared with it. At most one
 // row is selected. Whoever shows the rows listens for changes.
 //
 // A list may hold a hundred thousand rows, so nothing here scans it for a
 // single change: the index finds a path, and a count follows the rows that
 // have an output.
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -20,20 +19,16 @@
 namespace quillon {
 
 struct VideoRow {
-    std::string Caption;                  // the source path, as chosen
-    std::array<std::string, 2> SubItems;  // size text, output file
-    RowState State = RowState::Waiting;
-    // Why the row failed, was stopped, was skipped or warned: the encoder's
-    // last error line or Quillon's own words. Empty otherwise.
-    std::string Reason;
+    std::string source;    // the source path, as chosen
+    std::string sizeText;  // the source's size when it was added
+    std::string output;    // the output the last run made of it, if any
+    RowState state = RowState::Waiting;
+    // Why the row failed, was stopped, was skipped or warned. Empty otherwise.
+    Reason reason;
     // The last attempt's encoder command line and the end of its text, for
     // whoever wants to know why a video failed.
-    std::string EncoderCommand;
-    std::string EncoderText;
-
-    const std::string& SizeText() const { return SubItems[0]; }
-    const std::string& OutputFile() const { return SubItems[1]; }
-    const std::string& SourcePath() const { return Caption; }
+    std::string encoderCommand;
+    std::string encoderText;
 };
 
 class VideoListObserver {
@@ -90,7 +85,7 @@ public:
     void ClearOutputFiles();
     void SetState(int index, RowState state);
     // The outcome and its reason at once (one change reported).
-    void SetOutcome(int index, RowState state, const std::string& reason);
+    void SetOutcome(int index, RowState state, const Reason& reason);
     void SetEncoderRecord(int index, const std::string& command, const std::string& text);
 
     void SetObserver(VideoListObserver* observer) { observer_ = observer; }

@@ -1,18 +1,20 @@
 #pragma once
 
-// What the conversion engine needs from a front end that shows it: the Qt
-// window, the command line's console, the Win32 window, a test's double.
+// What the core needs from a front end that shows it: the Qt window, the
+// command line's console, the Win32 window, a test's double.
 //
-// The engine never touches a widget and owns every decision. It reads the
-// user's choices and reports what happens only through this interface; a
-// front end shows it, and passes the user's commands in by calling the
-// engine. The operations with a body are for front ends that show more than
-// the outcome (a bar, a status line); a console may leave them be.
+// The core owns every decision. It tells a front end what happened through
+// these events and never waits on one: no box, no dialog, no dispatching of
+// the front end's events happens inside a call from the core. A run that
+// needs the user holds (RunHeld); the front end shows it as it likes and
+// answers later with the core's Acknowledge. Every event may come from inside
+// one of the core's commands or ticks; a front end that shows a box for one
+// shows it after the call has returned (a queued call, a posted message).
 
 #include <cstdint>
 #include <string>
 
-#include "choices.h"
+#include "message.h"
 #include "run_outcome.h"
 
 namespace quillon {
@@ -21,36 +23,10 @@ class Window {
 public:
     virtual ~Window() = default;
 
-    // ---- The user's choices -------------------------------------------------
-
-    virtual ConvertDirection Direction() const = 0;
-    virtual AspectChoice Aspect() const = 0;
-
-    // Lets the user choose a folder, starting at folder. Returns true and
-    // replaces folder with the chosen path, or returns false and leaves it.
-    virtual bool SelectFolder(const std::string& title, std::string& folder) = 0;
-
-    // Modal box with an OK button; window messages (timer ticks included) go
-    // on being dispatched while it is open. A console writes the text and
-    // goes on.
-    virtual void ShowMessage(const std::string& text) = 0;
-
-    // The box about one row that failed ("Can't convert ..."), and the box
-    // at the end of a run ("Success conversion, ...", or the counts of a run
-    // that kept going past failures). A window shows them as any box (the
-    // row's reason beside the first, where it can); a front end that reports
-    // each row and the summary by itself may leave them out.
-    virtual void ShowJobFailure(int row, const std::string& text) {
-        (void)row;
-        ShowMessage(text);
-    }
-    virtual void ShowRunEnd(const std::string& text) { ShowMessage(text); }
-
     // ---- The clock of a run -------------------------------------------------
 
-    // Starts or stops the 100 ms poll tick that calls the engine's TimerTimer.
+    // Starts or stops the 100 ms poll tick that calls the core's Tick.
     virtual void SetTimerEnabled(bool enabled) = 0;
-    virtual bool TimerEnabled() const = 0;
 
     // Runs the poll tick as soon as the process behind handle (see
     // EncoderProcess::ExitHandle) ends; one watch per running encoder.
@@ -58,51 +34,52 @@ public:
     // Stops watching handle. When this returns, the handle may be closed.
     virtual void StopWatchingEncoderExit(std::intptr_t handle) = 0;
 
-    // Run the poll tick once more as soon as the event loop is free.
+    // Run the poll tick once more as soon as the front end is free.
     virtual void RequestTick() = 0;
 
     // A line for the run's log: why a job failed or was stopped, what was
     // cleaned up, for the one who looks; never shown in a box.
     virtual void LogRun(const std::string& line) = 0;
 
-    // ---- What a run shows ---------------------------------------------------
-
-    // A run starts (false) or has ended (true): the list, Add, Remove,
-    // Convert and both direction buttons follow; disabling also shows the
-    // busy cursor and the progress bar, enabling restores the cursor, hides
-    // the bar and empties the status text. Called exactly once at each end.
-    virtual void SetControlsEnabled(bool value) { (void)value; }
-
-    // Dispatches the window messages that are waiting, then returns. May run
-    // a pending poll tick inside the caller.
-    virtual void ProcessMessages() {}
-
-    virtual int ProgressMin() const { return 0; }
-    virtual int ProgressMax() const { return 100; }
-    virtual void SetProgressPosition(int position) { (void)position; }
-
-    // The single-line status text.
-    virtual void SetStatusText(const std::string& text) { (void)text; }
-
     // The regional decimal separator in force now, for size texts.
     virtual std::string DecimalSeparator() const { return "."; }
 
-    // A row's job has started its encoder (first attempt or retry).
-    virtual void JobStarted(int row) { (void)row; }
+    // ---- What a run reports -------------------------------------------------
+
+    // A run has started (true) or is over (false): the commands that would
+    // change the list or the run's choices are unavailable in between (see
+    // the core's Available). Called exactly once at each end.
+    virtual void RunActiveChanged(bool active) { (void)active; }
+
+    // A row's job has started its encoder (first attempt or retry); status
+    // is what a status line shows of it (MessageKind::Converting).
+    virtual void JobStarted(int row, const Message& status) {
+        (void)row;
+        (void)status;
+    }
+    // The bar of the run moved: percent (0 to 100) of the job in progress
+    // with one job at a time, of the whole batch with several.
+    virtual void ProgressChanged(int percent) { (void)percent; }
     // A running job's percent changed (0 to 100).
     virtual void JobProgress(int row, int percent) {
         (void)row;
         (void)percent;
     }
-    // A row of the run has its outcome (see RowOutcome in the row).
+    // A row of the run has its outcome (see the row's state and reason).
     virtual void RowEnded(int row) { (void)row; }
-    // The run is over and nothing of it runs any more; the end box (if any)
-    // has not opened yet. The moment to tell a user who is away (a desktop
-    // notification, the taskbar), who would otherwise hear only once
-    // somebody closed the box.
+
+    // The run holds for the user: no new job starts until the core's
+    // Acknowledge, while those already running go on. failure is
+    // MessageKind::CannotConvert with the row, its source and its reason.
+    virtual void RunHeld(const Message& failure) = 0;
+
+    // The run is over and nothing of it runs any more. Said before the end
+    // box (RunEnded) opens: the moment to tell a user who is away.
     virtual void RunEnding(const RunSummary& summary) { (void)summary; }
-    // The run is over, whichever way it ended; after SetControlsEnabled(true).
-    virtual void RunEnded(const RunSummary& summary) { (void)summary; }
+    // The run is over, whichever way it ended; after RunActiveChanged(false).
+    // endMessage, when there is one, is what the end box says (the run
+    // succeeded, went on past failures, or could not start its encoder).
+    virtual void RunEnded(const RunSummary& summary, const Message* endMessage) = 0;
 };
 
 }  // namespace quillon

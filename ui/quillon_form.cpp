@@ -374,7 +374,7 @@ void TQuillonForm::ShowJobFailure(int row, const std::string& text) {
     // The row's reason under the fixed words: a box that holds the run
     // should at least say why.
     const QString reason = row >= 0 && row < engine_.Videos().Count()
-                               ? QString::fromStdString(engine_.Videos().Row(row).Reason)
+                               ? QString::fromStdString(engine_.Videos().Row(row).reason)
                                : QString();
     ShowBox(text, reason);
 }
@@ -729,16 +729,16 @@ void TQuillonForm::EncoderOutput1Click() {
     }
     encoderOutput_->setWindowTitle(
         tr("Encoder Output - %1")
-            .arg(QString::fromStdString(FileNamePart(row.SourcePath(), kNativePathStyle))));
+            .arg(QString::fromStdString(FileNamePart(row.source, kNativePathStyle))));
     // The encoder ends its progress reports with a carriage return alone.
-    QString tail = QString::fromStdString(row.EncoderText);
+    QString tail = QString::fromStdString(row.encoderText);
     tail.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QString reason = row.Reason.empty()
+    const QString reason = row.reason.empty()
                                ? QString()
-                               : QString::fromStdString(row.Reason) + QStringLiteral("\n\n");
+                               : QString::fromStdString(row.reason) + QStringLiteral("\n\n");
     encoderOutput_->findChild<QPlainTextEdit*>()->setPlainText(
-        reason + QString::fromStdString(row.EncoderCommand) + QStringLiteral("\n\n") + tail);
+        reason + QString::fromStdString(row.encoderCommand) + QStringLiteral("\n\n") + tail);
     encoderOutput_->show();
     encoderOutput_->raise();
 }
@@ -777,14 +777,14 @@ void TQuillonForm::PlayOutput1Click() {
     const int selected = engine_.Videos().Selected();
     if (!engine_.CommandsFor(selected).playOutput) return;
     OpenFile(
-        QUrl::fromLocalFile(QString::fromStdString(engine_.Videos().Row(selected).OutputFile())));
+        QUrl::fromLocalFile(QString::fromStdString(engine_.Videos().Row(selected).output)));
 }
 
 void TQuillonForm::ShowInFolder1Click() {
     const int selected = engine_.Videos().Selected();
     if (!engine_.CommandsFor(selected).showInFolder) return;
     OpenFolder(QUrl::fromLocalFile(
-        QFileInfo(QString::fromStdString(engine_.Videos().Row(selected).OutputFile()))
+        QFileInfo(QString::fromStdString(engine_.Videos().Row(selected).output))
             .absolutePath()));
 }
 

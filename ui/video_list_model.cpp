@@ -71,28 +71,28 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
     const VideoRow& row = *shown;
     if (index.column() == FileNameColumn && role == Qt::DecorationRole) {
         // One icon per state, made once: a list of thousands paints them often.
-        auto found = icons_.find(row.State);
+        auto found = icons_.find(row.state);
         if (found == icons_.end()) {
-            found = icons_.emplace(row.State, QIcon(StateIconName(row.State))).first;
+            found = icons_.emplace(row.state, QIcon(StateIconName(row.state))).first;
         }
         return found->second;
     }
     if (index.column() == FileNameColumn && role == Qt::ToolTipRole &&
-        row.State != RowState::Waiting) {
+        row.state != RowState::Waiting) {
         QString tip =
-            QString::fromStdString(row.Caption) + QLatin1Char('\n') + StateText(row.State);
+            QString::fromStdString(row.source) + QLatin1Char('\n') + StateText(row.state);
         // Why it failed, was stopped or skipped, in the engine's words.
-        if (!row.Reason.empty()) tip += QStringLiteral(": ") + QString::fromStdString(row.Reason);
+        if (!row.reason.empty()) tip += QStringLiteral(": ") + QString::fromStdString(row.reason);
         return tip;
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
         case FileNameColumn:
-            return QString::fromStdString(row.Caption);
+            return QString::fromStdString(row.source);
         case FileSizeColumn:
-            return QString::fromStdString(row.SizeText());
+            return QString::fromStdString(row.sizeText);
         case OutputFileColumn:
-            return QString::fromStdString(row.OutputFile());
+            return QString::fromStdString(row.output);
         default:
             return {};
     }

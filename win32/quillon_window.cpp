@@ -688,23 +688,23 @@ LRESULT QuillonWindow::HandleNotify(const NMHDR& header) {
             if (item.iItem < 0 || item.iItem >= videos.Count()) return 0;
             const VideoRow& row = videos.Row(item.iItem);
             if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-                const std::string& text = item.iSubItem == 0   ? row.Caption
-                                          : item.iSubItem == 1 ? row.SizeText()
-                                                               : row.OutputFile();
+                const std::string& text = item.iSubItem == 0   ? row.source
+                                          : item.iSubItem == 1 ? row.sizeText
+                                                               : row.output;
                 lstrcpynW(item.pszText, WideFromUtf8(text).c_str(), item.cchTextMax);
             }
-            if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = StateImage(row.State);
+            if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = StateImage(row.state);
             return 0;
         }
         case LVN_GETINFOTIPW: {
             auto& tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header));
             if (tip.iItem < 0 || tip.iItem >= videos.Count() || tip.cchTextMax <= 0) return 0;
             const VideoRow& row = videos.Row(tip.iItem);
-            std::string text = row.Caption;
+            std::string text = row.source;
             // How the row fared, and why, in the engine's words.
-            if (row.State != RowState::Waiting) {
-                text += std::string("\n") + StateName(row.State);
-                if (!row.Reason.empty()) text += ": " + row.Reason;
+            if (row.state != RowState::Waiting) {
+                text += std::string("\n") + StateName(row.state);
+                if (!row.reason.empty()) text += ": " + row.reason;
             }
             lstrcpynW(tip.pszText, WideFromUtf8(text).c_str(), tip.cchTextMax);
             return 0;
@@ -869,7 +869,7 @@ void QuillonWindow::ShowJobFailure(int row, const std::string& text) {
     // The row's reason under the fixed words: a box that holds the run
     // should at least say why.
     const VideoList& videos = engine_.Videos();
-    const std::string reason = row >= 0 && row < videos.Count() ? videos.Row(row).Reason : "";
+    const std::string reason = row >= 0 && row < videos.Count() ? videos.Row(row).reason : "";
     ShowMessage(reason.empty() ? text : text + "\r\n\r\n" + reason);
 }
 
@@ -1203,7 +1203,7 @@ void QuillonWindow::OpenSelectedOutput(bool folder) {
     const int selected = engine_.Videos().Selected();
     const ConversionEngine::RowCommands commands = engine_.CommandsFor(selected);
     if (!(folder ? commands.showInFolder : commands.playOutput)) return;
-    const std::string& output = engine_.Videos().Row(selected).OutputFile();
+    const std::string& output = engine_.Videos().Row(selected).output;
     Open(WideFromUtf8(folder ? FolderPart(output, kNativePathStyle) : output));
 }
 
@@ -1229,11 +1229,11 @@ void QuillonWindow::ShowEncoderOutput() {
                             reinterpret_cast<WPARAM>(fixedFont_), TRUE);
     }
     const std::wstring title =
-        L"Encoder Output - " + WideFromUtf8(FileNamePart(row.SourcePath(), kNativePathStyle));
+        L"Encoder Output - " + WideFromUtf8(FileNamePart(row.source, kNativePathStyle));
     SetWindowTextW(encoderOutput_, title.c_str());
-    const std::string reason = row.Reason.empty() ? std::string() : row.Reason + "\n\n";
+    const std::string reason = row.reason.empty() ? std::string() : row.reason + "\n\n";
     const std::wstring text =
-        WithWindowsLineEnds(reason + row.EncoderCommand + "\n\n" + row.EncoderText);
+        WithWindowsLineEnds(reason + row.encoderCommand + "\n\n" + row.encoderText);
     SetDlgItemTextW(encoderOutput_, IDC_OUTPUT_TEXT, text.c_str());
     ShowWindow(encoderOutput_, SW_SHOW);
     SetForegroundWindow(encoderOutput_);

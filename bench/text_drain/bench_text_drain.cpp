@@ -45,7 +45,7 @@ double TimeRun(bool prompt, int megabytes) {
     engine.AddVideo(source);
     const auto start = Clock::now();
     engine.ConvertToolButtonClick();
-    if (!window.RunUntilIdle(600'000) || engine.Videos().Row(0).OutputFile().empty()) {
+    if (!window.RunUntilIdle(600'000) || engine.Videos().Row(0).output.empty()) {
         std::fprintf(stderr, "the run did not finish\n");
         std::exit(1);
     }

@@ -119,7 +119,7 @@ TEST_P(ConvertsClip, WritesAPlayableOutputOfTheSameLength) {
     ASSERT_NO_FATAL_FAILURE(Run());
 
     const std::string expected = output_ + "/" + c.outputName;
-    EXPECT_EQ(engine_.Videos().Row(0).OutputFile(), expected);
+    EXPECT_EQ(engine_.Videos().Row(0).output, expected);
     EXPECT_EQ(window_.Messages(), std::vector<std::string>{kRunSucceeded});
     // The end of every job fills the bar, so this alone says nothing about
     // FFmpeg's text; the duration below does. A position in between cannot be
@@ -165,7 +165,7 @@ TEST_F(EndToEnd, CorruptSourceIsTriedTwiceThenReportedOnce) {
     EXPECT_EQ(engine_.TryCount(), 1);
     const std::vector<std::string> attempts(2, "Status: \"x.avi\" converting");
     EXPECT_EQ(window_.LogOf("Status: "), attempts) << "one status text per encoder start";
-    EXPECT_EQ(engine_.Videos().Row(0).OutputFile(), "");
+    EXPECT_EQ(engine_.Videos().Row(0).output, "");
     EXPECT_TRUE(FilesIn(output_).empty()) << "a failed job leaves nothing in the output folder";
 }
 
@@ -178,7 +178,7 @@ TEST_F(EndToEnd, TakenOutputNameGetsANumber) {
     ASSERT_NO_FATAL_FAILURE(Run());
 
     const std::string expected = output_ + "/clip été 1-1.wmv";
-    EXPECT_EQ(engine_.Videos().Row(0).OutputFile(), expected);
+    EXPECT_EQ(engine_.Videos().Row(0).output, expected);
     EXPECT_EQ(window_.Messages(), std::vector<std::string>{kRunSucceeded});
     EXPECT_EQ(ReadFile(taken), "not a video") << "an existing file is never written over";
     EXPECT_EQ(Probe(expected).formatName, "asf");
@@ -221,7 +221,7 @@ TEST_P(HostileSource, IsRefusedAndNothingItNamesIsConverted) {
     EXPECT_EQ(window_.Messages(), std::vector<std::string>{"Can't convert \"" + trap + "\"."});
     EXPECT_TRUE(FilesIn(output_).empty()) << "nothing may come of the named video";
     // Why, in the row's Encoder Output and in the log: the encoder's own words.
-    const std::string& text = engine_.Videos().Row(0).EncoderText;
+    const std::string& text = engine_.Videos().Row(0).encoderText;
     EXPECT_NE(text.find(c.trapName), std::string::npos) << text;
     std::vector<std::string> failed;
     for (const std::string& line : window_.runLog) {
@@ -257,7 +257,7 @@ TEST_F(EndToEnd, DurationInTheFileNameIsNotTaken) {
     ASSERT_NO_FATAL_FAILURE(Run());
 
     EXPECT_EQ(engine_.DurationSecond(), static_cast<std::uint32_t>(kClipSeconds));
-    EXPECT_EQ(engine_.Videos().Row(0).State, RowState::Done);
+    EXPECT_EQ(engine_.Videos().Row(0).state, RowState::Done);
 }
 
 // A real video behind a wrong extension is still a video of the user's own.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "message.h"
 #include "temp_dir.h"
 #include "temporary_output.h"
 
@@ -64,10 +65,10 @@ protected:
 TEST_F(TemporaryOutputTest, CommitGivesTheFirstFreeNameAndEndsTheFile) {
     const std::string taken = dir.Write("clip.wmv", "user's");
     TemporaryOutput output;
-    ASSERT_TRUE(output.Create(dir.File("clip.wmv"), Log()));
+    ASSERT_TRUE(output.Create(dir.File("clip.wmv"), Log()).Empty());
     const std::string temporary = output.Path();
     { std::ofstream(test::PathOf(temporary), std::ios::binary) << "video"; }
-    std::string reason;
+    Reason reason;
     EXPECT_EQ(output.Commit({taken, dir.File("clip-1.wmv")}, reason), dir.File("clip-1.wmv"));
     EXPECT_EQ(test::ReadFile(dir.File("clip-1.wmv")), "video");
     EXPECT_EQ(test::ReadFile(taken), "user's");
@@ -84,7 +85,7 @@ TEST_F(TemporaryOutputTest, RemovedOnceAndByTheDestructorWhenNotCommitted) {
     std::string temporary;
     {
         TemporaryOutput output;
-        ASSERT_TRUE(output.Create(dir.File("clip.avi"), Log()));
+        ASSERT_TRUE(output.Create(dir.File("clip.avi"), Log()).Empty());
         temporary = output.Path();
         EXPECT_TRUE(std::filesystem::exists(test::PathOf(temporary)));
     }
@@ -94,21 +95,22 @@ TEST_F(TemporaryOutputTest, RemovedOnceAndByTheDestructorWhenNotCommitted) {
 
 TEST_F(TemporaryOutputTest, NameThatCannotBeGivenRemovesTheFileAndSaysWhy) {
     TemporaryOutput output;
-    ASSERT_TRUE(output.Create(dir.File("clip.wmv"), Log()));
+    ASSERT_TRUE(output.Create(dir.File("clip.wmv"), Log()).Empty());
     const std::string temporary = output.Path();
-    std::string reason;
+    Reason reason;
     EXPECT_EQ(output.Commit({dir.File("missing/clip.wmv")}, reason), "");
-    EXPECT_NE(reason.find("missing"), std::string::npos) << reason;
+    EXPECT_EQ(reason.kind, ReasonKind::CannotName);
+    EXPECT_EQ(reason.path, dir.File("missing/clip.wmv"));
     EXPECT_FALSE(std::filesystem::exists(test::PathOf(temporary)));
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], reason);
+    EXPECT_EQ(log[0], EnglishText(reason));
 }
 
 TEST_F(TemporaryOutputTest, FolderThatCannotTakeTheFileSaysWhy) {
     TemporaryOutput output;
-    const FileOutcome made = output.Create(dir.File("missing/clip.wmv"), Log());
-    EXPECT_FALSE(made);
-    EXPECT_NE(made.error.find("cannot create"), std::string::npos) << made.error;
+    const Reason made = output.Create(dir.File("missing/clip.wmv"), Log());
+    EXPECT_EQ(made.kind, ReasonKind::CannotCreate);
+    EXPECT_NE(EnglishText(made).find("cannot create"), std::string::npos) << EnglishText(made);
     EXPECT_FALSE(output.Exists());
 }
 
@@ -118,7 +120,7 @@ TEST_F(TemporaryOutputTest, LeftoversGoOnlyWhenTheirHolderIsGone) {
     const std::string userFile = dir.Write("clip.part.wmv", "user's");
     const std::string lookalike = dir.Write(".quillon-XYZ.part.wmv", "user's");
     TemporaryOutput living;
-    ASSERT_TRUE(living.Create(dir.File("clip.wmv"), Log()));
+    ASSERT_TRUE(living.Create(dir.File("clip.wmv"), Log()).Empty());
     const std::string abandoned = dir.Write(".quillon-0000abcd.part.wmv", "left");
 
     RemoveLeftoverTemporaryFiles(dir.Path(), Log());

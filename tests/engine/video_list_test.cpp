@@ -39,7 +39,7 @@ protected:
 
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;
-        for (const VideoRow& row : list_.Rows()) captions.push_back(row.Caption);
+        for (const VideoRow& row : list_.Rows()) captions.push_back(row.source);
         return captions;
     }
 
@@ -51,8 +51,8 @@ TEST_F(VideoListTest, AppendAddsARowOfCaptionSizeAndEmptyOutput) {
     list_.Append("/v/My Clip.avi", "5.24 MB");
     ASSERT_EQ(list_.Count(), 4);
     const VideoRow& row = list_.Row(3);
-    EXPECT_EQ(row.Caption, "/v/My Clip.avi");
-    EXPECT_EQ(row.SourcePath(), "/v/My Clip.avi");
+    EXPECT_EQ(row.source, "/v/My Clip.avi");
+    EXPECT_EQ(row.source, "/v/My Clip.avi");
     EXPECT_EQ(row.SubItems, (std::array<std::string, 2>{"5.24 MB", ""}));
     EXPECT_EQ(list_.Selected(), -1) << "appending selects nothing by itself";
     EXPECT_EQ(observer_.events, (std::vector<std::string>{"inserted 0..0", "inserted 1..1",
@@ -109,14 +109,14 @@ TEST_F(VideoListTest, FindComparesTheHiddenPathExactly) {
 // Every row is found where it is after the rows before it went, and a
 // removed or cleared row is not found at all.
 TEST_F(VideoListTest, FindFollowsRemovalsAndClear) {
-    const std::string removed = list_.Row(1).SourcePath();
-    const std::string last = list_.Row(list_.Count() - 1).SourcePath();
+    const std::string removed = list_.Row(1).source;
+    const std::string last = list_.Row(list_.Count() - 1).source;
     list_.Remove(1);
     EXPECT_EQ(list_.Find(removed), -1);
-    for (int i = 0; i < list_.Count(); ++i) EXPECT_EQ(list_.Find(list_.Row(i).SourcePath()), i);
+    for (int i = 0; i < list_.Count(); ++i) EXPECT_EQ(list_.Find(list_.Row(i).source), i);
     list_.Append(removed, "1 Bytes");
     list_.Remove(0);
-    for (int i = 0; i < list_.Count(); ++i) EXPECT_EQ(list_.Find(list_.Row(i).SourcePath()), i);
+    for (int i = 0; i < list_.Count(); ++i) EXPECT_EQ(list_.Find(list_.Row(i).source), i);
     EXPECT_EQ(list_.Find(removed), list_.Count() - 1);
     list_.Clear();
     EXPECT_EQ(list_.Find(last), -1);
@@ -228,15 +228,15 @@ TEST_F(VideoListTest, OutputFilesAreSetPerRowAndClearedWhereSet) {
     list_.SetOutputFile(0, "/out/a.wmv");
     list_.SetOutputFile(2, "/out/c.wmv");
     list_.SetOutputFile(3, "/out/none.wmv");  // no such row: ignored
-    EXPECT_EQ(list_.Row(0).OutputFile(), "/out/a.wmv");
-    EXPECT_EQ(list_.Row(1).OutputFile(), "");
-    EXPECT_EQ(list_.Row(2).OutputFile(), "/out/c.wmv");
-    EXPECT_EQ(list_.Row(2).SourcePath(), "/v/c.avi") << "the source path is a separate slot";
+    EXPECT_EQ(list_.Row(0).output, "/out/a.wmv");
+    EXPECT_EQ(list_.Row(1).output, "");
+    EXPECT_EQ(list_.Row(2).output, "/out/c.wmv");
+    EXPECT_EQ(list_.Row(2).source, "/v/c.avi") << "the source path is a separate slot";
     EXPECT_EQ(list_.OutputCount(), 2);
 
     list_.ClearOutputFiles();
     EXPECT_EQ(list_.OutputCount(), 0);
-    for (const VideoRow& row : list_.Rows()) EXPECT_EQ(row.OutputFile(), "") << row.Caption;
+    for (const VideoRow& row : list_.Rows()) EXPECT_EQ(row.output, "") << row.source;
     EXPECT_EQ(observer_.events,
               (std::vector<std::string>{"changed 0", "changed 2", "changed 0", "changed 2"}));
 }
@@ -250,7 +250,7 @@ TEST_F(VideoListTest, RemoveIfTakesTheRowsAtOnceAndKeepsTheRestFindable) {
     observer_.events.clear();
 
     const int removed = list_.RemoveIf(
-        [](const VideoRow& row) { return row.Caption == "/v/b.avi" || row.Caption == "/v/c.avi"; });
+        [](const VideoRow& row) { return row.source == "/v/b.avi" || row.source == "/v/c.avi"; });
 
     EXPECT_EQ(removed, 2);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"/v/a.avi", "/v/d.avi", "/v/e.avi"}));
@@ -266,7 +266,7 @@ TEST_F(VideoListTest, RemoveIfTakesTheRowsAtOnceAndKeepsTheRestFindable) {
 
     // The selected row itself going clears the selection; one row is one removal.
     observer_.events.clear();
-    EXPECT_EQ(list_.RemoveIf([](const VideoRow& row) { return row.Caption == "/v/d.avi"; }), 1);
+    EXPECT_EQ(list_.RemoveIf([](const VideoRow& row) { return row.source == "/v/d.avi"; }), 1);
     EXPECT_EQ(list_.Selected(), -1);
     EXPECT_EQ(observer_.events, (std::vector<std::string>{"removed 1", "selected -1"}));
     EXPECT_EQ(list_.RemoveIf([](const VideoRow&) { return false; }), 0);

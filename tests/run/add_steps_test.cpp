@@ -63,7 +63,7 @@ protected:
 
     std::vector<std::string> Captions(const ConversionEngine& from) const {
         std::vector<std::string> captions;
-        for (const VideoRow& row : from.Videos().Rows()) captions.push_back(row.Caption);
+        for (const VideoRow& row : from.Videos().Rows()) captions.push_back(row.source);
         return captions;
     }
 
@@ -150,7 +150,7 @@ TEST_F(AddStepsTest, TheLastRowIsSelectedAfterARemovalMeanwhile) {
     StepToEnd();
     ASSERT_EQ(engine.Videos().Count(), kFolderVideos);
     EXPECT_EQ(engine.Videos().Selected(), kFolderVideos - 1);
-    EXPECT_EQ(engine.Videos().Row(kFolderVideos - 1).Caption, folder + "/clip-1299.avi");
+    EXPECT_EQ(engine.Videos().Row(kFolderVideos - 1).source, folder + "/clip-1299.avi");
 }
 
 }  // namespace

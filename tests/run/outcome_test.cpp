@@ -94,16 +94,16 @@ TEST_F(EngineFixture, RowsEndWithReasonsAndTheRunWithItsSummary) {
     Convert();
 
     const auto& rows = engine.Videos().Rows();
-    EXPECT_EQ(rows[0].State, RowState::Done);
-    EXPECT_EQ(rows[0].Reason, "");
-    EXPECT_EQ(rows[1].State, RowState::Failed);
-    EXPECT_EQ(rows[1].Reason, "broken.wmv: Invalid data found");
-    EXPECT_EQ(rows[2].State, RowState::Warned);
-    EXPECT_EQ(rows[2].Reason, kShortOutputReason) << "every front end shows the same words";
-    EXPECT_EQ(rows[3].State, RowState::Failed);
-    EXPECT_EQ(rows[3].Reason, "the encoder wrote nothing for 0 s");
-    EXPECT_EQ(rows[4].State, RowState::Failed);
-    EXPECT_EQ(rows[4].Reason, "the encoder wrote no output");
+    EXPECT_EQ(rows[0].state, RowState::Done);
+    EXPECT_EQ(rows[0].reason, "");
+    EXPECT_EQ(rows[1].state, RowState::Failed);
+    EXPECT_EQ(rows[1].reason, "broken.wmv: Invalid data found");
+    EXPECT_EQ(rows[2].state, RowState::Warned);
+    EXPECT_EQ(rows[2].reason, kShortOutputReason) << "every front end shows the same words";
+    EXPECT_EQ(rows[3].state, RowState::Failed);
+    EXPECT_EQ(rows[3].reason, "the encoder wrote nothing for 0 s");
+    EXPECT_EQ(rows[4].state, RowState::Failed);
+    EXPECT_EQ(rows[4].reason, "the encoder wrote no output");
     EXPECT_THAT(window.rowsEnded, ElementsAre(0, 1, 2, 3, 4));
     ASSERT_EQ(window.runsEnded.size(), 1u);
     const RunSummary& summary = window.runsEnded[0];
@@ -121,7 +121,7 @@ TEST_F(EngineFixture, StoppedRunCountsTheJobAndTheRowsNotReached) {
     AddVideo("long.avi", "output 10\nhang\n");
     AddVideo("later.avi", "output 10\n");
     engine.ConvertToolButtonClick();
-    ASSERT_TRUE(TickUntil([&] { return engine.Videos().Row(1).State == RowState::Converting; }));
+    ASSERT_TRUE(TickUntil([&] { return engine.Videos().Row(1).state == RowState::Converting; }));
 
     engine.StopConversion();
 
@@ -129,8 +129,8 @@ TEST_F(EngineFixture, StoppedRunCountsTheJobAndTheRowsNotReached) {
     EXPECT_EQ(window.runsEnded[0].end, RunEnd::Stopped);
     EXPECT_EQ(window.runsEnded[0].converted, 1);
     EXPECT_EQ(window.runsEnded[0].stopped, 2);
-    EXPECT_EQ(engine.Videos().Row(1).Reason, "stopped by the user");
-    EXPECT_EQ(engine.Videos().Row(2).State, RowState::Waiting) << "never reached";
+    EXPECT_EQ(engine.Videos().Row(1).reason, "stopped by the user");
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Waiting) << "never reached";
 }
 
 TEST_F(EngineFixture, EncoderThatCannotStartEndsTheRunWithTheSystemsReason) {
@@ -176,10 +176,10 @@ TEST_F(EngineFixture, SkipLeavesVideosWhoseOutputExists) {
     ASSERT_EQ(engine.StartRun(outputs), ConversionEngine::RunStart::Started);
     RunToEnd();
 
-    EXPECT_EQ(engine.Videos().Row(0).State, RowState::Skipped);
-    EXPECT_THAT(engine.Videos().Row(0).Reason, HasSubstr("a.wmv"));
+    EXPECT_EQ(engine.Videos().Row(0).state, RowState::Skipped);
+    EXPECT_THAT(engine.Videos().Row(0).reason, HasSubstr("a.wmv"));
     EXPECT_EQ(ReadFile(Output("a.wmv")), "from before");
-    EXPECT_EQ(engine.Videos().Row(1).State, RowState::Done);
+    EXPECT_EQ(engine.Videos().Row(1).state, RowState::Done);
     ASSERT_EQ(window.runsEnded.size(), 1u);
     EXPECT_EQ(window.runsEnded[0].skipped, 1);
     EXPECT_EQ(window.runsEnded[0].converted, 1);
@@ -223,8 +223,8 @@ TEST_F(EngineFixture, SeveralAtOnceStartTheLargestSourceFirst) {
     EXPECT_THAT(window.LogOf("Status: "),
                 ElementsAre("Status: \"big.avi\" converting", "Status: \"small1.avi\" converting"));
     RunToEnd();
-    EXPECT_EQ(engine.Videos().Row(2).SourcePath(), sources + "/big.avi");
-    EXPECT_EQ(engine.Videos().Row(2).State, RowState::Done);
+    EXPECT_EQ(engine.Videos().Row(2).source, sources + "/big.avi");
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Done);
 }
 
 struct ChoiceCase {

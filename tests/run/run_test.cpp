@@ -83,7 +83,7 @@ TEST_F(RunTest, EncoderIsFoundNextToTheProgramFirstThenOnThePath) {
 TEST_F(RunTest, CancelledFolderChooserChangesNothing) {
     AddVideo("a.avi", kGood);
     Convert();
-    const std::string firstOutput = engine.Videos().Row(0).OutputFile();
+    const std::string firstOutput = engine.Videos().Row(0).output;
     ASSERT_EQ(firstOutput, Output("a.wmv"));
     const std::string folder = engine.FolderName();
 
@@ -91,7 +91,7 @@ TEST_F(RunTest, CancelledFolderChooserChangesNothing) {
     window.log.clear();
     engine.ConvertToolButtonClick();
 
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), firstOutput);
+    EXPECT_EQ(engine.Videos().Row(0).output, firstOutput);
     EXPECT_EQ(engine.FolderName(), folder);
     EXPECT_THAT(window.Messages(), IsEmpty());
     EXPECT_FALSE(engine.RunActive());
@@ -122,7 +122,7 @@ TEST_F(RunTest, FailedAviToWmvJobIsRetriedOnceWithTheAspectReadAgain) {
     window.aspect = AspectChoice::Ratio16x9;  // changed from the menu during the first attempt
     RunToEnd();
 
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
+    EXPECT_EQ(engine.Videos().Row(0).output, Output("a.wmv"));
     EXPECT_EQ(engine.TryCount(), 1);
     EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
     // Each attempt writes a temporary file of its own in the output folder.
@@ -160,11 +160,11 @@ TEST_P(OutputJudgement, OnlyAnEncoderThatSucceededWithANonEmptyFileProducesOutpu
 
     EXPECT_EQ(ReadFile(source + ".count"), std::to_string(c.attempts) + "\n") << "attempts";
     if (c.produced) {
-        EXPECT_EQ(engine.Videos().Row(0).OutputFile(), output);
+        EXPECT_EQ(engine.Videos().Row(0).output, output);
         EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
         EXPECT_TRUE(Exists(output));
     } else {
-        EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "");
+        EXPECT_EQ(engine.Videos().Row(0).output, "");
         EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
         EXPECT_FALSE(Exists(output)) << "a failed job leaves no file";
     }
@@ -203,7 +203,7 @@ TEST_F(RunTest, NameTakenDuringTheJobIsKeptAndTheOutputGetsTheNextNumber) {
         take(Output("a.avi"));
         dir.Write("go", "");
         RunToEnd();
-        EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("a-1.avi"));
+        EXPECT_EQ(engine.Videos().Row(0).output, Output("a-1.avi"));
         EXPECT_EQ(ReadFile(Output("a-1.avi")).size(), 10u);
         std::filesystem::remove(Output("a-1.avi"));
         std::filesystem::remove(Output("a.avi"));
@@ -213,12 +213,12 @@ TEST_F(RunTest, NameTakenDuringTheJobIsKeptAndTheOutputGetsTheNextNumber) {
 TEST_F(RunTest, OutputColumnIsEmptiedWhenANewRunStarts) {
     AddVideo("a.avi", "@1 output 10\n");  // only the first run succeeds
     Convert();
-    ASSERT_EQ(engine.Videos().Row(0).OutputFile(), Output("a.wmv"));
+    ASSERT_EQ(engine.Videos().Row(0).output, Output("a.wmv"));
 
     engine.ConvertToolButtonClick();
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "") << "emptied at the start of the run";
+    EXPECT_EQ(engine.Videos().Row(0).output, "") << "emptied at the start of the run";
     RunToEnd();
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), "");
+    EXPECT_EQ(engine.Videos().Row(0).output, "");
 }
 
 TEST_F(RunTest, OutputNamesAreChosenJustBeforeEachJob) {
@@ -232,8 +232,8 @@ TEST_F(RunTest, OutputNamesAreChosenJustBeforeEachJob) {
 
     Convert();
 
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("clip-1.wmv"));
-    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("clip-2.wmv"));
+    EXPECT_EQ(engine.Videos().Row(0).output, Output("clip-1.wmv"));
+    EXPECT_EQ(engine.Videos().Row(1).output, Output("clip-2.wmv"));
     EXPECT_EQ(ReadFile(Output("clip.wmv")), "made earlier");
 }
 
@@ -268,7 +268,7 @@ class HowARunEnds : public EngineFixture, public ::testing::WithParamInterface<R
 protected:
     std::vector<std::string> RowOutputs() const {
         std::vector<std::string> shown;
-        for (const VideoRow& row : engine.Videos().Rows()) shown.push_back(row.OutputFile());
+        for (const VideoRow& row : engine.Videos().Rows()) shown.push_back(row.output);
         return shown;
     }
 };
@@ -391,7 +391,7 @@ TEST_F(RunTest, RetryWhoseSourceVanishedFailsTheJob) {
     RunToEnd();
 
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source), kSuccess));
-    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("b.wmv"));
+    EXPECT_EQ(engine.Videos().Row(1).output, Output("b.wmv"));
 }
 
 TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
@@ -480,9 +480,9 @@ TEST_P(NestedTick, ReturnsAtOnceAndTheRunGoesOnUndisturbed) {
 
     EXPECT_EQ(deepest, 1);
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("one.avi"));
-    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), "");
-    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), Output("three.avi"));
+    EXPECT_EQ(engine.Videos().Row(0).output, Output("one.avi"));
+    EXPECT_EQ(engine.Videos().Row(1).output, "");
+    EXPECT_EQ(engine.Videos().Row(2).output, Output("three.avi"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, NestedTick,
@@ -545,10 +545,10 @@ TEST_P(ListLockedDuringRun, RemoveAndRemoveAllDoNothingFromTheStartOfTheRun) {
     window.onProcessMessages = nullptr;
 
     ASSERT_EQ(engine.Videos().Count(), 3);
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(),
+    EXPECT_EQ(engine.Videos().Row(0).output,
               GetParam().firstSourceGone ? "" : Output("a.wmv"));
-    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("b.wmv"));
-    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), Output("c.wmv"));
+    EXPECT_EQ(engine.Videos().Row(1).output, Output("b.wmv"));
+    EXPECT_EQ(engine.Videos().Row(2).output, Output("c.wmv"));
     EXPECT_THAT(window.folderRequests, ::testing::SizeIs(1));
     EXPECT_TRUE(activeDuringMessages) << "every message but the last came during the run";
 }

@@ -57,13 +57,13 @@ TEST_P(SimultaneousTest, JobsEndOutOfOrderRetryAndFailEachByItsOwnRules) {
         const auto& [name, size] = expected[row];
         const VideoRow& video = engine.Videos().Row(static_cast<int>(row));
         if (size == 0) {
-            EXPECT_EQ(video.OutputFile(), "") << name;
-            EXPECT_EQ(video.State, RowState::Failed) << name;
+            EXPECT_EQ(video.output, "") << name;
+            EXPECT_EQ(video.state, RowState::Failed) << name;
             continue;
         }
-        EXPECT_EQ(video.OutputFile(), Output(std::string(name) + ".wmv")) << name;
-        EXPECT_EQ(ReadFile(video.OutputFile()).size(), size) << name;
-        EXPECT_EQ(video.State, RowState::Done) << name;
+        EXPECT_EQ(video.output, Output(std::string(name) + ".wmv")) << name;
+        EXPECT_EQ(ReadFile(video.output).size(), size) << name;
+        EXPECT_EQ(video.state, RowState::Done) << name;
     }
     EXPECT_THAT(FilesIn(outputs), ElementsAre("fast.wmv", "last.wmv", "retried.wmv", "slow.wmv"));
     EXPECT_TRUE(engine.SetSimultaneous(1));
@@ -96,8 +96,8 @@ TEST_F(EngineFixture, MessageBoxAboutOneJobDoesNotStallTheOthers) {
         if (text != CantConvert(bad)) return;
         // The box is open: the event loop goes on delivering ticks.
         othersWentOn = TickUntil([&] {
-            return engine.Videos().Row(1).State == RowState::Done &&
-                   engine.Videos().Row(2).State == RowState::Done;
+            return engine.Videos().Row(1).state == RowState::Done &&
+                   engine.Videos().Row(2).state == RowState::Done;
         });
         EXPECT_TRUE(engine.RunActive()) << "the run waits for the box";
     };
@@ -122,9 +122,9 @@ TEST_F(EngineFixture, StopEndsEveryJobInProgress) {
     EXPECT_FALSE(Running());
     EXPECT_THAT(window.Messages(), IsEmpty());
     EXPECT_THAT(FilesIn(outputs), IsEmpty());
-    EXPECT_EQ(engine.Videos().Row(0).State, RowState::Stopped);
-    EXPECT_EQ(engine.Videos().Row(1).State, RowState::Stopped);
-    EXPECT_EQ(engine.Videos().Row(2).State, RowState::Waiting);
+    EXPECT_EQ(engine.Videos().Row(0).state, RowState::Stopped);
+    EXPECT_EQ(engine.Videos().Row(1).state, RowState::Stopped);
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Waiting);
     EXPECT_THAT(window.watchedHandles, IsEmpty());
 }
 

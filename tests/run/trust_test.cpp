@@ -81,9 +81,9 @@ TEST_P(StopTest, EndsTheRunKeepsFinishedOutputsAndRemovesWhatTheJobWrote) {
     EXPECT_EQ(window.statusText, "");
     EXPECT_THAT(window.Messages(), IsEmpty());
     EXPECT_THAT(FilesIn(outputs), ElementsAre("done.wmv"));
-    EXPECT_EQ(engine.Videos().Row(0).OutputFile(), Output("done.wmv"));
-    EXPECT_EQ(engine.Videos().Row(1).State, RowState::Stopped);
-    EXPECT_EQ(engine.Videos().Row(2).State, RowState::Waiting);
+    EXPECT_EQ(engine.Videos().Row(0).output, Output("done.wmv"));
+    EXPECT_EQ(engine.Videos().Row(1).state, RowState::Stopped);
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Waiting);
     ASSERT_TRUE(engine.Encoder().Status().has_value()) << "the encoder was killed and reaped";
     EXPECT_FALSE(engine.Encoder().Status()->exitedNormally);
 
@@ -124,8 +124,8 @@ TEST_F(EngineFixture, HungEncoderIsStoppedAndTheRunGoesOn) {
 
     EXPECT_EQ(ReadFile(hung + ".count"), "2\n") << "retried once";
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(hung), kSuccess));
-    EXPECT_EQ(engine.Videos().Row(0).State, RowState::Failed);
-    EXPECT_EQ(engine.Videos().Row(1).OutputFile(), Output("next.wmv"));
+    EXPECT_EQ(engine.Videos().Row(0).state, RowState::Failed);
+    EXPECT_EQ(engine.Videos().Row(1).output, Output("next.wmv"));
     EXPECT_THAT(FilesIn(outputs), ElementsAre("next.wmv"));
     EXPECT_THAT(window.runLog, ::testing::Contains(::testing::HasSubstr("wrote nothing")));
 }
@@ -178,7 +178,7 @@ TEST_F(EngineFixture, FloodingEncoderKeepsOnlyATailOfItsText) {
         return !engine.RunActive();
     }));
     EXPECT_LE(mostKept, EncoderTextReader::kKeptBytes * 2);
-    EXPECT_THAT(engine.Videos().Row(0).EncoderText, ::testing::HasSubstr("last line"));
+    EXPECT_THAT(engine.Videos().Row(0).encoderText, ::testing::HasSubstr("last line"));
     EXPECT_GE(window.tickRequests, 1) << "full reads ask for the next tick at once";
 }
 
@@ -215,7 +215,7 @@ TEST_F(EngineFixture, TwoEnginesIntoOneFolderNeverShareOrDeleteEachOthersFiles) 
     std::vector<std::string> recorded;
     for (const ConversionEngine* e : {&engine, &other}) {
         for (const VideoRow& row : e->Videos().Rows()) {
-            if (!row.OutputFile().empty()) recorded.push_back(row.OutputFile());
+            if (!row.output.empty()) recorded.push_back(row.output);
         }
     }
     std::sort(recorded.begin(), recorded.end());

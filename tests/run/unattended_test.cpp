@@ -49,8 +49,8 @@ TEST_P(KeepGoingTest, FailuresWaitInTheirRowsAndTheEndIsToldBeforeAnyBox) {
         expected.push_back(message);
     }
     EXPECT_EQ(window.Messages(), expected);
-    EXPECT_EQ(engine.Videos().Row(1).State, RowState::Failed);
-    EXPECT_EQ(engine.Videos().Row(1).Reason, "broken: Invalid data found");
+    EXPECT_EQ(engine.Videos().Row(1).state, RowState::Failed);
+    EXPECT_EQ(engine.Videos().Row(1).reason, "broken: Invalid data found");
     EXPECT_TRUE(FileExists(Output("c.avi"))) << "the run went past the failure";
     // The end is told first; the box at the end comes after.
     const auto& log = window.Log();
@@ -95,11 +95,11 @@ TEST_F(EngineFixture, RemoveConvertedLeavesWhatToConvertAgain) {
              "output 10\n");
     EXPECT_EQ(engine.RemoveConverted(), 0) << "nothing converted yet";
     Convert();
-    ASSERT_EQ(engine.Videos().Row(2).State, RowState::Warned);
+    ASSERT_EQ(engine.Videos().Row(2).state, RowState::Warned);
 
     EXPECT_EQ(engine.RemoveConverted(), 2) << "warned rows were converted too";
     ASSERT_EQ(engine.Videos().Count(), 1);
-    EXPECT_EQ(engine.Videos().Row(0).SourcePath(), bad);
+    EXPECT_EQ(engine.Videos().Row(0).source, bad);
     EXPECT_FALSE(engine.CommandsFor(0).openOutputFolder) << "no row has an output any more";
 
     // The user mends the source; the next run converts only it.
@@ -145,7 +145,7 @@ TEST_F(EngineFixture, SummaryStaysUntilTheListOrTheDirectionChanges) {
     EXPECT_EQ(label.rfind("1 converted \u00b7 1 failed \u00b7 ", 0), 0u) << label;
 
     // What changes nothing keeps it: the same file again, nothing converted to remove.
-    engine.AddVideo(engine.Videos().Row(1).SourcePath());
+    engine.AddVideo(engine.Videos().Row(1).source);
     EXPECT_EQ(engine.SummaryLabel(), label);
     engine.AddVideo(dir.Write("videos/new.wmv", "output 10\n"));
     EXPECT_EQ(engine.SummaryLabel(), "") << "a new row";

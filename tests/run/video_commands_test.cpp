@@ -21,10 +21,10 @@ TEST_F(VideoCommands, AddingAFileAppendsARowWithItsSizeTextAndSelectsIt) {
 
     ASSERT_EQ(engine.Videos().Count(), 1);
     const VideoRow& row = engine.Videos().Row(0);
-    EXPECT_EQ(row.Caption, path);
-    EXPECT_EQ(row.SizeText(), "1,54 KB");
-    EXPECT_EQ(row.OutputFile(), "");
-    EXPECT_EQ(row.SourcePath(), path);
+    EXPECT_EQ(row.source, path);
+    EXPECT_EQ(row.sizeText, "1,54 KB");
+    EXPECT_EQ(row.output, "");
+    EXPECT_EQ(row.source, path);
     EXPECT_EQ(engine.Videos().Selected(), 0);
     EXPECT_EQ(engine.FolderName(), sources);
 }
@@ -83,7 +83,7 @@ TEST_P(RemoveSelected, RemovesTheSelectedRowAndSelectsItsNeighbour) {
 
     std::vector<std::string> remaining;
     for (const VideoRow& row : engine.Videos().Rows()) {
-        remaining.push_back(row.SourcePath().substr(sources.size() + 1));
+        remaining.push_back(row.source.substr(sources.size() + 1));
     }
     EXPECT_EQ(remaining, c.remaining);
     EXPECT_EQ(engine.Videos().Selected(), c.selectedAfter);

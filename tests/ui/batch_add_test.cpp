@@ -66,7 +66,7 @@ protected:
 
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;
-        for (const VideoRow& row : form->Engine().Videos().Rows()) captions.push_back(row.Caption);
+        for (const VideoRow& row : form->Engine().Videos().Rows()) captions.push_back(row.source);
         return captions;
     }
 

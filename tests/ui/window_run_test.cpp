@@ -363,11 +363,11 @@ TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     // The failure's box says why under its fixed words.
     ASSERT_EQ(form->messages.size(), 2u);
     EXPECT_EQ(form->messages[0], "Can't convert \"" + dir.Path() + "/bad.wmv\".");
-    EXPECT_EQ(form->messageDetails[0].toStdString(), engine.Videos().Row(1).Reason);
-    EXPECT_EQ(engine.Videos().Row(0).State, RowState::Done);
-    EXPECT_EQ(engine.Videos().Row(1).State, RowState::Failed);
-    EXPECT_EQ(engine.Videos().Row(2).State, RowState::Warned);
-    EXPECT_EQ(engine.Videos().Row(2).OutputFile(), out + "/cut.avi") << "a warned row keeps it";
+    EXPECT_EQ(form->messageDetails[0].toStdString(), engine.Videos().Row(1).reason);
+    EXPECT_EQ(engine.Videos().Row(0).state, RowState::Done);
+    EXPECT_EQ(engine.Videos().Row(1).state, RowState::Failed);
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Warned);
+    EXPECT_EQ(engine.Videos().Row(2).output, out + "/cut.avi") << "a warned row keeps it";
     const QAbstractItemModel* model = List()->model();
     for (int row = 0; row < 3; ++row) {
         EXPECT_FALSE(model->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
@@ -385,7 +385,7 @@ TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Invalid data found")));
     // Why it failed, in the engine's words, then the command line and the encoder's text.
-    const std::string& reason = engine.Videos().Row(1).Reason;
+    const std::string& reason = engine.Videos().Row(1).reason;
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(text->toPlainText().startsWith(QString::fromStdString(reason) + "\n\n\""))
         << text->toPlainText().toStdString();
@@ -422,7 +422,7 @@ TEST_F(FormRunTest, StopButtonEndsTheRunAndAJobWithoutADurationShowsBusy) {
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_EQ(bar->maximum(), 100);
     EXPECT_TRUE(form->messages.empty()) << "neither a failure nor a success";
-    EXPECT_EQ(form->Engine().Videos().Row(1).State, RowState::Stopped);
+    EXPECT_EQ(form->Engine().Videos().Row(1).state, RowState::Stopped);
     EXPECT_TRUE(fs::exists(out + "/done.wmv"));
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++files;

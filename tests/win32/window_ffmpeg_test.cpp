@@ -76,7 +76,7 @@ TEST_F(WindowFfmpegTest, ConvertsAviToWmvAndBack) {
     ASSERT_TRUE(Convert(clip, wmvFolder));
     const std::string wmv = wmvFolder + "\\clip.wmv";
     EXPECT_EQ(Cell(0, 2), wmv);
-    EXPECT_EQ(window->Engine().Videos().Row(0).State, RowState::Done);
+    EXPECT_EQ(window->Engine().Videos().Row(0).state, RowState::Done);
     // An ASF file: its header object's GUID.
     EXPECT_EQ(Start(wmv, 8), std::string("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8));
     EXPECT_EQ(window->messages, std::vector<std::string>({kSuccess}));

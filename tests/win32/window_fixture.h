@@ -255,7 +255,7 @@ protected:
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;
         for (const VideoRow& row : window->Engine().Videos().Rows()) {
-            captions.push_back(row.Caption);
+            captions.push_back(row.source);
         }
         return captions;
     }

@@ -170,15 +170,15 @@ TEST_F(RunFixture, AFailureShowsItsBoxAndTheRowKeepsWhy) {
     // One box for the failed video (after its retry), with its reason
     // under the fixed words, and the run went on.
     const VideoRow& row = window->Engine().Videos().Row(0);
-    ASSERT_FALSE(row.Reason.empty());
-    EXPECT_NE(row.Reason.find("Invalid data found when processing input"), std::string::npos)
-        << row.Reason;
+    ASSERT_FALSE(row.reason.empty());
+    EXPECT_NE(row.reason.find("Invalid data found when processing input"), std::string::npos)
+        << row.reason;
     EXPECT_EQ(window->messages,
-              Strings({"Can't convert \"" + bad + "\".\r\n\r\n" + row.Reason, kSuccess}));
+              Strings({"Can't convert \"" + bad + "\".\r\n\r\n" + row.reason, kSuccess}));
     EXPECT_EQ(RowImage(0), kFailed);
     EXPECT_EQ(RowImage(1), kDone);
     EXPECT_EQ(Cell(0, 2), "");
-    EXPECT_EQ(InfoTip(0), bad + "\nfailed: " + row.Reason);
+    EXPECT_EQ(InfoTip(0), bad + "\nfailed: " + row.reason);
 
     // Encoder Output, for the failed row only.
     SelectRow(1);
@@ -195,10 +195,10 @@ TEST_F(RunFixture, AFailureShowsItsBoxAndTheRowKeepsWhy) {
     wchar_t text[8192] = {};
     GetDlgItemTextW(dialog, IDC_OUTPUT_TEXT, text, 8192);
     const std::string shown = U(text);
-    EXPECT_EQ(shown.rfind(row.Reason + "\r\n\r\n" + row.EncoderCommand + "\r\n\r\n", 0), 0u)
+    EXPECT_EQ(shown.rfind(row.reason + "\r\n\r\n" + row.encoderCommand + "\r\n\r\n", 0), 0u)
         << shown;
     EXPECT_NE(shown.find("Invalid data found when processing input\r\n"), std::string::npos);
-    EXPECT_NE(row.EncoderCommand.find(bad), std::string::npos);
+    EXPECT_NE(row.encoderCommand.find(bad), std::string::npos);
 
     // Copy puts the whole text on the clipboard.
     SendMessageW(GetDlgItem(dialog, IDC_OUTPUT_COPY), BM_CLICK, 0, 0);
@@ -335,7 +335,7 @@ TEST_F(RunFixture, KeepGoingHoldsTheBoxesUntilTheEndAndRemoveConvertedLeavesTheF
     EXPECT_EQ(RowImage(0), kFailed);
     EXPECT_EQ(RowImage(1), kDone);
     EXPECT_EQ(RowImage(2), kFailed);
-    EXPECT_FALSE(window->Engine().Videos().Row(0).Reason.empty());
+    EXPECT_FALSE(window->Engine().Videos().Row(0).reason.empty());
 
     // The summary stays in the status bar while it describes the list.
     const std::string summary = StatusText(2);

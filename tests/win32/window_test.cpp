@@ -200,8 +200,8 @@ TEST_F(WindowTest, AddVideoAddsThePickedFilesInOrder) {
     EXPECT_EQ(window->fileRequests[0].filterIndex, 1u);
 
     EXPECT_EQ(Column(0), Strings({two, one}));
-    EXPECT_EQ(Column(1), Strings({window->Engine().Videos().Row(0).SizeText(),
-                                  window->Engine().Videos().Row(1).SizeText()}));
+    EXPECT_EQ(Column(1), Strings({window->Engine().Videos().Row(0).sizeText,
+                                  window->Engine().Videos().Row(1).sizeText}));
     EXPECT_EQ(Column(1)[1], "5 Bytes");
     EXPECT_EQ(Column(2), Strings({"", ""}));
     // The last one added is selected, in the list and in the engine.

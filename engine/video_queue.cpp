@@ -1,9 +1,8 @@
-// Adding paths to the list, in steps (see add_session.h).
+#include "video_queue.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "conversion_engine.h"
-#include "file_system.h"
 #include "paths.h"
 #include "size_text.h"
 #include "video_folder.h"
@@ -15,24 +14,12 @@ namespace {
 // Items between two looks at the clock: each is a file's status at most.
 constexpr std::size_t kItemsPerClockRead = 64;
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-// 40000 as "40,000".
-std::string Grouped(std::size_t value) {
-    std::string digits = std::to_string(value);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-    return digits;
-}
-
 }  // namespace
 
-std::string AddingText(const AddProgress& progress) {
-    return "Adding " + Grouped(progress.done) + " of " + Grouped(progress.total) + " ...";
-}
+VideoQueue::VideoQueue(LogFn log, SeparatorFn decimalSeparator)
+    : log_(std::move(log)), decimalSeparator_(std::move(decimalSeparator)) {}
 
-void ConversionEngine::BeginAdd(std::vector<std::string> paths, bool keepResults) {
+void VideoQueue::Begin(std::vector<std::string> paths, bool keepResults) {
     if (!adding_) adding_ = std::make_unique<AddSession>();
     AddSession& add = *adding_;
     add.keepResults = add.keepResults || keepResults;
@@ -47,11 +34,11 @@ void ConversionEngine::BeginAdd(std::vector<std::string> paths, bool keepResults
     }
 }
 
-AddProgress ConversionEngine::AddStep(std::chrono::steady_clock::duration budget) {
+AddProgress VideoQueue::Step(std::chrono::steady_clock::duration budget) {
     if (!adding_) return AddProgress{};
     const auto until = std::chrono::steady_clock::now() + budget;
-    // Asked once a step: the window's answer takes far longer than a row.
-    addSeparator_ = window_.DecimalSeparator();
+    // Asked once a step: the front end's answer takes far longer than a row.
+    separator_ = decimalSeparator_ ? decimalSeparator_() : std::string(".");
     // The step's rows reach the front end in one report.
     videos_.HoldInsertReports();
     AddSession& add = *adding_;
@@ -84,7 +71,7 @@ AddProgress ConversionEngine::AddStep(std::chrono::steady_clock::duration budget
     return progress;
 }
 
-std::vector<AddedPath> ConversionEngine::TakeAddResults() {
+std::vector<AddedPath> VideoQueue::TakeResults() {
     if (!adding_) return {};
     std::vector<AddedPath> results = std::move(adding_->results);
     adding_->results.clear();
@@ -92,30 +79,36 @@ std::vector<AddedPath> ConversionEngine::TakeAddResults() {
     return results;
 }
 
-void ConversionEngine::SkipPath(std::string path, std::string reason) {
+void VideoQueue::Skip(std::string path, Reason reason, bool news) {
+    if (news) skipped_.push_back(SkippedPath{path, reason});
     if (adding_->keepResults) {
         adding_->results.push_back(
             AddedPath{std::move(path), AddResult::Skipped, std::move(reason), -1});
     }
 }
 
-void ConversionEngine::AddGivenPath(std::string path) {
+void VideoQueue::AddGivenPath(std::string path) {
     AddSession& add = *adding_;
     ++add.done;
     if (path.empty()) return;
     if (path.find('\0') != std::string::npos) {
         // The system would read the name only up to the NUL: another file.
-        SkipPath(std::move(path), "not a valid path (it holds a NUL byte)");
+        Skip(std::move(path), Reason{ReasonKind::NulInPath});
         return;
     }
-    if (RunActive()) {
-        SkipPath(std::move(path), "the list cannot change during a run");
+    if (Locked()) {
+        Skip(std::move(path), Reason{ReasonKind::ListLocked});
         return;
     }
     const EntryInfo entry = ReadEntry(path);
     if (!entry.size) {
-        if (!entry.notFound) Log(Quoted(path) + ": not added: " + entry.error);
-        SkipPath(std::move(path), entry.error);
+        if (entry.notFound) {
+            // A name that is simply not there (typed into a dialog) is no news.
+            Skip(std::move(path), SystemReason(entry.error), false);
+            return;
+        }
+        Log(Quoted(path) + ": not added: " + entry.error);
+        Skip(std::move(path), SystemReason(entry.error));
         return;
     }
     if (entry.regularFile) {
@@ -125,15 +118,16 @@ void ConversionEngine::AddGivenPath(std::string path) {
     }
     if (!DirectoryExists(path)) {
         // A named pipe or a device: an encoder would read it without end, or not at all.
-        SkipPath(std::move(path), "not a regular file");
+        Log(Quoted(path) + ": not added: not a regular file");
+        Skip(std::move(path), Reason{ReasonKind::NotRegularFile});
         return;
     }
     std::string error;
     std::vector<std::string> videos =
-        VideoFilesInFolder(path, VideoExtensions(window_.Direction()), &error);
+        VideoFilesInFolder(path, VideoExtensions(direction_), &error);
     if (!error.empty()) {
         Log(Quoted(path) + ": cannot list the folder: " + error);
-        SkipPath(std::move(path), "cannot list the folder: " + error);
+        Skip(std::move(path), Reason{ReasonKind::CannotListFolder, {}, error});
         return;
     }
     // The folder counts as its videos from now on.
@@ -148,12 +142,11 @@ void ConversionEngine::AddGivenPath(std::string path) {
     add.folderNamed = false;
 }
 
-void ConversionEngine::AddFile(std::string path, const EntryInfo* entry) {
+void VideoQueue::AddFile(std::string path, const EntryInfo* entry) {
     AddSession& add = *adding_;
     ++add.done;
-    // The list must not change under a run, which addresses rows by position.
-    if (RunActive()) {
-        SkipPath(std::move(path), "the list cannot change during a run");
+    if (Locked()) {
+        Skip(std::move(path), Reason{ReasonKind::ListLocked});
         return;
     }
     const int existing = videos_.Find(path);
@@ -169,7 +162,7 @@ void ConversionEngine::AddFile(std::string path, const EntryInfo* entry) {
     // even when the name turns out not to be there. A folder's videos all
     // share it: it is taken once for them.
     if (entry || !add.folderNamed) {
-        FolderName_ = FolderPart(path, kNativePathStyle);
+        lastFolder_ = FolderPart(path, kNativePathStyle);
         add.folderNamed = !entry;
     }
     EntryInfo read;
@@ -178,16 +171,49 @@ void ConversionEngine::AddFile(std::string path, const EntryInfo* entry) {
         entry = &read;
     }
     if (!entry->size) {
-        // A name that is simply not there is no news; anything else is.
-        if (!entry->notFound) Log(Quoted(path) + ": not added: " + entry->error);
-        SkipPath(std::move(path), entry->error);
+        if (entry->notFound) {
+            Skip(std::move(path), SystemReason(entry->error), false);
+            return;
+        }
+        Log(Quoted(path) + ": not added: " + entry->error);
+        Skip(std::move(path), SystemReason(entry->error));
         return;
     }
     const int row = videos_.Count();
     if (add.keepResults) add.results.push_back(AddedPath{path, AddResult::Added, {}, row});
-    summaryShown_ = false;  // the last run's summary no longer describes the list
-    videos_.Append(std::move(path), FormatFileSize(*entry->size, addSeparator_));
+    changed_ = true;
+    videos_.Append(std::move(path), FormatFileSize(*entry->size, separator_));
     add.selectRow = row;
+}
+
+std::optional<Message> VideoQueue::RemoveSelected() {
+    if (Locked() || videos_.Empty()) return std::nullopt;
+    const int selected = videos_.Selected();
+    if (selected < 0) return Message{MessageKind::NoVideoSelected};
+    changed_ = true;
+    videos_.Remove(selected);
+    if (adding_) adding_->RowRemoved(selected);
+    if (!videos_.Empty()) videos_.Select(selected == 0 ? 0 : selected - 1);
+    return std::nullopt;
+}
+
+void VideoQueue::RemoveAll() {
+    if (Locked()) return;
+    changed_ = true;
+    adding_.reset();  // what was still to come goes with the rest
+    if (!videos_.Empty()) videos_.Clear();
+}
+
+int VideoQueue::RemoveConverted() {
+    // An add under way keeps places in the list it is filling.
+    if (Locked() || Adding()) return 0;
+    const auto converted = [](const VideoRow& row) {
+        return row.state == RowState::Done || row.state == RowState::Warned;
+    };
+    const std::vector<VideoRow>& rows = videos_.Rows();
+    if (std::none_of(rows.begin(), rows.end(), converted)) return 0;
+    changed_ = true;
+    return videos_.RemoveIf(converted);
 }
 
 }  // namespace quillon

@@ -1,0 +1,73 @@
+#pragma once
+
+// What the core has to say, as values: a kind and its arguments (paths,
+// the system's or the encoder's words, counts). The core never builds a
+// sentence for a user; each front end renders a message in its own words
+// (the Qt window through tr(), the Win32 window from its string table,
+// quillon-cli in English). EnglishText gives the English words, which are
+// the program's own texts, odd spelling included.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reason.h"
+#include "run_outcome.h"
+
+namespace quillon {
+
+// What the core tells a user: the answer to a command, a run that holds for
+// the user, the end of a run, a status line.
+enum class MessageKind {
+    NoVideoSelected,  // Remove with rows but none selected
+    EncoderMissing,   // no encoder program next to the program or on PATH
+    FolderMissing,    // path: the output folder chosen is not a folder
+    CannotStart,      // reason: the encoder program could not be started
+    CannotConvert,    // path: the source; reason: why (a run holds on it)
+    RunSucceeded,     // a run in which every video converted
+    RunFailures,      // summary: a run that went on past its failures
+    StopQuestion,     // asked before a stop throws work away
+    FolderTitle,      // the title of the output folder chooser
+    PathsNotAdded,    // skipped: paths an add refused, with their reasons
+    Adding,           // done, total: an add under way
+    Converting,       // path: the source a job started last
+};
+
+// A path an add refused, and why.
+struct SkippedPath {
+    std::string path;
+    Reason reason;
+    friend bool operator==(const SkippedPath&, const SkippedPath&) = default;
+};
+
+struct Message {
+    Message() = default;
+    explicit Message(MessageKind kind_) : kind(kind_) {}
+
+    MessageKind kind = MessageKind::NoVideoSelected;
+    std::string path;
+    Reason reason;
+    RunSummary summary;
+    std::vector<SkippedPath> skipped;
+    std::size_t done = 0;
+    std::size_t total = 0;
+    int row = -1;  // the row a message is about, when it is about one
+};
+
+// How many refused paths a box names before "and N more".
+inline constexpr std::size_t kSkippedPathsNamed = 10;
+
+// ---- The English rendering ------------------------------------------------
+
+std::string EnglishText(const Reason& reason);
+// The whole text, lines separated by CR LF as the boxes show them.
+std::string EnglishText(const Message& message);
+
+// "\"text\"": a path as every message quotes it.
+std::string Quoted(const std::string& text);
+
+// 40000 as "40,000".
+std::string Grouped(std::size_t value);
+
+}  // namespace quillon

@@ -1,0 +1,35 @@
+#pragma once
+
+// How a row looks: the picture each front end shows for a row's state.
+// The words for a state are the front end's (EnglishStateText in English).
+
+#include "run_outcome.h"
+
+namespace quillon {
+
+enum class RowIcon { Waiting, Converting, Done, Warning, Failed, Stopped };
+
+constexpr RowIcon IconOf(RowState state) {
+    switch (state) {
+        case RowState::Waiting:
+            return RowIcon::Waiting;
+        case RowState::Converting:
+            return RowIcon::Converting;
+        case RowState::Done:
+        case RowState::Skipped:  // its output is there from before: as good as converted
+            return RowIcon::Done;
+        case RowState::Warned:
+            return RowIcon::Warning;
+        case RowState::Failed:
+            return RowIcon::Failed;
+        case RowState::Stopped:
+            return RowIcon::Stopped;
+    }
+    return RowIcon::Waiting;
+}
+
+// "Waiting", "Converting", "Converted", "Converted with a warning",
+// "Failed", "Stopped", "Skipped".
+const char* EnglishStateText(RowState state);
+
+}  // namespace quillon
