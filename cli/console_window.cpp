@@ -34,14 +34,6 @@ const char* EndName(RunEnd end) {
 ConsoleWindow::ConsoleWindow(const ConsoleSettings& settings, ConsoleStreams streams)
     : settings_(settings), streams_(std::move(streams)) {}
 
-bool ConsoleWindow::SelectFolder(const std::string&, std::string&) {
-    return false;
-}
-
-void ConsoleWindow::ShowMessage(const std::string& text) {
-    Note(text);
-}
-
 void ConsoleWindow::WatchEncoderExit(std::intptr_t handle) {
     if (handle >= 0) watched_.push_back(handle);
 }
@@ -63,14 +55,12 @@ void ConsoleWindow::Note(const std::string& line) {
     ErrorText(kProgramPrefix + line + "\n");
 }
 
-void ConsoleWindow::JobStarted(int row) {
+void ConsoleWindow::JobStarted(int row, const Message&) {
     percent_[row] = 0;
     // A retry is the same video going on: its start was told.
     if (started_.insert(row).second && settings_.json && engine_ != nullptr) {
         const VideoRow& video = engine_->Videos().Row(row);
-        // The job started last is this one: its name is the engine's output file name.
-        const std::string& output =
-            engine_->OutputItemIndex() == row ? engine_->OutputFileName() : video.output;
+        const std::string output = engine_->PlannedOutput(row);
         Output(JsonObject()
                    .String("event", "start")
                    .Integer("row", row)
@@ -100,7 +90,6 @@ void ConsoleWindow::JobProgress(int row, int percent) {
 }
 
 void ConsoleWindow::RowEnded(int row) {
-    reported_.insert(row);
     percent_.erase(row);
     progress_.erase(row);
     if (engine_ == nullptr) return;
@@ -114,38 +103,30 @@ void ConsoleWindow::RowEnded(int row) {
         } else {
             done.Null("output");
         }
-        Output(done.String("status", StateName(video.state)).String("reason", video.reason).Text());
+        Output(done.String("status", StateName(video.state)).String("reason", EnglishText(video.reason)).Text());
     } else if (made) {
         Output(video.output);
     }
     if (!settings_.json) {
         std::string line = std::string(StateName(video.state)) + ": " + video.source;
         if (made) line += " -> " + video.output;
-        if (!video.reason.empty()) line += ": " + video.reason;
+        if (!video.reason.Empty()) line += ": " + EnglishText(video.reason);
         ErrorText(line + "\n");
         ShowProgress(true);
     }
 }
 
-void ConsoleWindow::RunEnded(const RunSummary& summary) {
+void ConsoleWindow::RunHeld(const Message& failure) {
+    // The console reports each failure in its row's line and never holds
+    // (the program keeps going past failures); a hold is let go at once.
+    (void)failure;
+    if (onHeld_) onHeld_();
+}
+
+void ConsoleWindow::RunEnded(const RunSummary& summary, const Message*) {
     ended_ = summary;
     percent_.clear();
     ClearProgress();
-    if (!settings_.json || engine_ == nullptr) return;
-    // Rows the run never reached have no outcome of their own, and the
-    // summary counts them as stopped: each still gets its line, so that a
-    // reader hears of every video it gave.
-    for (int row = 0; row < engine_->Videos().Count(); ++row) {
-        if (reported_.count(row) != 0) continue;
-        Output(JsonObject()
-                   .String("event", "done")
-                   .Integer("row", row)
-                   .String("source", engine_->Videos().Row(row).source)
-                   .Null("output")
-                   .String("status", StateName(RowState::Stopped))
-                   .String("reason", "not started: the run ended first")
-                   .Text());
-    }
 }
 
 void ConsoleWindow::PathNotAdded(const AddedPath& path) {
@@ -156,11 +137,12 @@ void ConsoleWindow::PathNotAdded(const AddedPath& path) {
                    .String("source", path.path)
                    .Null("output")
                    .String("status", StateName(RowState::Skipped))
-                   .String("reason", path.reason)
+                   .String("reason", EnglishText(path.reason))
                    .Text());
         return;
     }
-    ErrorText("not added: " + path.path + (path.reason.empty() ? "" : ": " + path.reason) + "\n");
+    const std::string reason = EnglishText(path.reason);
+    ErrorText("not added: " + path.path + (reason.empty() ? "" : ": " + reason) + "\n");
 }
 
 void ConsoleWindow::Summary(const RunSummary& summary, int notAdded) {
@@ -175,7 +157,7 @@ void ConsoleWindow::Summary(const RunSummary& summary, int notAdded) {
             .Integer("stopped", summary.stopped)
             .Number("seconds", summary.seconds, 3)
             .String("end", EndName(summary.end));
-        if (!summary.reason.empty()) line.String("reason", summary.reason);
+        if (!summary.reason.Empty()) line.String("reason", EnglishText(summary.reason));
         Output(line.Text());
         return;
     }
@@ -186,7 +168,7 @@ void ConsoleWindow::Summary(const RunSummary& summary, int notAdded) {
         std::to_string(summary.converted) + " converted, " + std::to_string(summary.warned) +
         " warned, " + std::to_string(summary.failed) + " failed, " + std::to_string(skipped) +
         " skipped, " + std::to_string(summary.stopped) + " stopped in " + seconds + " s";
-    if (!summary.reason.empty()) text += " (" + summary.reason + ")";
+    if (!summary.reason.Empty()) text += " (" + EnglishText(summary.reason) + ")";
     Note(text);
 }
 

@@ -27,8 +27,6 @@
 namespace quillon::cli {
 
 struct ConsoleSettings {
-    ConvertDirection direction = ConvertDirection::AviToWmv;
-    AspectChoice aspect = AspectChoice::NoChange;
     bool json = false;
     bool liveProgress = false;  // a self-rewriting progress line on standard error
 };
@@ -49,25 +47,22 @@ public:
     // The engine this window shows; set once, before anything runs.
     void Attach(const ConversionEngine& engine) { engine_ = &engine; }
 
+    // What to do when the run holds (it is let go at once).
+    void OnHeld(std::function<void()> held) { onHeld_ = std::move(held); }
+
     // ---- Window -------------------------------------------------------------
-    ConvertDirection Direction() const override { return settings_.direction; }
-    AspectChoice Aspect() const override { return settings_.aspect; }
-    // The folder comes from -o: nothing is ever asked.
-    bool SelectFolder(const std::string& title, std::string& folder) override;
-    void ShowMessage(const std::string& text) override;
-    // Each row's end and the summary are reported by themselves.
-    void ShowJobFailure(int, const std::string&) override {}
-    void ShowRunEnd(const std::string&) override {}
     void SetTimerEnabled(bool enabled) override { timerEnabled_ = enabled; }
-    bool TimerEnabled() const override { return timerEnabled_; }
+    bool TimerEnabled() const { return timerEnabled_; }
     void WatchEncoderExit(std::intptr_t handle) override;
     void StopWatchingEncoderExit(std::intptr_t handle) override;
     void RequestTick() override { tickRequested_ = true; }
     void LogRun(const std::string& line) override;
-    void JobStarted(int row) override;
+    void JobStarted(int row, const Message& status) override;
     void JobProgress(int row, int percent) override;
     void RowEnded(int row) override;
-    void RunEnded(const RunSummary& summary) override;
+    void RunHeld(const Message& failure) override;
+    // Each row's end and the summary are reported by themselves.
+    void RunEnded(const RunSummary& summary, const Message* endMessage) override;
 
     // ---- The wait loop ------------------------------------------------------
     // The exit handles of the encoders running now.
@@ -101,6 +96,7 @@ private:
     bool tickRequested_ = false;
     std::vector<std::intptr_t> watched_;
     std::optional<RunSummary> ended_;
+    std::function<void()> onHeld_;
 
     // Progress of each running row: its last percent and when it was shown.
     struct Shown {
@@ -110,7 +106,6 @@ private:
     std::map<int, Shown> progress_;
     std::map<int, int> percent_;     // the latest percent of each running row
     std::set<int> started_;          // rows whose start was reported
-    std::set<int> reported_;         // rows whose end was reported
     std::string label_;              // the batch's label on show
     std::size_t progressWidth_ = 0;  // bytes of the progress line on show
     std::chrono::steady_clock::time_point progressShownAt_{};

@@ -17,6 +17,7 @@
 #include "exit_status.h"
 #include "file_list.h"
 #include "file_system.h"
+#include "flag_settings.h"
 #include "os_error.h"
 #include "stop_signals.h"
 
@@ -57,10 +58,10 @@ void RunLoop(ConversionEngine& engine, ConsoleWindow& window, const StopSignals&
     bool waitFailed = false;
     while (engine.RunActive()) {
         if (stops.Requested()) {
-            engine.StopConversion();
+            engine.Stop();
             continue;
         }
-        engine.TimerTimer();
+        engine.Tick();
         if (!engine.RunActive() || window.TakeTickRequest()) continue;
         std::vector<std::intptr_t> handles;
         // The stop request first: on Windows only the first 64 handles are
@@ -128,8 +129,6 @@ int Main(const std::vector<std::string>& arguments) {
     for (std::string& path : paths) path = AbsolutePath(path, here);
 
     ConsoleSettings settings;
-    settings.direction = options.direction;
-    settings.aspect = options.aspect;
     settings.json = options.json;
     settings.liveProgress = !options.json && StandardErrorIsTerminal();
     ConsoleWindow window(settings, ConsoleStreams{WriteStandardOutput, WriteStandardError});
@@ -138,10 +137,10 @@ int Main(const std::vector<std::string>& arguments) {
 
     const std::string program = ExecutablePath(error);
     if (program.empty()) window.Note("cannot tell where this program is: " + error);
-    engine.FormCreate(program, SearchPathVariable());
-    engine.SetOnExists(options.onExists);
-    engine.SetQuality(options.quality);
-    engine.SetKeepSourceDates(options.keepSourceDates);
+    window.OnHeld([&engine] { engine.Acknowledge(); });
+    engine.Open(program, SearchPathVariable());
+    FlagSettings flags(options);
+    engine.UseSettings(&flags);
     if (options.jobs == 0) {
         engine.SetSimultaneousChoice(ConversionEngine::kOnePerCore);
     } else {
@@ -166,23 +165,23 @@ int Main(const std::vector<std::string>& arguments) {
 
     const StopSignals stops;
     if (!stops.Error().empty()) window.Note("stop requests are not caught: " + stops.Error());
-    switch (engine.StartRun(outputFolder)) {
-        case ConversionEngine::RunStart::Started:
-            break;
-        case ConversionEngine::RunStart::NothingToConvert:
+    const CommandResult started = engine.Start(outputFolder);
+    if (!started.done) {
+        if (!started.message) {
             window.Summary(RunSummary{}, notAdded);
             return ExitStatusFor(NotStarted::NothingToConvert, notAdded);
-        case ConversionEngine::RunStart::EncoderNotFound:
+        }
+        if (started.message->kind == MessageKind::EncoderMissing) {
             Complain("no encoder: ffmpeg is neither next to quillon-cli nor on PATH");
             return ExitStatusFor(NotStarted::EncoderNotFound, notAdded);
-        case ConversionEngine::RunStart::NoOutputFolder:
-            Complain("the output folder '" + outputFolder + "' does not exist");
-            return ExitStatusFor(NotStarted::NoOutputFolder, notAdded);
+        }
+        Complain("the output folder '" + outputFolder + "' does not exist");
+        return ExitStatusFor(NotStarted::NoOutputFolder, notAdded);
     }
     RunLoop(engine, window, stops);
     const RunSummary summary = window.Ended().value_or(engine.Summary());
     window.Summary(summary, notAdded);
-    engine.FormDestroy();
+    engine.Close();
     return ExitStatusFor(summary, notAdded, stops.ExitStatus());
 }
 

@@ -370,10 +370,10 @@ void ConversionRun::EndRun(RunEnd end, const Reason& reason) {
         SetOutcome(job->Row(), RowState::Stopped, why);
     }
     jobs_.clear();
-    // Rows the run never reached are stopped too, for the same reason: the
-    // list, the summary and every front end say the same of them.
+    // Rows the run never reached are stopped too: the list, the summary and
+    // every front end say the same of them.
     while (nextRow_ < startOrder_.size()) {
-        SetOutcome(startOrder_[nextRow_++], RowState::Stopped, why);
+        SetOutcome(startOrder_[nextRow_++], RowState::Stopped, Reason{ReasonKind::RunEndedFirst});
     }
     window_.SetTimerEnabled(false);
     summary_.end = end;

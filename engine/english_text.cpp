@@ -61,6 +61,8 @@ std::string EnglishText(const Reason& reason) {
             return "the output came out clearly shorter than the source";
         case ReasonKind::StoppedByUser:
             return "stopped by the user";
+        case ReasonKind::RunEndedFirst:
+            return "not started: the run ended first";
         case ReasonKind::OutputExists:
             return Quoted(reason.path) + " exists";
         case ReasonKind::NothingToName:

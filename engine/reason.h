@@ -26,6 +26,7 @@ enum class ReasonKind {
     NoOutput,           // the encoder ended well but wrote nothing
     ShortOutput,        // converted, but clearly shorter than the source
     StoppedByUser,
+    RunEndedFirst,      // a row the run never reached
     OutputExists,       // path: the plain output name, taken
     NothingToName,      // the finished file is gone before it got its name
     CannotFlush,        // path, detail

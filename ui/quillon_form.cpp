@@ -79,32 +79,11 @@ protected:
     }
 };
 
-// The engine's fixed texts, marked for the translation tools. The engine
-// keeps them in English; the window shows each through the translator, under
-// this context, so a translation applies without touching the engine. Texts
-// the engine builds around a file or folder name have no fixed key and show
-// as they come.
-constexpr const char* kEngineContext = "quillon::ConversionEngine";
-[[maybe_unused]] constexpr const char* kEngineTexts[] = {
-    QT_TRANSLATE_NOOP("quillon::ConversionEngine", "Please select one video."),
-    QT_TRANSLATE_NOOP("quillon::ConversionEngine",
-                      "Deocder files missed, software need re-install."),
-    QT_TRANSLATE_NOOP("quillon::ConversionEngine", "Please select a output folder"),
-    QT_TRANSLATE_NOOP("quillon::ConversionEngine", "Can't start convert process."),
-    QT_TRANSLATE_NOOP("quillon::ConversionEngine",
-                      "Success conversion, output videos save in output folder."),
-    QT_TRANSLATE_NOOP("quillon::ConversionEngine",
-                      "Stop converting? The video being converted now is discarded."),
-};
 // The About box's pieces, which the window translates in its own context.
 [[maybe_unused]] constexpr const char* kAboutTexts[] = {
     QT_TRANSLATE_NOOP("quillon::TQuillonForm", "Homepage: "),
     QT_TRANSLATE_NOOP("quillon::TQuillonForm", "License: LGPL v2.1 or later"),
 };
-
-QString EngineText(const std::string& text) {
-    return QCoreApplication::translate(kEngineContext, text.c_str());
-}
 
 // One step smaller, in the unit the font was given in; false at the floor.
 bool ShrinkFont(QFont& font) {
@@ -170,23 +149,16 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     addSteps_.setSingleShot(true);
     addSteps_.setInterval(0);
     connect(&addSteps_, &QTimer::timeout, this, &TQuillonForm::RunAddStep);
-    QSettings settings;
-    ApplySimultaneous(settings.value(QString::fromUtf8(kSimultaneousKey), 1).toInt());
-    // A word the settings file does not know is the default.
-    ApplyQuality(
-        QualityFromName(settings.value(QString::fromUtf8(kQualityKey)).toString().toStdString())
-            .value_or(OutputQuality::Highest));
-    ui_->KeepGoing1->setChecked(settings.value(QString::fromUtf8(kKeepGoingKey), false).toBool());
-    engine_.SetKeepGoing(ui_->KeepGoing1->isChecked());
-    ui_->KeepSourceDates1->setChecked(
-        settings.value(QString::fromUtf8(kKeepSourceDatesKey), false).toBool());
-    engine_.SetKeepSourceDates(ui_->KeepSourceDates1->isChecked());
+    // The choices kept between starts, through the core's schema; every
+    // change is kept from now on.
+    engine_.UseSettings(&settings_);
+    ShowChoices();
     // Convert and Stop live on the toolbar: the window is never narrower
     // than the toolbar's buttons, which would otherwise go behind its
     // overflow button.
     setMinimumWidth(ui_->ToolBar->sizeHint().width());
 
-    engine_.FormCreate(
+    engine_.Open(
         // Native separators: the engine splits paths by the platform's own rules.
         QDir::toNativeSeparators(executablePath.isEmpty() ? QCoreApplication::applicationFilePath()
                                                           : executablePath)
@@ -198,7 +170,7 @@ TQuillonForm::~TQuillonForm() {
     ticker_.SetTimerEnabled(false);
     // Stops a still-running encoder; after this the engine no longer calls
     // back into this window.
-    engine_.FormDestroy();
+    engine_.Close();
     engine_.SetVideoListObserver(nullptr);
     // The members go before the widgets do: nothing they send may reach this
     // window's handlers any more.
@@ -291,28 +263,14 @@ void TQuillonForm::ConnectHandlers() {
 
 // ---- Window operations ------------------------------------------------------
 
+void TQuillonForm::RunActiveChanged(bool active) {
+    SetControlsEnabled(!active);
+}
+
 void TQuillonForm::SetControlsEnabled(bool value) {
     // The list stays enabled during a run, so that it scrolls and follows
-    // the run; the commands that would change it are the ones disabled.
-    ui_->AddToolButton->setEnabled(value);
-    ui_->DeleteToolButton->setEnabled(value);
-    ui_->ConvertToolButton->setEnabled(value);
-    ui_->AVItoWMVRadioButton->setEnabled(value);
-    ui_->WMVtoAVIRadioButton->setEnabled(value);
-    // The menu twins of the list and direction commands follow them: a run
-    // addresses rows by position, so the list must not change under it.
-    for (QAction* command : {ui_->AddFile1, ui_->AddFolder1, ui_->RemoveFile1, ui_->RemoveAllFiles1,
-                             ui_->RemoveConverted1, ui_->ConvertAVItoWMV1, ui_->ConvertWMVtoAVI1,
-                             ui_->QualityHighest1, ui_->QualityBalanced1, ui_->QualitySmallest1}) {
-        command->setEnabled(value);
-    }
-    // Stop is there exactly while a run is; the number of jobs is the run's.
-    ui_->StopToolButton->setEnabled(!value);
-    ui_->StopConversion1->setEnabled(!value);
-    for (QAction* item :
-         {ui_->Simultaneous1, ui_->Simultaneous2, ui_->Simultaneous4, ui_->SimultaneousCores}) {
-        item->setEnabled(value);
-    }
+    // the run; the commands that would change it follow the core's table.
+    UpdateRowCommands();
     if (!value) {
         ui_->BatchPanel->clear();
         ui_->BatchPanel->show();
@@ -338,9 +296,27 @@ void TQuillonForm::SetControlsEnabled(bool value) {
     }
 }
 
-void TQuillonForm::JobStarted(int row) {
+void TQuillonForm::JobStarted(int row, const Message& status) {
     // The list follows the run: the job started last is in sight.
     ui_->ListView->scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
+    UpdateBatchView();
+    ui_->StatusPanel1->setText(MessageText(status));
+}
+
+void TQuillonForm::ProgressChanged(int percent) {
+    SetProgressPosition(percent);
+}
+
+void TQuillonForm::RunHeld(const Message& failure) {
+    // The box opens once the core's tick has returned; closing it lets the
+    // run go on. The row's reason goes under the fixed words.
+    QMetaObject::invokeMethod(
+        this,
+        [this, failure] {
+            ShowBox(MessageText(failure).toStdString(), ReasonText(failure.reason));
+            engine_.Acknowledge();
+        },
+        Qt::QueuedConnection);
 }
 
 void TQuillonForm::RunEnding(const RunSummary& summary) {
@@ -349,9 +325,18 @@ void TQuillonForm::RunEnding(const RunSummary& summary) {
     NotifyRunEnded(summary.converted + summary.warned, summary.failed);
 }
 
-void TQuillonForm::RunEnded(const RunSummary&) {
+void TQuillonForm::RunEnded(const RunSummary&, const Message* endMessage) {
     UpdateSummaryPanel();
     UpdateRowCommands();
+    if (!endMessage) return;
+    // After the core's call has returned, over the window in its final state.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message = *endMessage] {
+            ShowBox(MessageText(message).toStdString(),
+                    message.reason.Empty() ? QString() : ReasonText(message.reason));
+        },
+        Qt::QueuedConnection);
 }
 
 void TQuillonForm::UpdateSummaryPanel() {
@@ -366,17 +351,8 @@ bool TQuillonForm::ConvertEnabled() const {
     return !ui_->ConvertToolButton->testAttribute(Qt::WA_ForceDisabled);
 }
 
-void TQuillonForm::ShowMessage(const std::string& text) {
-    ShowBox(text, QString());
-}
-
-void TQuillonForm::ShowJobFailure(int row, const std::string& text) {
-    // The row's reason under the fixed words: a box that holds the run
-    // should at least say why.
-    const QString reason = row >= 0 && row < engine_.Videos().Count()
-                               ? QString::fromStdString(engine_.Videos().Row(row).reason)
-                               : QString();
-    ShowBox(text, reason);
+void TQuillonForm::ShowMessage(const Message& message) {
+    ShowBox(MessageText(message).toStdString(), QString());
 }
 
 void TQuillonForm::ShowBox(const std::string& text, const QString& detail) {
@@ -384,7 +360,7 @@ void TQuillonForm::ShowBox(const std::string& text, const QString& detail) {
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(QString::fromUtf8(kTitle));
     box.setTextFormat(Qt::PlainText);
-    box.setText(EngineText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (!detail.isEmpty()) box.setInformativeText(detail);
     box.setStandardButtons(QMessageBox::Ok);
     // A user at work in another program is not pulled away from it: the box
@@ -403,17 +379,6 @@ bool TQuillonForm::AskYesNo(const QString& question) {
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
-}
-
-void TQuillonForm::ProcessMessages() {
-    // The engine asks several times a job, to show what changed and to let
-    // the user act. Asked again sooner than the eye could see a change, it
-    // would only paint the window once more; what waits then goes at the
-    // next ask, or as soon as the engine returns to the event loop.
-    constexpr qint64 kIntervalMs = 40;
-    if (messagesDispatched_.isValid() && messagesDispatched_.elapsed() < kIntervalMs) return;
-    QCoreApplication::processEvents();
-    messagesDispatched_.start();
 }
 
 int TQuillonForm::ProgressPosition() const {
@@ -439,11 +404,6 @@ void TQuillonForm::SetProgressPosition(int position) {
     ui_->ProgressBar->setUpdatesEnabled(true);
 }
 
-void TQuillonForm::SetStatusText(const std::string& text) {
-    UpdateBatchView();
-    ui_->StatusPanel1->setText(EngineText(text));
-}
-
 void TQuillonForm::SetTimerEnabled(bool enabled) {
     ticker_.SetTimerEnabled(enabled);
 }
@@ -454,8 +414,8 @@ bool TQuillonForm::TimerEnabled() const {
 
 bool TQuillonForm::SelectFolder(const std::string& title, std::string& folder) {
     // Qt's chooser opens at the folder, takes a typed path and can make a new folder.
-    const QString chosen =
-        QFileDialog::getExistingDirectory(this, EngineText(title), QString::fromStdString(folder));
+    const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromStdString(title),
+                                                             QString::fromStdString(folder));
     if (chosen.isEmpty()) return false;
     // cleanPath drops a trailing separator but keeps the root's.
     folder = QDir::toNativeSeparators(QDir::cleanPath(chosen)).toStdString();
@@ -463,15 +423,11 @@ bool TQuillonForm::SelectFolder(const std::string& title, std::string& folder) {
 }
 
 ConvertDirection TQuillonForm::Direction() const {
-    return ui_->WMVtoAVIRadioButton->isChecked() ? ConvertDirection::WmvToAvi
-                                                 : ConvertDirection::AviToWmv;
+    return engine_.Current().direction;
 }
 
 AspectChoice TQuillonForm::Aspect() const {
-    if (ui_->RatioMenuItem1->isChecked()) return AspectChoice::Ratio4x3;
-    if (ui_->RatioMenuItem2->isChecked()) return AspectChoice::Ratio16x10;
-    if (ui_->RatioMenuItem3->isChecked()) return AspectChoice::Ratio16x9;
-    return AspectChoice::NoChange;
+    return engine_.Current().aspect;
 }
 
 std::string TQuillonForm::DecimalSeparator() const {
@@ -533,7 +489,7 @@ void TQuillonForm::OpenFailed(const QUrl& url, const QString& reason) {
     const QString what =
         url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
     qCWarning(lcRun).noquote() << QStringLiteral("cannot open %1: %2").arg(what, reason);
-    ShowMessage(tr("Can't open \"%1\": %2.").arg(what, reason).toStdString());
+    ShowBox(tr("Can't open \"%1\": %2.").arg(what, reason).toStdString(), QString());
 }
 
 bool TQuillonForm::FormCloseQuery() const {
@@ -636,14 +592,31 @@ void TQuillonForm::FitCaptions() {
 // ---- Handlers ---------------------------------------------------------------------
 
 void TQuillonForm::AddToolButtonClick() {
-    const bool aviToWmv = Direction() == ConvertDirection::AviToWmv;
-    // "All Files" matches "*": on Linux "*.*" would hide names without a dot.
-    const QStringList filters =
-        aviToWmv ? QStringList{tr("AVI Videos (*.avi)"), tr("MPEG4 Videos (*.mp4)"),
-                               tr("MPEG1/2 Videos (*.mpeg)"), tr("All Files (*)")}
-                 : QStringList{tr("WMV Videos (*.wmv)"), tr("All Files (*)")};
-    AddPaths(ChooseVideoFiles(filters, aviToWmv ? QStringLiteral("avi") : QStringLiteral("wmv"),
-                              openFilterIndex_));
+    QStringList filters;
+    for (const FileFilter& filter : engine_.OpenFilters()) {
+        QString name;
+        switch (filter.kind) {
+            case FilterKind::AviVideos:
+                name = tr("AVI Videos (*.avi)");
+                break;
+            case FilterKind::Mpeg4Videos:
+                name = tr("MPEG4 Videos (*.mp4)");
+                break;
+            case FilterKind::Mpeg12Videos:
+                name = tr("MPEG1/2 Videos (*.mpeg)");
+                break;
+            case FilterKind::WmvVideos:
+                name = tr("WMV Videos (*.wmv)");
+                break;
+            case FilterKind::AllFiles:
+                // "*": on Linux "*.*" would hide names without a dot.
+                name = tr("All Files (*)");
+                break;
+        }
+        filters.append(name);
+    }
+    const std::string& first = engine_.OpenFilters().front().extensions.front();
+    AddPaths(ChooseVideoFiles(filters, QString::fromStdString(first), openFilterIndex_));
 }
 
 void TQuillonForm::AddFolder1Click() {
@@ -670,22 +643,24 @@ void TQuillonForm::AddPaths(const QStringList& paths) {
     for (const QString& path : paths)
         native.push_back(QDir::toNativeSeparators(path).toStdString());
     // The engine logs what was skipped for a reason worth telling.
-    engine_.BeginAdd(std::move(native));
+    engine_.Add(std::move(native));
     if (!addSteps_.isActive()) RunAddStep();
 }
 
 void TQuillonForm::RunAddStep() {
     const AddProgress progress = engine_.AddStep(addStepBudget_);
     if (!progress.finished) {
-        ui_->StatusPanel1->setText(QString::fromStdString(AddingText(progress)));
+        Message adding{MessageKind::Adding};
+        adding.done = progress.done;
+        adding.total = progress.total;
+        ui_->StatusPanel1->setText(MessageText(adding));
         addSteps_.start();
         return;
     }
     if (!engine_.RunActive()) ui_->StatusPanel1->clear();
-    if (convertAfterAdd_) {
-        convertAfterAdd_ = false;
-        ConvertToolButtonClick();
-    }
+    // What could not be added is said once, after the add.
+    if (const std::optional<Message> refused = engine_.TakeRefusals()) ShowMessage(*refused);
+    if (progress.startRequested) ConvertToolButtonClick();
 }
 
 bool TQuillonForm::NotifyRunEnded(int converted, int failed) {
@@ -697,11 +672,28 @@ void TQuillonForm::OpenOutputFolder1Click() {
 }
 
 void TQuillonForm::UpdateRowCommands() {
-    const ConversionEngine::RowCommands commands = engine_.CommandsFor(engine_.Videos().Selected());
-    ui_->OpenOutputFolder1->setEnabled(commands.openOutputFolder);
-    ui_->EncoderOutput1->setEnabled(commands.encoderOutput);
-    ui_->PlayOutput1->setEnabled(commands.playOutput);
-    ui_->ShowInFolder1->setEnabled(commands.showInFolder);
+    const Availability on = engine_.Available();
+    const auto follow = [&on](Command command, std::initializer_list<QWidget*> widgets,
+                              std::initializer_list<QAction*> actions) {
+        for (QWidget* widget : widgets) widget->setEnabled(on(command));
+        for (QAction* action : actions) action->setEnabled(on(command));
+    };
+    follow(Command::Add, {ui_->AddToolButton}, {ui_->AddFile1, ui_->AddFolder1});
+    follow(Command::Remove, {ui_->DeleteToolButton}, {ui_->RemoveFile1});
+    follow(Command::RemoveAll, {}, {ui_->RemoveAllFiles1});
+    follow(Command::RemoveConverted, {}, {ui_->RemoveConverted1});
+    follow(Command::Start, {ui_->ConvertToolButton}, {});
+    follow(Command::Stop, {ui_->StopToolButton}, {ui_->StopConversion1});
+    follow(Command::Direction, {ui_->AVItoWMVRadioButton, ui_->WMVtoAVIRadioButton},
+           {ui_->ConvertAVItoWMV1, ui_->ConvertWMVtoAVI1});
+    follow(Command::Quality, {},
+           {ui_->QualityHighest1, ui_->QualityBalanced1, ui_->QualitySmallest1});
+    follow(Command::Simultaneous, {},
+           {ui_->Simultaneous1, ui_->Simultaneous2, ui_->Simultaneous4, ui_->SimultaneousCores});
+    follow(Command::OpenOutputFolder, {}, {ui_->OpenOutputFolder1});
+    follow(Command::EncoderOutput, {}, {ui_->EncoderOutput1});
+    follow(Command::PlayOutput, {}, {ui_->PlayOutput1});
+    follow(Command::ShowInFolder, {}, {ui_->ShowInFolder1});
 }
 
 void TQuillonForm::EncoderOutput1Click() {
@@ -734,9 +726,8 @@ void TQuillonForm::EncoderOutput1Click() {
     QString tail = QString::fromStdString(row.encoderText);
     tail.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QString reason = row.reason.empty()
-                               ? QString()
-                               : QString::fromStdString(row.reason) + QStringLiteral("\n\n");
+    const QString reason =
+        row.reason.Empty() ? QString() : ReasonText(row.reason) + QStringLiteral("\n\n");
     encoderOutput_->findChild<QPlainTextEdit*>()->setPlainText(
         reason + QString::fromStdString(row.encoderCommand) + QStringLiteral("\n\n") + tail);
     encoderOutput_->show();
@@ -762,11 +753,11 @@ void TQuillonForm::UpdateBatchView() {
 }
 
 void TQuillonForm::DeleteToolButtonClick() {
-    engine_.DeleteToolButtonClick();
+    if (const std::optional<Message> answer = engine_.Remove()) ShowMessage(*answer);
 }
 
 void TQuillonForm::RemoveAllFiles1Click() {
-    engine_.RemoveAllFiles1Click();
+    engine_.RemoveAll();
 }
 
 void TQuillonForm::RemoveConverted1Click() {
@@ -775,50 +766,64 @@ void TQuillonForm::RemoveConverted1Click() {
 
 void TQuillonForm::PlayOutput1Click() {
     const int selected = engine_.Videos().Selected();
-    if (!engine_.CommandsFor(selected).playOutput) return;
+    if (!engine_.AvailableFor(selected)(Command::PlayOutput)) return;
     OpenFile(
         QUrl::fromLocalFile(QString::fromStdString(engine_.Videos().Row(selected).output)));
 }
 
+void TQuillonForm::ShowChoices() {
+    const Choices& choices = engine_.Current();
+    (choices.direction == ConvertDirection::WmvToAvi ? ui_->WMVtoAVIRadioButton
+                                                     : ui_->AVItoWMVRadioButton)
+        ->setChecked(true);
+    SyncDirectionMarks();
+    QAction* const aspect = choices.aspect == AspectChoice::Ratio4x3     ? ui_->RatioMenuItem1
+                            : choices.aspect == AspectChoice::Ratio16x10 ? ui_->RatioMenuItem2
+                            : choices.aspect == AspectChoice::Ratio16x9  ? ui_->RatioMenuItem3
+                                                                         : ui_->NoChangeMenuItem;
+    for (QAction* item :
+         {ui_->NoChangeMenuItem, ui_->RatioMenuItem1, ui_->RatioMenuItem2, ui_->RatioMenuItem3}) {
+        item->setChecked(item == aspect);
+    }
+    ApplyQuality(choices.quality);
+    ApplySimultaneous(engine_.SimultaneousChoice());
+    ui_->KeepGoing1->setChecked(choices.keepGoing);
+    ui_->KeepSourceDates1->setChecked(choices.keepSourceDates);
+}
+
 void TQuillonForm::ShowInFolder1Click() {
     const int selected = engine_.Videos().Selected();
-    if (!engine_.CommandsFor(selected).showInFolder) return;
+    if (!engine_.AvailableFor(selected)(Command::ShowInFolder)) return;
     OpenFolder(QUrl::fromLocalFile(
         QFileInfo(QString::fromStdString(engine_.Videos().Row(selected).output))
             .absolutePath()));
 }
 
 void TQuillonForm::ListViewDoubleClick(const QModelIndex& index) {
-    if (!index.isValid() || !engine_.CommandsFor(index.row()).playOutput) return;
-    engine_.SelectVideo(index.row());
+    if (!index.isValid() || !engine_.AvailableFor(index.row())(Command::PlayOutput)) return;
+    engine_.Select(index.row());
     PlayOutput1Click();
 }
 
 void TQuillonForm::KeepGoing1Click(bool checked) {
     engine_.SetKeepGoing(checked);
-    QSettings().setValue(QString::fromUtf8(kKeepGoingKey), checked);
 }
 
 void TQuillonForm::KeepSourceDates1Click(bool checked) {
     engine_.SetKeepSourceDates(checked);
-    QSettings().setValue(QString::fromUtf8(kKeepSourceDatesKey), checked);
 }
 
 void TQuillonForm::QualityMenuItemClick(QAction* chosen) {
     const OutputQuality quality = chosen == ui_->QualityBalanced1   ? OutputQuality::Balanced
                                   : chosen == ui_->QualitySmallest1 ? OutputQuality::Smallest
                                                                     : OutputQuality::Highest;
-    if (ApplyQuality(quality)) {
-        QSettings().setValue(QString::fromUtf8(kQualityKey),
-                             QString::fromUtf8(QualityName(quality)));
-    }
+    ApplyQuality(quality);
 }
 
 bool TQuillonForm::ApplyQuality(OutputQuality quality) {
-    // A run's outputs share one quality: the menu is disabled during a run.
-    const bool applied = !engine_.RunActive();
-    if (applied) engine_.SetQuality(quality);
-    const OutputQuality marking = engine_.Quality();
+    // A run's outputs share one quality: the core refuses it during a run.
+    const bool applied = engine_.SetQuality(quality);
+    const OutputQuality marking = engine_.Current().quality;
     ui_->QualityHighest1->setChecked(marking == OutputQuality::Highest);
     ui_->QualityBalanced1->setChecked(marking == OutputQuality::Balanced);
     ui_->QualitySmallest1->setChecked(marking == OutputQuality::Smallest);
@@ -826,21 +831,24 @@ bool TQuillonForm::ApplyQuality(OutputQuality quality) {
 }
 
 void TQuillonForm::ConvertToolButtonClick() {
-    // A run takes the whole list: a click during an add counts once it ends.
-    if (engine_.Adding()) {
-        convertAfterAdd_ = true;
-        return;
-    }
-    engine_.ConvertToolButtonClick();
+    // During an add the core keeps the click, and the add's end brings it back.
+    const CommandResult ready = engine_.ReadyToStart();
+    if (ready.message) ShowMessage(*ready.message);
+    if (!ready.done) return;
+    std::string folder = engine_.FolderName();
+    if (!SelectFolder(MessageText(Message{MessageKind::FolderTitle}).toStdString(), folder)) return;
+    const CommandResult started = engine_.Start(folder);
+    if (started.message) ShowMessage(*started.message);
 }
 
 void TQuillonForm::StopConversion1Click() {
     // Minutes of work on the video in progress are not thrown away on one
     // stray key press; the run goes on while the question is open.
-    if (engine_.StopNeedsConfirmation() && !AskYesNo(EngineText(ConversionEngine::kStopQuestion))) {
+    if (engine_.StopNeedsConfirmation() &&
+        !AskYesNo(MessageText(Message{MessageKind::StopQuestion}))) {
         return;
     }
-    engine_.StopConversion();
+    engine_.Stop();
 }
 
 void TQuillonForm::SimultaneousMenuItemClick(QAction* chosen) {
@@ -848,9 +856,7 @@ void TQuillonForm::SimultaneousMenuItemClick(QAction* chosen) {
                        : chosen == ui_->Simultaneous4     ? 4
                        : chosen == ui_->SimultaneousCores ? 0
                                                           : 1;
-    if (ApplySimultaneous(choice)) {
-        QSettings().setValue(QString::fromUtf8(kSimultaneousKey), engine_.SimultaneousChoice());
-    }
+    ApplySimultaneous(choice);
 }
 
 bool TQuillonForm::ApplySimultaneous(int choice) {
@@ -869,9 +875,8 @@ bool TQuillonForm::ApplySimultaneous(int choice) {
 }
 
 void TQuillonForm::EndProgram() {
-    // Encoders killed and their files removed now, whatever is open; the rest
-    // of the stop follows when the tick in progress unwinds.
-    engine_.StopConversion();
+    // Encoders killed and their files removed now, whatever is open.
+    engine_.Stop();
     // Not quit(): that asks the windows to close, which a run (or a box
     // open inside one) refuses. exit() leaves every event loop.
     QCoreApplication::exit(0);
@@ -880,7 +885,8 @@ void TQuillonForm::EndProgram() {
 void TQuillonForm::AVItoWMVRadioButtonClick(bool checked) {
     // Both buttons report each change; the one that became checked acts.
     if (!checked) return;
-    engine_.DirectionChanged();
+    engine_.SetDirection(ui_->WMVtoAVIRadioButton->isChecked() ? ConvertDirection::WmvToAvi
+                                                               : ConvertDirection::AviToWmv);
     UpdateSummaryPanel();
     SyncDirectionMarks();
 }
@@ -904,6 +910,10 @@ void TQuillonForm::NoChangeMenuItemClick(QObject* sender) {
          {ui_->NoChangeMenuItem, ui_->RatioMenuItem1, ui_->RatioMenuItem2, ui_->RatioMenuItem3}) {
         if (item != chosen && item->isChecked()) item->setChecked(false);
     }
+    engine_.SetAspect(chosen == ui_->RatioMenuItem1   ? AspectChoice::Ratio4x3
+                      : chosen == ui_->RatioMenuItem2 ? AspectChoice::Ratio16x10
+                      : chosen == ui_->RatioMenuItem3 ? AspectChoice::Ratio16x9
+                                                      : AspectChoice::NoChange);
 }
 
 void TQuillonForm::Exit1Click() {
@@ -911,7 +921,7 @@ void TQuillonForm::Exit1Click() {
 }
 
 void TQuillonForm::About1Click() {
-    ShowMessage(AboutText());
+    ShowBox(AboutText(), QString());
 }
 
 void TQuillonForm::QuillonHomePage1Click() {
@@ -930,7 +940,7 @@ void TQuillonForm::ViewSelectionChanged() {
     // selection is already right.
     if (mirroringSelection_ || model_->Changing()) return;
     const QModelIndexList selected = ui_->ListView->selectionModel()->selectedRows();
-    engine_.SelectVideo(selected.isEmpty() ? -1 : selected.first().row());
+    engine_.Select(selected.isEmpty() ? -1 : selected.first().row());
 }
 
 void TQuillonForm::EngineSelectionChanged(int index) {

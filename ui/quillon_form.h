@@ -8,16 +8,16 @@
 // Timer, and the encoder exit watch (encoder_exit_watch.h) on the running
 // encoder's exit handle.
 //
-// Data flow: the toolbar and menu handlers call the engine; the engine reads
-// the user's choices and drives what the user sees only through the
-// quillon::Window operations implemented here; row changes come back through
-// the list model, selection in both directions. A run is driven by the
-// Timer's ticks (engine.TimerTimer), plus one extra tick as soon as the
-// encoder's exit watch reports, so a finished job is noticed at once.
-// A run is active exactly while ConvertToolButton is disabled; the window
-// cannot be closed then (FormCloseQuery).
+// Data flow: the toolbar and menu handlers call the core's commands and show
+// what they answer; the core reports what happens through the
+// quillon::Window events implemented here, and each command's availability
+// comes from the core's table. Row changes come back through the list
+// model, selection in both directions. A run is driven by the Timer's ticks
+// (engine.Tick), plus one extra tick as soon as an encoder's exit watch
+// reports, so a finished job is noticed at once. The core never waits on
+// this window: a box it asks for (a failure the run holds on, the end of a
+// run) opens once the core's call has returned, and closing it answers.
 
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QString>
@@ -31,6 +31,7 @@
 #include "conversion_engine.h"
 #include "poll_ticker.h"
 #include "product.h"
+#include "qsettings_store.h"
 #include "window.h"
 
 class QCloseEvent;
@@ -116,31 +117,35 @@ public:
     SleepInhibitor& Inhibitor() { return *inhibitor_; }
     const ConversionEngine& Engine() const { return engine_; }
 
-    // Window
-    void SetControlsEnabled(bool value) override;
     // A run is active exactly while the Convert button is disabled.
     bool ConvertEnabled() const;
-    void ShowMessage(const std::string& text) override;
-    void ShowJobFailure(int row, const std::string& text) override;
-    void ProcessMessages() override;
     int ProgressPosition() const;
-    int ProgressMin() const override;
-    int ProgressMax() const override;
-    void SetProgressPosition(int position) override;
-    void SetStatusText(const std::string& text) override;
+    int ProgressMin() const;
+    int ProgressMax() const;
+    bool TimerEnabled() const;
+    ConvertDirection Direction() const;
+    AspectChoice Aspect() const;
+    // The words of a message of the core, as this window shows them.
+    static QString MessageText(const Message& message);
+    static QString ReasonText(const Reason& reason);
+
+    // Window
     void SetTimerEnabled(bool enabled) override;
-    bool TimerEnabled() const override;
-    bool SelectFolder(const std::string& title, std::string& folder) override;
-    ConvertDirection Direction() const override;
-    AspectChoice Aspect() const override;
     std::string DecimalSeparator() const override;
     void WatchEncoderExit(std::intptr_t handle) override;
     void StopWatchingEncoderExit(std::intptr_t handle) override;
     void LogRun(const std::string& line) override;
     void RequestTick() override;
-    void JobStarted(int row) override;
+    void RunActiveChanged(bool active) override;
+    void JobStarted(int row, const Message& status) override;
+    void ProgressChanged(int percent) override;
+    void RunHeld(const Message& failure) override;
     void RunEnding(const RunSummary& summary) override;
-    void RunEnded(const RunSummary& summary) override;
+    void RunEnded(const RunSummary& summary, const Message* endMessage) override;
+
+    // Lets the user choose a folder, starting at folder. Returns true and
+    // replaces folder with the chosen path, or returns false and leaves it.
+    virtual bool SelectFolder(const std::string& title, std::string& folder);
 
 protected:
     // Asks for video files to add, in the order the user chose them.
@@ -152,6 +157,8 @@ protected:
     virtual QString ChooseVideoFolder(const QString& start);
     // A box with an OK button: text, and below it detail when there is one.
     virtual void ShowBox(const std::string& text, const QString& detail);
+    // A message of the core in a box.
+    void ShowMessage(const Message& message);
     // Asks a question with Yes and No, No the default; true for Yes.
     virtual bool AskYesNo(const QString& question);
     // Shows a web page in the user's browser.
@@ -200,6 +207,8 @@ private:
     bool ApplySimultaneous(int choice);
     // Puts a quality in force and marks it; false while a run is active.
     bool ApplyQuality(OutputQuality quality);
+    // The menus and buttons show the choices in force.
+    void ShowChoices();
     // The batch panel shows the last run's summary while it describes the list.
     void UpdateSummaryPanel();
     // Adds paths through the engine; what could not be added goes to the log.
@@ -208,9 +217,11 @@ private:
     void AddPaths(const QStringList& paths);
     void RunAddStep();
 
-    // Open Output Folder is offered once a row has its output; Encoder
-    // Output for a selected row that failed or came out short.
+    // Every command's widgets follow the core's table of what is available.
     void UpdateRowCommands();
+    // The run's look: the busy cursor and the bar during a run.
+    void SetControlsEnabled(bool value);
+    void SetProgressPosition(int position);
     void EncoderOutput1Click();
     // The batch label, the busy bar and the taskbar's progress follow the run.
     void UpdateBatchView();
@@ -231,10 +242,11 @@ private:
     // Declared before the engine, so that it outlives it: the engine stops
     // its watches up to its very end.
     PollTicker ticker_{[this](PollTicker::Source) {
-                           engine_.TimerTimer();
+                           engine_.Tick();
                            UpdateBatchView();
                        },
                        this};
+    QSettingsStore settings_;
     ConversionEngine engine_{*this};
     std::unique_ptr<VideoListModel> model_;
     RunEndNotice* endNotice_ = nullptr;    // owned by this window as its Qt parent
@@ -251,8 +263,7 @@ private:
     // Short enough a step that the window never seems to hang; what a step
     // added is shown before the next one starts.
     std::chrono::milliseconds addStepBudget_{100};
-    bool convertAfterAdd_ = false;      // Convert was clicked during an add
-    QElapsedTimer messagesDispatched_;  // when ProcessMessages last dispatched
+
 };
 
 }  // namespace quillon

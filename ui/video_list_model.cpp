@@ -2,6 +2,9 @@
 
 #include <QIcon>
 
+#include "quillon_form.h"
+#include "row_look.h"
+
 namespace quillon {
 
 VideoListModel::VideoListModel(const VideoList& videos, QObject* parent)
@@ -24,22 +27,19 @@ int VideoListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString VideoListModel::StateIconName(RowState state) {
-    switch (state) {
-        case RowState::Waiting:
+    switch (IconOf(state)) {
+        case RowIcon::Waiting:
             return QStringLiteral(":/icons/status-waiting.svg");
-        case RowState::Converting:
+        case RowIcon::Converting:
             return QStringLiteral(":/icons/status-converting.svg");
-        case RowState::Done:
+        case RowIcon::Done:
             return QStringLiteral(":/icons/status-done.svg");
-        case RowState::Warned:
+        case RowIcon::Warning:
             return QStringLiteral(":/icons/status-warning.svg");
-        case RowState::Failed:
+        case RowIcon::Failed:
             return QStringLiteral(":/icons/status-failed.svg");
-        case RowState::Stopped:
+        case RowIcon::Stopped:
             return QStringLiteral(":/icons/status-stopped.svg");
-        case RowState::Skipped:
-            // Its output is there from before: as good as converted.
-            return QStringLiteral(":/icons/status-done.svg");
     }
     return {};
 }
@@ -82,7 +82,7 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
         QString tip =
             QString::fromStdString(row.source) + QLatin1Char('\n') + StateText(row.state);
         // Why it failed, was stopped or skipped, in the engine's words.
-        if (!row.reason.empty()) tip += QStringLiteral(": ") + QString::fromStdString(row.reason);
+        if (!row.reason.Empty()) tip += QStringLiteral(": ") + TQuillonForm::ReasonText(row.reason);
         return tip;
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};

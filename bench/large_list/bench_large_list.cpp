@@ -186,7 +186,7 @@ AddRun TimeAdd(const std::string& folder, int rows, bool removals) {
     list->viewport()->repaint();
     run.paintEndMs = Ms(paint, Clock::now());
 
-    form.Engine().SelectVideo(0);
+    form.Engine().Select(0);
     QApplication::processEvents();
     auto removeStart = Clock::now();
     QTest::mouseClick(form.Find<QToolButton>("DeleteToolButton"), Qt::LeftButton);

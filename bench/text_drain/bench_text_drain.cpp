@@ -37,14 +37,14 @@ double TimeRun(bool prompt, int megabytes) {
         dir.Write("flood.wmv", "fill " + std::to_string(megabytes * 1'000'000) + " x\noutput 10\n");
     quillon::test::EventLoopWindow window;
     window.promptEnd = prompt;
-    window.direction = quillon::ConvertDirection::WmvToAvi;
+    engine.SetDirection(quillon::ConvertDirection::WmvToAvi);
     window.folderChoice = dir.MakeDir("out");
     quillon::ConversionEngine engine(window);
     window.SetEngine(&engine);
-    engine.FormCreate(program + "/quillon", std::string());
+    engine.Open(program + "/quillon", std::string());
     engine.AddVideo(source);
     const auto start = Clock::now();
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     if (!window.RunUntilIdle(600'000) || engine.Videos().Row(0).output.empty()) {
         std::fprintf(stderr, "the run did not finish\n");
         std::exit(1);

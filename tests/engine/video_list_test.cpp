@@ -52,8 +52,8 @@ TEST_F(VideoListTest, AppendAddsARowOfCaptionSizeAndEmptyOutput) {
     ASSERT_EQ(list_.Count(), 4);
     const VideoRow& row = list_.Row(3);
     EXPECT_EQ(row.source, "/v/My Clip.avi");
-    EXPECT_EQ(row.source, "/v/My Clip.avi");
-    EXPECT_EQ(row.SubItems, (std::array<std::string, 2>{"5.24 MB", ""}));
+    EXPECT_EQ(row.sizeText, "5.24 MB");
+    EXPECT_EQ(row.output, "");
     EXPECT_EQ(list_.Selected(), -1) << "appending selects nothing by itself";
     EXPECT_EQ(observer_.events, (std::vector<std::string>{"inserted 0..0", "inserted 1..1",
                                                           "inserted 2..2", "inserted 3..3"}));
@@ -74,7 +74,7 @@ TEST_F(VideoListTest, HeldInsertsAreReportedTogetherBeforeAnyOtherChange) {
          [](VideoList& list) { list.SetOutputFile(3, "/o/d.wmv"); },
          {"inserted 3..4", "changed 3"}},
         {"Outcome",
-         [](VideoList& list) { list.SetOutcome(4, RowState::Failed, "why"); },
+         [](VideoList& list) { list.SetOutcome(4, RowState::Failed, SystemReason("why")); },
          {"inserted 3..4", "changed 4"}},
         {"Clear", [](VideoList& list) { list.Clear(); }, {"cleared"}},
     };

@@ -86,7 +86,7 @@ TEST_F(AddStepsTest, StepsEndWhereOneAddWouldAndReportEachStepsRowsAtOnce) {
     other.AddPaths({listed});
     const std::vector<AddedPath> atOnce = other.AddPaths(Mixed());
 
-    engine.BeginAdd(Mixed());
+    engine.Add(Mixed());
     EXPECT_TRUE(engine.Adding());
     const std::vector<AddProgress> steps = StepToEnd();
 
@@ -113,11 +113,11 @@ TEST_F(AddStepsTest, StepsEndWhereOneAddWouldAndReportEachStepsRowsAtOnce) {
 }
 
 TEST_F(AddStepsTest, ARunWaitsForTheAddToEnd) {
-    engine.BeginAdd({folder});
+    engine.Add({folder});
     engine.AddStep(std::chrono::steady_clock::duration::zero());
     ASSERT_TRUE(engine.Adding());
-    EXPECT_EQ(engine.StartRun(outputs), ConversionEngine::RunStart::NothingToConvert);
-    engine.ConvertToolButtonClick();
+    EXPECT_FALSE(engine.Start(outputs).done);
+    window.ClickConvert(engine);
     EXPECT_FALSE(engine.RunActive());
     EXPECT_TRUE(window.folderRequests.empty()) << "Convert asked for a folder";
     StepToEnd();
@@ -125,17 +125,17 @@ TEST_F(AddStepsTest, ARunWaitsForTheAddToEnd) {
 }
 
 TEST_F(AddStepsTest, RemoveAllDropsWhatIsStillToComeAndAFurtherAddQueuesBehind) {
-    engine.BeginAdd({folder});
+    engine.Add({folder});
     engine.AddStep(std::chrono::steady_clock::duration::zero());
-    engine.BeginAdd({single});  // queued behind the folder
-    engine.RemoveAllFiles1Click();
+    engine.Add({single});  // queued behind the folder
+    engine.RemoveAll();
     EXPECT_FALSE(engine.Adding());
     EXPECT_TRUE(engine.Videos().Empty());
     EXPECT_TRUE(StepToEnd().back().finished);
     EXPECT_TRUE(engine.Videos().Empty());
 
-    engine.BeginAdd({folder + "/clip-1000.avi"});
-    engine.BeginAdd({single});
+    engine.Add({folder + "/clip-1000.avi"});
+    engine.Add({single});
     StepToEnd();
     EXPECT_THAT(Captions(engine), ElementsAre(folder + "/clip-1000.avi", single));
     EXPECT_EQ(engine.Videos().Selected(), 1);
@@ -143,10 +143,10 @@ TEST_F(AddStepsTest, RemoveAllDropsWhatIsStillToComeAndAFurtherAddQueuesBehind) 
 
 // A row removed during an add: the add still selects its own last row.
 TEST_F(AddStepsTest, TheLastRowIsSelectedAfterARemovalMeanwhile) {
-    engine.BeginAdd({folder});
+    engine.Add({folder});
     engine.AddStep(std::chrono::steady_clock::duration::zero());
-    engine.SelectVideo(0);
-    engine.DeleteToolButtonClick();  // the row listed before the add
+    engine.Select(0);
+    window.ClickRemove(engine);  // the row listed before the add
     StepToEnd();
     ASSERT_EQ(engine.Videos().Count(), kFolderVideos);
     EXPECT_EQ(engine.Videos().Selected(), kFolderVideos - 1);

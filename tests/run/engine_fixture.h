@@ -24,13 +24,13 @@ protected:
     EngineFixture() : engine(window) {
         const std::string programDir = dir.MakeDir("program");
         std::filesystem::create_symlink(FakeEncoderPath(), programDir + "/ffmpeg");
-        engine.FormCreate(programDir + "/quillon", std::string());
+        engine.Open(programDir + "/quillon", std::string());
         sources = dir.MakeDir("videos");
         outputs = dir.MakeDir("out");
         window.folderChoice = outputs;
     }
 
-    ~EngineFixture() override { engine.FormDestroy(); }
+    ~EngineFixture() override { engine.Close(); }
 
     // Writes a fake encoder script as a source video and adds it to the list.
     std::string AddVideo(const std::string& name, const std::string& script) {
@@ -49,7 +49,7 @@ protected:
     bool TickUntil(Condition condition) {
         return PollUntil([&] {
             if (condition()) return true;
-            engine.TimerTimer();
+            window.Tick(engine);
             return false;
         });
     }
@@ -58,7 +58,7 @@ protected:
 
     // Convert, then run to the end.
     void Convert() {
-        engine.ConvertToolButtonClick();
+        window.ClickConvert(engine);
         RunToEnd();
     }
 

@@ -40,7 +40,7 @@ TEST_P(AddPathsTest, SaysWhatBecameOfEachPath) {
 
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].result, c.result);
-    EXPECT_THAT(added[0].reason, HasSubstr(c.reason));
+    EXPECT_THAT(EnglishText(added[0].reason), HasSubstr(c.reason));
     EXPECT_EQ(added[0].row >= 0, c.result != AddResult::Skipped);
     if (added[0].row >= 0) {
         EXPECT_EQ(engine.Videos().Selected(), added[0].row);
@@ -80,7 +80,7 @@ TEST_F(EngineFixture, FolderAddsItsVideosOfTheDirectionSortedByName) {
 // Each row's outcome carries its reason, the front end hears of each as it
 // comes and of the run's end once, with counts that add up to the rows.
 TEST_F(EngineFixture, RowsEndWithReasonsAndTheRunWithItsSummary) {
-    window.direction = ConvertDirection::WmvToAvi;  // no retry: one attempt a row
+    engine.SetDirection(ConvertDirection::WmvToAvi);  // no retry: one attempt a row
     engine.SetHangTimeout(std::chrono::milliseconds(300));
     AddVideo("good.wmv", "output 10\n");
     AddVideo("broken.wmv",
@@ -95,15 +95,15 @@ TEST_F(EngineFixture, RowsEndWithReasonsAndTheRunWithItsSummary) {
 
     const auto& rows = engine.Videos().Rows();
     EXPECT_EQ(rows[0].state, RowState::Done);
-    EXPECT_EQ(rows[0].reason, "");
+    EXPECT_EQ(EnglishText(rows[0].reason), "");
     EXPECT_EQ(rows[1].state, RowState::Failed);
-    EXPECT_EQ(rows[1].reason, "broken.wmv: Invalid data found");
+    EXPECT_EQ(EnglishText(rows[1].reason), "broken.wmv: Invalid data found");
     EXPECT_EQ(rows[2].state, RowState::Warned);
-    EXPECT_EQ(rows[2].reason, kShortOutputReason) << "every front end shows the same words";
+    EXPECT_EQ(EnglishText(rows[2].reason), "the output came out clearly shorter than the source") << "every front end shows the same words";
     EXPECT_EQ(rows[3].state, RowState::Failed);
-    EXPECT_EQ(rows[3].reason, "the encoder wrote nothing for 0 s");
+    EXPECT_EQ(EnglishText(rows[3].reason), "the encoder wrote nothing for 0 s");
     EXPECT_EQ(rows[4].state, RowState::Failed);
-    EXPECT_EQ(rows[4].reason, "the encoder wrote no output");
+    EXPECT_EQ(EnglishText(rows[4].reason), "the encoder wrote no output");
     EXPECT_THAT(window.rowsEnded, ElementsAre(0, 1, 2, 3, 4));
     ASSERT_EQ(window.runsEnded.size(), 1u);
     const RunSummary& summary = window.runsEnded[0];
@@ -120,16 +120,16 @@ TEST_F(EngineFixture, StoppedRunCountsTheJobAndTheRowsNotReached) {
     AddVideo("first.avi", "output 10\n");
     AddVideo("long.avi", "output 10\nhang\n");
     AddVideo("later.avi", "output 10\n");
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     ASSERT_TRUE(TickUntil([&] { return engine.Videos().Row(1).state == RowState::Converting; }));
 
-    engine.StopConversion();
+    engine.Stop();
 
     ASSERT_EQ(window.runsEnded.size(), 1u);
     EXPECT_EQ(window.runsEnded[0].end, RunEnd::Stopped);
     EXPECT_EQ(window.runsEnded[0].converted, 1);
     EXPECT_EQ(window.runsEnded[0].stopped, 2);
-    EXPECT_EQ(engine.Videos().Row(1).reason, "stopped by the user");
+    EXPECT_EQ(EnglishText(engine.Videos().Row(1).reason), "stopped by the user");
     EXPECT_EQ(engine.Videos().Row(2).state, RowState::Waiting) << "never reached";
 }
 
@@ -137,26 +137,34 @@ TEST_F(EngineFixture, EncoderThatCannotStartEndsTheRunWithTheSystemsReason) {
     // An "ffmpeg" next to the program that the system refuses to run.
     const std::string program = dir.MakeDir("broken-program");
     dir.Write("broken-program/ffmpeg", "not a program");
-    engine.FormCreate(program + "/quillon", std::string());
+    engine.Open(program + "/quillon", std::string());
     AddVideo("a.avi", "output 10\n");
 
-    EXPECT_EQ(engine.StartRun(outputs), ConversionEngine::RunStart::Started);
+    EXPECT_TRUE(engine.Start(outputs).done);
 
     ASSERT_EQ(window.runsEnded.size(), 1u);
     EXPECT_EQ(window.runsEnded[0].end, RunEnd::CannotStart);
-    EXPECT_THAT(window.runsEnded[0].reason, HasSubstr("errno"));
+    EXPECT_THAT(EnglishText(window.runsEnded[0].reason), HasSubstr("errno"));
     EXPECT_FALSE(engine.RunActive());
 }
 
 TEST_F(EngineFixture, StartRunSaysWhatKeepsItFromStarting) {
-    EXPECT_EQ(engine.StartRun(outputs), ConversionEngine::RunStart::NothingToConvert);
+    const CommandResult empty = engine.Start(outputs);
+    EXPECT_FALSE(empty.done);
+    EXPECT_FALSE(empty.message) << "nothing to convert is no news";
     AddVideo("a.avi", "output 10\n");
-    EXPECT_EQ(engine.StartRun(dir.File("no-such-folder")),
-              ConversionEngine::RunStart::NoOutputFolder);
-    engine.FormCreate(dir.File("nowhere/quillon"), std::string());
-    EXPECT_EQ(engine.StartRun(outputs), ConversionEngine::RunStart::EncoderNotFound);
+    const CommandResult noFolder = engine.Start(dir.File("no-such-folder"));
+    EXPECT_FALSE(noFolder.done);
+    ASSERT_TRUE(noFolder.message);
+    EXPECT_EQ(noFolder.message->kind, MessageKind::FolderMissing);
+    EXPECT_EQ(EnglishText(*noFolder.message),
+              "Directory \"" + dir.File("no-such-folder") + "\" don't exists.");
+    engine.Open(dir.File("nowhere/quillon"), std::string());
+    const CommandResult noEncoder = engine.Start(outputs);
+    ASSERT_TRUE(noEncoder.message);
+    EXPECT_EQ(noEncoder.message->kind, MessageKind::EncoderMissing);
     EXPECT_TRUE(window.runsEnded.empty()) << "no run, no run end";
-    EXPECT_TRUE(window.Messages().empty()) << "nothing in a box for a front end without dialogs";
+    EXPECT_TRUE(window.Messages().empty()) << "the answers are values, not boxes";
 }
 
 // A second run with "skip" converts only what is missing.
@@ -173,11 +181,11 @@ TEST_F(EngineFixture, SkipLeavesVideosWhoseOutputExists) {
     EXPECT_THAT(plan[1].commandLine, HasSubstr("\"" + Output("b.wmv") + "\""));
     EXPECT_EQ(FilesIn(outputs), (std::vector<std::string>{"a.wmv"})) << "a plan makes nothing";
 
-    ASSERT_EQ(engine.StartRun(outputs), ConversionEngine::RunStart::Started);
+    ASSERT_TRUE(engine.Start(outputs).done);
     RunToEnd();
 
     EXPECT_EQ(engine.Videos().Row(0).state, RowState::Skipped);
-    EXPECT_THAT(engine.Videos().Row(0).reason, HasSubstr("a.wmv"));
+    EXPECT_THAT(EnglishText(engine.Videos().Row(0).reason), HasSubstr("a.wmv"));
     EXPECT_EQ(ReadFile(Output("a.wmv")), "from before");
     EXPECT_EQ(engine.Videos().Row(1).state, RowState::Done);
     ASSERT_EQ(window.runsEnded.size(), 1u);
@@ -219,7 +227,7 @@ TEST_F(EngineFixture, SeveralAtOnceStartTheLargestSourceFirst) {
     AddVideo("small1.avi", "output 10\n");
     AddVideo("small2.avi", "output 10\n");
     AddVideo("big.avi", "output 10\n" + std::string(4000, '#') + "\n");
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     EXPECT_THAT(window.LogOf("Status: "),
                 ElementsAre("Status: \"big.avi\" converting", "Status: \"small1.avi\" converting"));
     RunToEnd();
@@ -244,7 +252,7 @@ TEST_P(SimultaneousChoiceTest, TakesTheMenusChoices) {
     ASSERT_TRUE(engine.SetSimultaneousChoice(GetParam().choice));
     EXPECT_EQ(engine.SimultaneousChoice(), GetParam().kept);
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    EXPECT_EQ(engine.Simultaneous(),
+    EXPECT_EQ(engine.Current().simultaneous,
               GetParam().kept == ConversionEngine::kOnePerCore ? cores : GetParam().kept);
 }
 

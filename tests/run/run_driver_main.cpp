@@ -14,13 +14,13 @@ int main(int argc, char* argv[]) {
     quillon::test::RecordingWindow window;
     window.folderChoice = argv[2];
     quillon::ConversionEngine engine(window);
-    engine.FormCreate(std::string(argv[1]) + "quillon", std::string());
+    engine.Open(std::string(argv[1]) + "quillon", std::string());
     for (int i = 3; i < argc; ++i) engine.AddVideo(argv[i]);
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     while (engine.RunActive()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        engine.TimerTimer();
+        window.Tick(engine);
     }
-    engine.FormDestroy();
+    engine.Close();
     return 0;
 }

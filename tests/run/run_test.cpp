@@ -36,18 +36,18 @@ std::string CantConvert(const std::string& path) {
 using RunTest = EngineFixture;
 
 TEST_F(RunTest, ConvertWithEmptyListDoesNothing) {
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     EXPECT_THAT(window.Log(), IsEmpty());
     EXPECT_FALSE(engine.RunActive());
 }
 
 TEST_F(RunTest, MissingEncoderIsReportedBeforeTheFolderIsAskedFor) {
     ConversionEngine bare(window);
-    bare.FormCreate(dir.MakeDir("empty") + "/quillon", "relative/bin::");
+    bare.Open(dir.MakeDir("empty") + "/quillon", "relative/bin::");
     const std::string path = dir.Write("videos/a.avi", kGood);
     bare.AddVideo(path);
 
-    bare.ConvertToolButtonClick();
+    window.ClickConvert(bare);
 
     EXPECT_THAT(window.Messages(), ElementsAre("Deocder files missed, software need re-install."));
     EXPECT_THAT(window.folderRequests, IsEmpty());
@@ -74,7 +74,7 @@ TEST_F(RunTest, EncoderIsFoundNextToTheProgramFirstThenOnThePath) {
     };
     for (const Case& c : cases) {
         ConversionEngine probe(window);
-        probe.FormCreate(c.executable, c.searchPath);
+        probe.Open(c.executable, c.searchPath);
         EXPECT_EQ(probe.CheckDecoderFiles(), !c.found.empty()) << c.executable;
         EXPECT_EQ(probe.EncoderPath(), c.found) << c.executable;
     }
@@ -89,7 +89,7 @@ TEST_F(RunTest, CancelledFolderChooserChangesNothing) {
 
     window.folderChosen = false;
     window.log.clear();
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
 
     EXPECT_EQ(engine.Videos().Row(0).output, firstOutput);
     EXPECT_EQ(engine.FolderName(), folder);
@@ -100,14 +100,14 @@ TEST_F(RunTest, CancelledFolderChooserChangesNothing) {
 TEST_F(RunTest, FolderChooserStartsAtTheFolderOfTheLastVideoAdded) {
     AddVideo("a.avi", kGood);
     window.folderChosen = false;
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     EXPECT_THAT(window.folderRequests, ElementsAre("Please select a output folder|" + sources));
 }
 
 TEST_F(RunTest, MissingOutputFolderIsReported) {
     AddVideo("a.avi", kGood);
     window.folderChoice = outputs + "/gone";
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     EXPECT_THAT(window.Messages(), ElementsAre("Directory \"" + outputs + "/gone\" don't exists."));
     EXPECT_FALSE(engine.RunActive());
     EXPECT_EQ(engine.FolderName(), outputs + "/gone");
@@ -118,12 +118,12 @@ TEST_F(RunTest, FailedAviToWmvJobIsRetriedOnceWithTheAspectReadAgain) {
     const std::string source =
         AddVideo("a.avi", "args " + args + "\n@1 exit 1\n@2 output 10\n@2 exit 0\n");
 
-    engine.ConvertToolButtonClick();
-    window.aspect = AspectChoice::Ratio16x9;  // changed from the menu during the first attempt
+    window.ClickConvert(engine);
+    engine.SetAspect(AspectChoice::Ratio16x9);  // changed from the menu during the first attempt
     RunToEnd();
 
     EXPECT_EQ(engine.Videos().Row(0).output, Output("a.wmv"));
-    EXPECT_EQ(engine.TryCount(), 1);
+    EXPECT_EQ(engine.LastJob()->Tries(), 1);
     EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
     // Each attempt writes a temporary file of its own in the output folder.
     const std::string toInput =
@@ -152,7 +152,7 @@ class OutputJudgement : public EngineFixture, public ::testing::WithParamInterfa
 TEST_P(OutputJudgement, OnlyAnEncoderThatSucceededWithANonEmptyFileProducesOutput) {
     const OutputCase& c = GetParam();
     const bool toWmv = c.direction == ConvertDirection::AviToWmv;
-    window.direction = c.direction;
+    engine.SetDirection(c.direction);
     const std::string source = AddVideo(toWmv ? "a.avi" : "a.wmv", c.script);
     const std::string output = Output(toWmv ? "a.wmv" : "a.avi");
 
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The name chosen at the start was only free then: whatever took it while
 // the encoder ran (a file, a named pipe, a folder, a link) keeps it.
 TEST_F(RunTest, NameTakenDuringTheJobIsKeptAndTheOutputGetsTheNextNumber) {
-    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     const std::string go = dir.File("go");
     AddVideo("a.wmv", "wait-file " + go + "\noutput 10\n");
     for (const auto& take : std::vector<std::function<void(const std::string&)>>{
@@ -198,7 +198,7 @@ TEST_F(RunTest, NameTakenDuringTheJobIsKeptAndTheOutputGetsTheNextNumber) {
                  std::filesystem::create_symlink(dir.File("nowhere"), path);
              }}) {
         std::filesystem::remove(go);
-        engine.ConvertToolButtonClick();
+        window.ClickConvert(engine);
         ASSERT_TRUE(engine.RunActive());
         take(Output("a.avi"));
         dir.Write("go", "");
@@ -215,7 +215,7 @@ TEST_F(RunTest, OutputColumnIsEmptiedWhenANewRunStarts) {
     Convert();
     ASSERT_EQ(engine.Videos().Row(0).output, Output("a.wmv"));
 
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     EXPECT_EQ(engine.Videos().Row(0).output, "") << "emptied at the start of the run";
     RunToEnd();
     EXPECT_EQ(engine.Videos().Row(0).output, "");
@@ -275,7 +275,7 @@ protected:
 
 TEST_P(HowARunEnds, ControlsComeBackOnceAndLaterTicksChangeNothing) {
     const RunEndCase& c = GetParam();
-    window.direction = c.direction;
+    engine.SetDirection(c.direction);
     for (const SourceVideo& video : c.videos) AddVideo(video.name, video.script);
     for (const SourceVideo& video : c.videos) {
         if (video.gone) std::filesystem::remove(sources + "/" + video.name);
@@ -286,7 +286,7 @@ TEST_P(HowARunEnds, ControlsComeBackOnceAndLaterTicksChangeNothing) {
         dir.Write("program/ffmpeg", "not a program");  // exists, so the check passes
     }
 
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     EXPECT_EQ(engine.RunActive(), !c.endsInTheClick);
     if (c.loss == EncoderLoss::DuringTheFirstJob) std::filesystem::remove(encoder);
     RunToEnd();
@@ -307,15 +307,13 @@ TEST_P(HowARunEnds, ControlsComeBackOnceAndLaterTicksChangeNothing) {
                     ::testing::Contains(::testing::HasSubstr("could not be started: ")));
         EXPECT_THAT(window.runLog, ::testing::Contains(::testing::HasSubstr("(errno ")));
     }
-    EXPECT_TRUE(window.controlsEnabled);
-    EXPECT_THAT(window.LogOf("SetControlsEnabled"),
-                ElementsAre("SetControlsEnabled(false)", "SetControlsEnabled(true)"));
-    EXPECT_EQ(engine.OutputItemIndex(), c.jobAfter);
-    EXPECT_EQ(engine.OutputFileName(), *c.outputAfter ? Output(c.outputAfter) : "");
+    EXPECT_TRUE(window.ConvertEnabled());
+    EXPECT_THAT(window.LogOf("RunActive"), ElementsAre("RunActive(true)", "RunActive(false)"));
+    EXPECT_EQ(engine.LastJob()->Row(), c.jobAfter);
 
     window.log.clear();
-    engine.TimerTimer();
-    engine.TimerTimer();
+    window.Tick(engine);
+    window.Tick(engine);
     EXPECT_THAT(window.LogOf("ShowMessage"), IsEmpty());
     EXPECT_THAT(window.LogOf("SetControlsEnabled"), IsEmpty());
     EXPECT_EQ(RowOutputs(), expected);
@@ -385,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunTest, RetryWhoseSourceVanishedFailsTheJob) {
     const std::string source = AddVideo("a.avi", "exit 1\n");
     AddVideo("b.avi", kGood);
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     // Gone before the retry (whether or not the first attempt still read it).
     std::filesystem::remove(source);
     RunToEnd();
@@ -403,117 +401,81 @@ TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
                                     "\nprint frame= 1 time=00:00:23.00 bitrate= 1kbits/s\\r\n"
                                     "output 10\n");
 
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     EXPECT_EQ(window.statusText, "\"my clip.avi\" converting");
-    EXPECT_THAT(engine.CommandLine(),
+    EXPECT_THAT(engine.LastJob()->CommandLine(),
                 MatchesRegex("\"" + engine.AppPath() +
                              "ffmpeg\" -y -nostdin -protocol_whitelist file "
                              "-format_whitelist [a-z0-9,]+ -i \"" +
                              source + "\"  -qscale 0 \"" + kTemporary + "\""));
-    EXPECT_EQ(engine.OutputFileName(), Output("my clip.wmv"));
-    ASSERT_TRUE(TickUntil([&] { return engine.DurationSecond() != 0; }));
+    EXPECT_EQ(engine.PlannedOutput(0), Output("my clip.wmv"));
+    ASSERT_TRUE(TickUntil([&] { return engine.LastJob()->Text().DurationSecond() != 0; }));
     dir.Write("go", "");
     RunToEnd();
 
-    EXPECT_EQ(engine.DurationSecond(), 40u);
+    EXPECT_EQ(engine.LastJob()->Text().DurationSecond(), 40u);
     EXPECT_THAT(window.LogOf("Progress"),
                 ElementsAre("Progress: 0", "Progress: 58", "Progress: 100", "Progress: 0"));
 }
 
 TEST_F(RunTest, EndOfJobWaitsForATickThatReadsNothing) {
     AddVideo("a.avi", "print last words\noutput 10\n");
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     if (window.watchedHandles.empty()) GTEST_SKIP() << "this system gives no exit handle (pidfd)";
 
     // Wait until the encoder has ended, its text still in the pipe.
     pollfd exited{static_cast<int>(window.watchedHandles.front()), POLLIN, 0};
     ASSERT_EQ(poll(&exited, 1, 10000), 1);
-    engine.TimerTimer();
-    EXPECT_THAT(engine.VideoInfo(), ElementsAre("last words"));
+    window.Tick(engine);
+    EXPECT_THAT(engine.LastJob()->Text().VideoInfo(), ElementsAre("last words"));
     EXPECT_TRUE(engine.RunActive()) << "the tick that read text does not end the job";
     EXPECT_EQ(window.tickRequests, 1) << "but it asks for the next tick at once";
 
-    engine.TimerTimer();
+    window.Tick(engine);
     EXPECT_FALSE(engine.RunActive());
     EXPECT_THAT(window.watchedHandles, IsEmpty());
 }
 
-// Messages dispatched inside a tick may deliver the timer's next tick: the
-// event loop inside ProcessMessages, or a modal box that stays open. Such a
-// tick returns at once, and the run goes on as if it had not come.
-enum class Reentry { ProcessMessages, MessageBox };
-
-struct ReentryCase {
-    const char* name;
-    Reentry through;
-};
-
-void PrintTo(const ReentryCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class NestedTick : public EngineFixture, public ::testing::WithParamInterface<ReentryCase> {};
-
-TEST_P(NestedTick, ReturnsAtOnceAndTheRunGoesOnUndisturbed) {
-    window.direction = ConvertDirection::WmvToAvi;
+// A failure the user must see holds the run: no new job starts until the
+// front end has shown it and acknowledged, and the run then goes on as if a
+// box had been closed. Ticks meanwhile change nothing.
+TEST_F(RunTest, AFailureHoldsTheRunUntilAcknowledged) {
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     AddVideo("one.wmv", kGood);
     const std::string bad = AddVideo("two.wmv", "exit 1\n");
     AddVideo("three.wmv", kGood);
-    int depth = 0;
-    int deepest = 0;
-    const auto ticksInside = [&] {
-        ++depth;
-        deepest = std::max(deepest, depth);
-        engine.TimerTimer();
-        engine.TimerTimer();
-        --depth;
-    };
-    if (GetParam().through == Reentry::ProcessMessages) {
-        window.onProcessMessages = ticksInside;
-    } else {
-        window.onShowMessage = [&](const std::string&) { ticksInside(); };
-    }
+    window.holdBoxesOpen = true;
+    window.ClickConvert(engine);
+    ASSERT_TRUE(TickUntil([&] { return window.held.has_value(); }));
+    EXPECT_EQ(window.held->row, 1);
+    EXPECT_EQ(window.held->path, bad);
+    for (int i = 0; i < 5; ++i) window.Tick(engine);
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Waiting) << "no job starts while held";
+    EXPECT_TRUE(engine.Held());
 
-    Convert();
-    window.onProcessMessages = nullptr;
-    window.onShowMessage = nullptr;
+    window.holdBoxesOpen = false;
+    RunToEnd();
 
-    EXPECT_EQ(deepest, 1);
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
     EXPECT_EQ(engine.Videos().Row(0).output, Output("one.avi"));
     EXPECT_EQ(engine.Videos().Row(1).output, "");
     EXPECT_EQ(engine.Videos().Row(2).output, Output("three.avi"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, NestedTick,
-                         ::testing::Values(ReentryCase{"ProcessMessages", Reentry::ProcessMessages},
-                                           ReentryCase{"MessageBox", Reentry::MessageBox}),
-                         CaseName());
-
-TEST_F(RunTest, TimeFlagIsClearedWhenATickFails) {
-    window.direction = ConvertDirection::WmvToAvi;
-    AddVideo("a.wmv", "exit 1\n");
-    window.onShowMessage = [](const std::string&) { throw std::runtime_error("box failed"); };
-    engine.ConvertToolButtonClick();
-    EXPECT_THROW(RunToEnd(), std::runtime_error);
-    EXPECT_FALSE(engine.TimeFlag());
-}
-
 TEST_F(RunTest, ClosingStopsARunningEncoderAndRemovesItsHalfWrittenOutput) {
     AddVideo("a.avi", "output 100\nhang\n");
-    engine.ConvertToolButtonClick();
-    ASSERT_TRUE(engine.Encoder().Started());
+    window.ClickConvert(engine);
+    ASSERT_TRUE(engine.LastJob()->Encoder().Started());
     ASSERT_TRUE(PollUntil([&] { return FilesIn(outputs).size() == 1; }));
 
-    engine.FormDestroy();
+    engine.Close();
 
-    ASSERT_TRUE(engine.Encoder().Status().has_value());
-    EXPECT_FALSE(engine.Encoder().Status()->exitedNormally);
+    ASSERT_TRUE(engine.LastJob()->Encoder().Status().has_value());
+    EXPECT_FALSE(engine.LastJob()->Encoder().Status()->exitedNormally);
     EXPECT_THAT(FilesIn(outputs), IsEmpty());
 }
 
-// The user can act whenever the engine lets messages through; from the moment
-// Convert is pressed, nothing may change the list under the run.
+// From the moment Convert is pressed, nothing may change the list under the run.
 struct LockedListCase {
     const char* name;
     bool firstSourceGone;
@@ -531,18 +493,15 @@ TEST_P(ListLockedDuringRun, RemoveAndRemoveAllDoNothingFromTheStartOfTheRun) {
     AddVideo("b.avi", kGood);
     AddVideo("c.avi", kGood);
     if (GetParam().firstSourceGone) std::filesystem::remove(a);
-    bool activeDuringMessages = true;
-    window.onProcessMessages = [&] {
-        engine.DeleteToolButtonClick();
-        engine.RemoveAllFiles1Click();
-        engine.ConvertToolButtonClick();  // a second press starts no second run
-    };
-    window.onShowMessage = [&](const std::string&) {
-        activeDuringMessages = activeDuringMessages && engine.RunActive();
-    };
 
-    Convert();
-    window.onProcessMessages = nullptr;
+    window.ClickConvert(engine);
+    ASSERT_TRUE(engine.RunActive());
+    window.ClickRemove(engine);
+    engine.RemoveAll();
+    EXPECT_EQ(engine.RemoveConverted(), 0);
+    engine.AddVideo(dir.Write("videos/d.avi", kGood));
+    window.ClickConvert(engine);  // a second press starts no second run
+    RunToEnd();
 
     ASSERT_EQ(engine.Videos().Count(), 3);
     EXPECT_EQ(engine.Videos().Row(0).output,
@@ -550,7 +509,6 @@ TEST_P(ListLockedDuringRun, RemoveAndRemoveAllDoNothingFromTheStartOfTheRun) {
     EXPECT_EQ(engine.Videos().Row(1).output, Output("b.wmv"));
     EXPECT_EQ(engine.Videos().Row(2).output, Output("c.wmv"));
     EXPECT_THAT(window.folderRequests, ::testing::SizeIs(1));
-    EXPECT_TRUE(activeDuringMessages) << "every message but the last came during the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, ListLockedDuringRun,
@@ -560,15 +518,14 @@ INSTANTIATE_TEST_SUITE_P(Run, ListLockedDuringRun,
 
 TEST_F(RunTest, BeforeAnyRunTicksAndClosingDoNothing) {
     AddVideo("a.avi", kGood);
-    EXPECT_EQ(engine.OutputItemIndex(), -1) << "no current job";
-    engine.TimerTimer();
-    engine.TimerTimer();
+    EXPECT_EQ(engine.LastJob(), nullptr) << "no current job";
+    window.Tick(engine);
+    window.Tick(engine);
     EXPECT_THAT(window.Log(), IsEmpty());
     EXPECT_FALSE(engine.RunActive());
 
-    engine.FormDestroy();
-    EXPECT_FALSE(engine.Encoder().Started());
-    EXPECT_THAT(engine.VideoInfo(), IsEmpty());
+    engine.Close();
+    EXPECT_EQ(engine.LastJob(), nullptr);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_P(SimultaneousTest, JobsEndOutOfOrderRetryAndFailEachByItsOwnRules) {
     AddVideo("last.avi", "sleep 100\noutput 14\n");
     std::filesystem::remove(gone);
 
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     EXPECT_FALSE(engine.SetSimultaneous(1)) << "the number is the run's";
     const int most = RunCountingJobs();
 
@@ -85,26 +85,25 @@ TEST_F(EngineFixture, SimultaneousJobsOfTheSameNameGetNamesOfTheirOwn) {
     EXPECT_THAT(FilesIn(outputs), ElementsAre("clip-1.wmv", "clip-2.wmv", "clip.wmv"));
 }
 
-TEST_F(EngineFixture, MessageBoxAboutOneJobDoesNotStallTheOthers) {
+// A failure the user must see holds the run: the jobs already running go
+// on to their end, no new one starts until the box is closed.
+TEST_F(EngineFixture, AHeldFailureLetsRunningJobsFinishAndStartsNoOther) {
     ASSERT_TRUE(engine.SetSimultaneous(2));
-    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     const std::string bad = AddVideo("bad.wmv", "exit 1\n");
     AddVideo("slow.wmv", "sleep 300\noutput 10\n");
     AddVideo("after.wmv", "output 10\n");
-    bool othersWentOn = false;
-    window.onShowMessage = [&](const std::string& text) {
-        if (text != CantConvert(bad)) return;
-        // The box is open: the event loop goes on delivering ticks.
-        othersWentOn = TickUntil([&] {
-            return engine.Videos().Row(1).state == RowState::Done &&
-                   engine.Videos().Row(2).state == RowState::Done;
-        });
-        EXPECT_TRUE(engine.RunActive()) << "the run waits for the box";
-    };
+    window.holdBoxesOpen = true;
+    window.ClickConvert(engine);
+    ASSERT_TRUE(TickUntil([&] { return engine.Videos().Row(1).state == RowState::Done; }));
+    ASSERT_TRUE(window.held.has_value());
+    EXPECT_EQ(window.held->path, bad);
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Waiting) << "no new job while held";
+    EXPECT_TRUE(engine.RunActive()) << "the run waits for the box";
 
-    Convert();
+    window.holdBoxesOpen = false;
+    RunToEnd();
 
-    EXPECT_TRUE(othersWentOn);
     EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
     EXPECT_THAT(FilesIn(outputs), ElementsAre("after.avi", "slow.avi"));
 }
@@ -114,17 +113,18 @@ TEST_F(EngineFixture, StopEndsEveryJobInProgress) {
     AddVideo("a.avi", "output 10\nhang\n");
     AddVideo("b.avi", "output 10\nhang\n");
     AddVideo("c.avi", "output 10\n");
-    engine.ConvertToolButtonClick();
-    ASSERT_TRUE(TickUntil([&] { return FilesIn(outputs).size() == 2; }));
+    window.ClickConvert(engine);
+    // Two jobs' files, and the next one's, made ahead.
+    ASSERT_TRUE(TickUntil([&] { return FilesIn(outputs).size() == 3; }));
 
-    engine.StopConversion();
+    engine.Stop();
 
     EXPECT_FALSE(Running());
     EXPECT_THAT(window.Messages(), IsEmpty());
     EXPECT_THAT(FilesIn(outputs), IsEmpty());
     EXPECT_EQ(engine.Videos().Row(0).state, RowState::Stopped);
     EXPECT_EQ(engine.Videos().Row(1).state, RowState::Stopped);
-    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Waiting);
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Stopped) << "never reached";
     EXPECT_THAT(window.watchedHandles, IsEmpty());
 }
 

@@ -48,10 +48,10 @@ TEST_P(StopTest, EndsTheRunKeepsFinishedOutputsAndRemovesWhatTheJobWrote) {
     AddVideo("done.avi", kGood);
     AddVideo("stopped.avi", GetParam().stopped);
     AddVideo("waiting.avi", kGood);
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     // Under way: the second job's encoder has written part of its file.
     ASSERT_TRUE(TickUntil([&] {
-        if (engine.OutputItemIndex() != 1 || engine.TryCount() != GetParam().tryCount) {
+        if (engine.LastJob()->Row() != 1 || engine.LastJob()->Tries() != GetParam().tryCount) {
             return false;
         }
         for (const std::string& name : FilesIn(outputs)) {
@@ -64,16 +64,8 @@ TEST_P(StopTest, EndsTheRunKeepsFinishedOutputsAndRemovesWhatTheJobWrote) {
         return false;
     }));
 
-    if (GetParam().fromNestedTick) {
-        window.onProcessMessages = [&] {
-            window.onProcessMessages = nullptr;
-            engine.StopConversion();
-            EXPECT_TRUE(engine.RunActive()) << "the tick in progress finishes the stop";
-        };
-        engine.TimerTimer();
-    } else {
-        engine.StopConversion();
-    }
+    if (GetParam().fromNestedTick) window.Tick(engine);
+    engine.Stop();
 
     EXPECT_FALSE(engine.RunActive());
     EXPECT_FALSE(window.timerEnabled);
@@ -83,17 +75,18 @@ TEST_P(StopTest, EndsTheRunKeepsFinishedOutputsAndRemovesWhatTheJobWrote) {
     EXPECT_THAT(FilesIn(outputs), ElementsAre("done.wmv"));
     EXPECT_EQ(engine.Videos().Row(0).output, Output("done.wmv"));
     EXPECT_EQ(engine.Videos().Row(1).state, RowState::Stopped);
-    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Waiting);
-    ASSERT_TRUE(engine.Encoder().Status().has_value()) << "the encoder was killed and reaped";
-    EXPECT_FALSE(engine.Encoder().Status()->exitedNormally);
+    // The row the run never reached says so, as in every front end.
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Stopped);
+    EXPECT_EQ(engine.Videos().Row(2).reason.kind, ReasonKind::RunEndedFirst);
+    ASSERT_TRUE(engine.LastJob()->Encoder().Status().has_value()) << "the encoder was killed and reaped";
+    EXPECT_FALSE(engine.LastJob()->Encoder().Status()->exitedNormally);
 
     // Nothing of the stopped run comes back on a late tick.
     window.log.clear();
-    engine.TimerTimer();
+    window.Tick(engine);
     EXPECT_THAT(window.Log(), IsEmpty());
     // And the next run starts afresh.
-    window.onProcessMessages = nullptr;
-    engine.RemoveAllFiles1Click();
+    engine.RemoveAll();
     AddVideo("again.avi", kGood);
     Convert();
     EXPECT_THAT(window.Messages(), ElementsAre(kSuccess));
@@ -108,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineFixture, StopWithoutARunDoesNothing) {
     AddVideo("a.avi", kGood);
-    engine.StopConversion();
+    engine.Stop();
     EXPECT_THAT(window.Log(), IsEmpty());
     EXPECT_FALSE(engine.RunActive());
 }
@@ -133,7 +126,7 @@ TEST_F(EngineFixture, HungEncoderIsStoppedAndTheRunGoesOn) {
 // Text or a growing output is life: such an encoder is never taken to hang.
 TEST_F(EngineFixture, SlowEncoderThatWritesIsNotStopped) {
     engine.SetHangTimeout(std::chrono::milliseconds(300));
-    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     std::string script = "print Duration: 00:00:02.00, start\\n\n";
     for (int i = 0; i < 4; ++i) script += "sleep 200\nprint frame\\r\n";
     for (int i = 0; i < 4; ++i)
@@ -167,13 +160,13 @@ TEST_F(EngineFixture, SourceThatIsNotARegularFileFailsWithoutAnEncoder) {
 // An encoder that writes without end costs a bounded amount of memory, and
 // its text is taken as fast as it comes.
 TEST_F(EngineFixture, FloodingEncoderKeepsOnlyATailOfItsText) {
-    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     AddVideo("flood.wmv", "fill 8000000 x\nprint \\nlast line\noutput 10\n");
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     std::size_t mostKept = 0;
     ASSERT_TRUE(TickUntil([&] {
         std::size_t kept = 0;
-        for (const std::string& piece : engine.VideoInfo()) kept += piece.size();
+        for (const std::string& piece : engine.LastJob()->Text().VideoInfo()) kept += piece.size();
         mostKept = std::max(mostKept, kept);
         return !engine.RunActive();
     }));
@@ -189,7 +182,7 @@ TEST_F(EngineFixture, TwoEnginesIntoOneFolderNeverShareOrDeleteEachOthersFiles) 
     RecordingWindow otherWindow;
     otherWindow.folderChoice = outputs;
     ConversionEngine other(otherWindow);
-    other.FormCreate(engine.AppPath() + "quillon", std::string());
+    other.Open(engine.AppPath() + "quillon", std::string());
 
     std::vector<std::string> names;
     for (const char* name : {"a", "b", "c", "d"}) {
@@ -203,14 +196,14 @@ TEST_F(EngineFixture, TwoEnginesIntoOneFolderNeverShareOrDeleteEachOthersFiles) 
     const std::string failing = dir.Write("elsewhere/a.avi", "output 7\nexit 1\n");
     other.AddVideo(failing);
 
-    engine.ConvertToolButtonClick();
-    other.ConvertToolButtonClick();
+    window.ClickConvert(engine);
+    otherWindow.ClickConvert(other);
     ASSERT_TRUE(PollUntil([&] {
-        engine.TimerTimer();
-        other.TimerTimer();
+        window.Tick(engine);
+        otherWindow.Tick(other);
         return !engine.RunActive() && !other.RunActive();
     }));
-    other.FormDestroy();
+    other.Close();
 
     std::vector<std::string> recorded;
     for (const ConversionEngine* e : {&engine, &other}) {
@@ -269,7 +262,7 @@ TEST_F(EngineFixture, NextRunRemovesOnlyTheLeftoversOfAQuillonThatIsGone) {
         return true;
     }));
 
-    engine.RemoveAllFiles1Click();
+    engine.RemoveAll();
     engine.AddVideo(quick);
     Convert();
     EXPECT_TRUE(Exists(leftover)) << "the file of a running Quillon was removed";

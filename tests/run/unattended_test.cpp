@@ -34,7 +34,7 @@ class KeepGoingTest : public EngineFixture, public ::testing::WithParamInterface
 
 TEST_P(KeepGoingTest, FailuresWaitInTheirRowsAndTheEndIsToldBeforeAnyBox) {
     const KeepGoingCase& c = GetParam();
-    window.direction = ConvertDirection::WmvToAvi;  // one attempt a row
+    engine.SetDirection(ConvertDirection::WmvToAvi);  // one attempt a row
     engine.SetKeepGoing(c.keepGoing);
     AddVideo("a.wmv", "output 10\n");
     const std::string broken = AddVideo("b.wmv", kBroken);
@@ -50,7 +50,7 @@ TEST_P(KeepGoingTest, FailuresWaitInTheirRowsAndTheEndIsToldBeforeAnyBox) {
     }
     EXPECT_EQ(window.Messages(), expected);
     EXPECT_EQ(engine.Videos().Row(1).state, RowState::Failed);
-    EXPECT_EQ(engine.Videos().Row(1).reason, "broken: Invalid data found");
+    EXPECT_EQ(EnglishText(engine.Videos().Row(1).reason), "broken: Invalid data found");
     EXPECT_TRUE(FileExists(Output("c.avi"))) << "the run went past the failure";
     // The end is told first; the box at the end comes after.
     const auto& log = window.Log();
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(EngineFixture, KeepingGoingWhenEveryVideoFailsStillEndsWithTheCounts) {
-    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     engine.SetKeepGoing(true);
     AddVideo("a.wmv", kBroken);
 
@@ -86,7 +86,7 @@ TEST_F(EngineFixture, KeepingGoingWhenEveryVideoFailsStillEndsWithTheCounts) {
 }
 
 TEST_F(EngineFixture, RemoveConvertedLeavesWhatToConvertAgain) {
-    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     engine.SetKeepGoing(true);
     AddVideo("good.wmv", "output 10\n");
     const std::string bad = AddVideo("bad.wmv", kBroken);
@@ -100,7 +100,7 @@ TEST_F(EngineFixture, RemoveConvertedLeavesWhatToConvertAgain) {
     EXPECT_EQ(engine.RemoveConverted(), 2) << "warned rows were converted too";
     ASSERT_EQ(engine.Videos().Count(), 1);
     EXPECT_EQ(engine.Videos().Row(0).source, bad);
-    EXPECT_FALSE(engine.CommandsFor(0).openOutputFolder) << "no row has an output any more";
+    EXPECT_FALSE(engine.AvailableFor(0)(Command::OpenOutputFolder)) << "no row has an output any more";
 
     // The user mends the source; the next run converts only it.
     dir.Write("videos/bad.wmv", "output 10\n");
@@ -109,31 +109,44 @@ TEST_F(EngineFixture, RemoveConvertedLeavesWhatToConvertAgain) {
 }
 
 TEST_F(EngineFixture, RowCommandsFollowEachRowsOutcome) {
-    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     engine.SetKeepGoing(true);
     AddVideo("good.wmv", "output 10\n");
     AddVideo("bad.wmv", kBroken);
-    EXPECT_FALSE(engine.CommandsFor(-1).remove);
-    EXPECT_TRUE(engine.CommandsFor(0).remove);
-    EXPECT_FALSE(engine.CommandsFor(0).playOutput);
-    EXPECT_FALSE(engine.CommandsFor(0).openOutputFolder);
+    EXPECT_TRUE(engine.AvailableFor(0)(Command::Remove));
+    EXPECT_FALSE(engine.AvailableFor(0)(Command::PlayOutput));
+    EXPECT_FALSE(engine.AvailableFor(0)(Command::OpenOutputFolder));
 
-    Convert();
+    window.ClickConvert(engine);
+    // During the run: what changes the list or the run's choices waits; Stop is there.
+    const Availability during = engine.AvailableFor(0);
+    for (const Command locked : {Command::Add, Command::Remove, Command::RemoveAll,
+                                 Command::RemoveConverted, Command::Start, Command::Direction,
+                                 Command::Quality, Command::Simultaneous, Command::OnExists}) {
+        EXPECT_FALSE(during(locked)) << static_cast<int>(locked);
+    }
+    for (const Command open : {Command::Stop, Command::Aspect, Command::KeepGoing,
+                               Command::KeepSourceDates}) {
+        EXPECT_TRUE(during(open)) << static_cast<int>(open);
+    }
+    EXPECT_FALSE(engine.SetQuality(OutputQuality::Smallest)) << "the guard holds, not only the menu";
+    RunToEnd();
 
-    const ConversionEngine::RowCommands good = engine.CommandsFor(0);
-    EXPECT_TRUE(good.playOutput);
-    EXPECT_TRUE(good.showInFolder);
-    EXPECT_FALSE(good.encoderOutput);
-    EXPECT_TRUE(good.openOutputFolder);
-    const ConversionEngine::RowCommands bad = engine.CommandsFor(1);
-    EXPECT_FALSE(bad.playOutput);
-    EXPECT_FALSE(bad.showInFolder);
-    EXPECT_TRUE(bad.encoderOutput);
-    EXPECT_TRUE(bad.openOutputFolder) << "another row has its output";
+    const Availability good = engine.AvailableFor(0);
+    EXPECT_TRUE(good(Command::PlayOutput));
+    EXPECT_TRUE(good(Command::ShowInFolder));
+    EXPECT_FALSE(good(Command::EncoderOutput));
+    EXPECT_TRUE(good(Command::OpenOutputFolder));
+    EXPECT_FALSE(good(Command::Stop));
+    const Availability bad = engine.AvailableFor(1);
+    EXPECT_FALSE(bad(Command::PlayOutput));
+    EXPECT_FALSE(bad(Command::ShowInFolder));
+    EXPECT_TRUE(bad(Command::EncoderOutput));
+    EXPECT_TRUE(bad(Command::OpenOutputFolder)) << "another row has its output";
 }
 
 TEST_F(EngineFixture, SummaryStaysUntilTheListOrTheDirectionChanges) {
-    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     engine.SetKeepGoing(true);
     AddVideo("good.wmv", "output 10\n");
     AddVideo("bad.wmv", kBroken);
@@ -152,7 +165,7 @@ TEST_F(EngineFixture, SummaryStaysUntilTheListOrTheDirectionChanges) {
 
     Convert();
     EXPECT_NE(engine.SummaryLabel(), "");
-    engine.DirectionChanged();
+    engine.SetDirection(ConvertDirection::AviToWmv);
     EXPECT_EQ(engine.SummaryLabel(), "");
     EXPECT_TRUE(engine.Videos().Empty()) << "the other direction's videos go";
 }
@@ -169,7 +182,7 @@ void PrintTo(const DateCase& c, std::ostream* out) {
 class SourceDateTest : public EngineFixture, public ::testing::WithParamInterface<DateCase> {};
 
 TEST_P(SourceDateTest, OutputTakesTheSourcesModificationTimeOnlyWhenAsked) {
-    window.direction = ConvertDirection::WmvToAvi;
+    engine.SetDirection(ConvertDirection::WmvToAvi);
     engine.SetKeepSourceDates(GetParam().keep);
     const std::string source = AddVideo("old.wmv", "output 10\n");
     // 2001-09-09 01:46:40 UTC, to the second.
@@ -195,12 +208,12 @@ TEST_F(EngineFixture, StopAsksOnlyOnceAVideoHasBeenConvertingForAWhile) {
     EXPECT_FALSE(engine.StopNeedsConfirmation()) << "no run";
     engine.SetAskBeforeStopAfter(std::chrono::milliseconds(400));
     AddVideo("long.avi", "output 10\nhang\n");
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     ASSERT_TRUE(engine.RunActive());
     EXPECT_FALSE(engine.StopNeedsConfirmation()) << "just started: little is lost";
 
     ASSERT_TRUE(TickUntil([&] { return engine.StopNeedsConfirmation(); }));
-    engine.StopConversion();
+    engine.Stop();
     EXPECT_FALSE(engine.StopNeedsConfirmation()) << "the run is over";
 }
 

@@ -77,9 +77,9 @@ TEST_P(RemoveSelected, RemovesTheSelectedRowAndSelectsItsNeighbour) {
     const std::vector<std::string> names = {"a", "b", "c"};
     for (int i = 0; i < c.rows; ++i)
         engine.AddVideo(dir.Write("videos/" + names[static_cast<std::size_t>(i)], "x"));
-    engine.SelectVideo(c.selected);
+    engine.Select(c.selected);
 
-    engine.DeleteToolButtonClick();
+    window.ClickRemove(engine);
 
     std::vector<std::string> remaining;
     for (const VideoRow& row : engine.Videos().Rows()) {
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VideoCommands, RemoveAllEmptiesTheList) {
     engine.AddVideo(dir.Write("videos/a", "x"));
     engine.AddVideo(dir.Write("videos/b", "x"));
-    engine.RemoveAllFiles1Click();
+    engine.RemoveAll();
     EXPECT_TRUE(engine.Videos().Empty());
     EXPECT_EQ(engine.Videos().Selected(), -1);
 }
@@ -112,12 +112,12 @@ TEST_F(VideoCommands, RemoveAllEmptiesTheList) {
 TEST_F(VideoCommands, TheListCannotChangeDuringARun) {
     AddVideo("a.avi", "hang\n");
     AddVideo("b.avi", "hang\n");
-    engine.ConvertToolButtonClick();
+    window.ClickConvert(engine);
     ASSERT_TRUE(engine.RunActive());
 
     engine.AddVideo(dir.Write("videos/c.avi", "x"));
-    engine.DeleteToolButtonClick();
-    engine.RemoveAllFiles1Click();
+    window.ClickRemove(engine);
+    engine.RemoveAll();
 
     EXPECT_EQ(engine.Videos().Count(), 2);
 }

@@ -4,43 +4,9 @@
 
 namespace quillon::test {
 
-void RecordingWindow::SetControlsEnabled(bool value) {
-    controlsEnabled = value;
-    log.push_back(value ? "SetControlsEnabled(true)" : "SetControlsEnabled(false)");
-    if (value) statusText.clear();
-}
-
-void RecordingWindow::ShowMessage(const std::string& text) {
-    log.push_back("ShowMessage: " + text);
-    if (onShowMessage) onShowMessage(text);
-}
-
-void RecordingWindow::ProcessMessages() {
-    if (onProcessMessages) onProcessMessages();
-}
-
-void RecordingWindow::SetProgressPosition(int position) {
-    progress = position;
-    maxProgressSeen = std::max(maxProgressSeen, position);
-    log.push_back("Progress: " + std::to_string(position));
-}
-
-void RecordingWindow::SetStatusText(const std::string& text) {
-    statusText = text;
-    log.push_back("Status: " + text);
-}
-
 void RecordingWindow::SetTimerEnabled(bool enabled) {
     timerEnabled = enabled;
     log.push_back(enabled ? "Timer(on)" : "Timer(off)");
-}
-
-bool RecordingWindow::SelectFolder(const std::string& title, std::string& folder) {
-    folderRequests.push_back(title + "|" + folder);
-    log.push_back("SelectFolder: " + title);
-    if (!folderChosen) return false;
-    folder = folderChoice;
-    return true;
 }
 
 void RecordingWindow::WatchEncoderExit(std::intptr_t handle) {
@@ -58,6 +24,61 @@ void RecordingWindow::LogRun(const std::string& line) {
 
 void RecordingWindow::RequestTick() {
     ++tickRequests;
+}
+
+void RecordingWindow::RunActiveChanged(bool active) {
+    runActive = active;
+    log.push_back(active ? "RunActive(true)" : "RunActive(false)");
+    if (!active) statusText.clear();
+}
+
+void RecordingWindow::JobStarted(int, const Message& status) {
+    statusText = EnglishText(status);
+    log.push_back("Status: " + statusText);
+}
+
+void RecordingWindow::ProgressChanged(int percent) {
+    progress = percent;
+    maxProgressSeen = std::max(maxProgressSeen, percent);
+    log.push_back("Progress: " + std::to_string(percent));
+}
+
+void RecordingWindow::RunHeld(const Message& failure) {
+    held = failure;
+    Show(failure);
+}
+
+void RecordingWindow::RunEnded(const RunSummary& summary, const Message* endMessage) {
+    runsEnded.push_back(summary);
+    if (endMessage) Show(*endMessage);
+}
+
+void RecordingWindow::Show(const Message& message) {
+    log.push_back("ShowMessage: " + EnglishText(message));
+}
+
+void RecordingWindow::ClickConvert(ConversionEngine& engine) {
+    const CommandResult ready = engine.ReadyToStart();
+    if (ready.message) Show(*ready.message);
+    if (!ready.done) return;
+    folderRequests.push_back(EnglishText(Message{MessageKind::FolderTitle}) + "|" +
+                             engine.FolderName());
+    log.push_back("SelectFolder");
+    if (!folderChosen) return;
+    const CommandResult started = engine.Start(folderChoice);
+    if (started.message) Show(*started.message);
+}
+
+void RecordingWindow::ClickRemove(ConversionEngine& engine) {
+    if (const std::optional<Message> answer = engine.Remove()) Show(*answer);
+}
+
+void RecordingWindow::Tick(ConversionEngine& engine) {
+    if (held && !holdBoxesOpen) {
+        held.reset();
+        engine.Acknowledge();
+    }
+    engine.Tick();
 }
 
 std::vector<std::string> RecordingWindow::Messages() const {

@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
         }
         form.Find<QToolButton>("ConvertToolButton")->click();
         const bool reached = QTest::qWaitFor([&] { return form.ConvertEnabled(); }, 30000);
-        form.Engine().SelectVideo(1);
+        form.Engine().Select(1);
         QTest::qWait(50);
         if (!keepGoing) form.Find<QAction>("KeepGoing1")->trigger();
         if (!reached) {

@@ -92,7 +92,7 @@ TEST_F(TranslationTest, EveryShownTextAsksTheTranslator) {
 TEST_F(TranslationTest, TheEnginesFixedMessagesAreShownTranslated) {
     form->fileToChoose = QString::fromStdString(dir.Write("a.avi", "x"));
     QTest::mouseClick(form->Find<QToolButton>("AddToolButton"), Qt::LeftButton);
-    form->Engine().SelectVideo(-1);
+    form->Engine().Select(-1);
     form->realMessageBoxes = true;
     QString shown;
     QTimer closer;

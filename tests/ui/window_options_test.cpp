@@ -64,7 +64,7 @@ class RemoveKeyTest : public FormTest, public ::testing::WithParamInterface<Qt::
 
 TEST_P(RemoveKeyTest, RemovesTheSelectedRowOnTheList) {
     for (const char* name : {"a.avi", "b.avi", "c.avi"}) AddThroughDialog(dir.Write(name, "x"));
-    form->Engine().SelectVideo(1);
+    form->Engine().Select(1);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     List()->setFocus();
@@ -146,13 +146,13 @@ TEST_F(WindowRunTest, PlayAndShowOpenTheOutputAndItsFolder) {
     Convert();
     ASSERT_TRUE(WaitForRunEnd());
 
-    form->Engine().SelectVideo(1);
+    form->Engine().Select(1);
     EXPECT_FALSE(Action("PlayOutput1")->isEnabled()) << "a failed row has no output";
     EXPECT_FALSE(Action("ShowInFolder1")->isEnabled());
     DoubleClickRow(1);
     EXPECT_TRUE(form->openedFiles.empty());
 
-    form->Engine().SelectVideo(0);
+    form->Engine().Select(0);
     ASSERT_TRUE(Action("PlayOutput1")->isEnabled());
     EXPECT_TRUE(List()->actions().contains(Action("PlayOutput1"))) << "on the context menu too";
     Action("PlayOutput1")->trigger();

@@ -374,10 +374,10 @@ TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     }
 
     QAction* output = Action("EncoderOutput1");
-    form->Engine().SelectVideo(0);
+    form->Engine().Select(0);
     EXPECT_FALSE(output->isEnabled()) << "a converted row has nothing to explain";
     EXPECT_TRUE(List()->actions().contains(output)) << "also on the row's context menu";
-    form->Engine().SelectVideo(1);
+    form->Engine().Select(1);
     ASSERT_TRUE(output->isEnabled());
     output->trigger();
     const auto* text = form->findChild<QPlainTextEdit*>(QStringLiteral("EncoderOutputText"));
@@ -398,7 +398,7 @@ TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     ASSERT_NE(copy, nullptr);
     copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text->toPlainText());
-    form->Engine().SelectVideo(2);
+    form->Engine().Select(2);
     EXPECT_TRUE(output->isEnabled()) << "a warned row explains itself too";
 
     Action("RemoveFile1")->trigger();
