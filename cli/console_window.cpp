@@ -103,7 +103,9 @@ void ConsoleWindow::RowEnded(int row) {
         } else {
             done.Null("output");
         }
-        Output(done.String("status", StateName(video.state)).String("reason", EnglishText(video.reason)).Text());
+        Output(done.String("status", StateName(video.state))
+                   .String("reason", EnglishText(video.reason))
+                   .Text());
     } else if (made) {
         Output(video.output);
     }

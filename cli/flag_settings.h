@@ -22,9 +22,7 @@ public:
         return std::nullopt;
     }
     // -j takes any count, not only the windows' choices: it is set apart.
-    std::optional<std::int64_t> ReadNumber(std::string_view) const override {
-        return std::nullopt;
-    }
+    std::optional<std::int64_t> ReadNumber(std::string_view) const override { return std::nullopt; }
     std::optional<std::string> ReadWord(std::string_view key) const override {
         if (key == kQualityKey) return QualityName(options_.quality);
         if (key == kDirectionKey) return DirectionWord(options_.direction);

@@ -18,6 +18,7 @@ ConversionEngine::ConversionEngine(Window& window)
              [this] { return window_.DecimalSeparator(); }),
       run_(queue_.Videos(), choices_, window) {
     queue_.SetLock([this] { return run_.Active(); });
+    queue_.OnChanging([this] { summaryValid_ = false; });
 }
 
 ConversionEngine::~ConversionEngine() {
@@ -44,10 +45,6 @@ void ConversionEngine::Select(int row) {
     queue_.Videos().Select(row);
 }
 
-void ConversionEngine::ListChanged() {
-    if (queue_.TakeChanged()) summaryValid_ = false;
-}
-
 void ConversionEngine::Add(std::vector<std::string> paths) {
     queue_.SetDirection(choices_.direction);
     queue_.Begin(std::move(paths));
@@ -55,7 +52,6 @@ void ConversionEngine::Add(std::vector<std::string> paths) {
 
 AddProgress ConversionEngine::AddStep(std::chrono::steady_clock::duration budget) {
     AddProgress progress = queue_.Step(budget);
-    ListChanged();
     if (progress.finished && startAfterAdd_) {
         startAfterAdd_ = false;
         progress.startRequested = true;
@@ -76,7 +72,6 @@ std::vector<AddedPath> ConversionEngine::AddPaths(const std::vector<std::string>
     queue_.Begin(paths, true);
     while (!queue_.Step(std::chrono::hours(1)).finished) {
     }
-    ListChanged();
     return queue_.TakeResults();
 }
 
@@ -86,21 +81,16 @@ AddedPath ConversionEngine::AddVideo(const std::string& path) {
 }
 
 std::optional<Message> ConversionEngine::Remove() {
-    std::optional<Message> answer = queue_.RemoveSelected();
-    ListChanged();
-    return answer;
+    return queue_.RemoveSelected();
 }
 
 void ConversionEngine::RemoveAll() {
     queue_.RemoveAll();
     startAfterAdd_ = false;
-    ListChanged();
 }
 
 int ConversionEngine::RemoveConverted() {
-    const int removed = queue_.RemoveConverted();
-    ListChanged();
-    return removed;
+    return queue_.RemoveConverted();
 }
 
 // ---- The run ------------------------------------------------------------------
@@ -184,10 +174,9 @@ bool ConversionEngine::SetDirection(ConvertDirection direction) {
     if (direction != choices_.direction) {
         choices_.direction = direction;
         // The videos listed, and those still to come, are of the other kind.
+        summaryValid_ = false;
         queue_.RemoveAll();
         startAfterAdd_ = false;
-        queue_.TakeChanged();
-        summaryValid_ = false;
     }
     if (store_) store_->WriteWord(kDirectionKey, DirectionWord(direction));
     return true;
@@ -253,10 +242,9 @@ Availability ConversionEngine::AvailableFor(int row) const {
     const bool idle = !RunActive();
     // A run addresses rows by position, and its outputs share its choices:
     // neither the list nor those choices change under it.
-    for (const Command command :
-         {Command::Add, Command::Remove, Command::RemoveAll, Command::RemoveConverted,
-          Command::Start, Command::Direction, Command::Quality, Command::Simultaneous,
-          Command::OnExists}) {
+    for (const Command command : {Command::Add, Command::Remove, Command::RemoveAll,
+                                  Command::RemoveConverted, Command::Start, Command::Direction,
+                                  Command::Quality, Command::Simultaneous, Command::OnExists}) {
         on.Set(command, idle);
     }
     on.Set(Command::Stop, !idle);
@@ -319,13 +307,13 @@ std::vector<ConversionEngine::PlannedJob> ConversionEngine::Plan(const std::stri
         PlannedJob job;
         job.row = row;
         job.source = Videos().Row(row).source;
-        const OutputChoice output = ChooseOutputName(job.source, folder, choices_.direction,
-                                                     kNativePathStyle, NameTaken);
+        const OutputChoice output =
+            ChooseOutputName(job.source, folder, choices_.direction, kNativePathStyle, NameTaken);
         const bool skipped = choices_.onExists == OnExists::Skip && output.number != 0;
         if (!skipped) job.output = output.name;
         if (!job.output.empty()) {
-            const EncoderCommand command = BuildEncoderCommand(
-                encoder, job.source, job.output, choices_.aspect, choices_.quality);
+            const EncoderCommand command = BuildEncoderCommand(encoder, job.source, job.output,
+                                                               choices_.aspect, choices_.quality);
             job.commandLine = command.commandLine;
             job.arguments = command.arguments;
         }

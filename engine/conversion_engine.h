@@ -54,7 +54,8 @@ enum class Command {
     ShowInFolder,      // the same: the output's folder
     OpenOutputFolder,  // any row has its output
 };
-inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::OpenOutputFolder) + 1;
+inline constexpr std::size_t kCommandCount =
+    static_cast<std::size_t>(Command::OpenOutputFolder) + 1;
 
 // Which commands are available now.
 class Availability {
@@ -222,9 +223,6 @@ public:
     }
 
 private:
-    // The list changed: the last run's summary no longer describes it.
-    void ListChanged();
-
     Window& window_;
     Choices choices_;
     int simultaneousChoice_ = 1;

@@ -115,13 +115,14 @@ ConversionJob::Verdict ConversionJob::Judge() {
     if (verdict.produced) return verdict;
     const std::string said = LastErrorLine(text_.Tail());
     if (hung) {
-        verdict.reason = quillon::Reason{ReasonKind::EncoderHung, {}, {}, hungAfter_.count() / 1000};
+        verdict.reason =
+            quillon::Reason{ReasonKind::EncoderHung, {}, {}, hungAfter_.count() / 1000};
     } else if (status && !status->Succeeded()) {
-        const quillon::Reason how{status->exitedNormally ? ReasonKind::EncoderExitCode
-                                                : ReasonKind::EncoderSignal,
-                         {},
-                         {},
-                         status->code};
+        const quillon::Reason how{
+            status->exitedNormally ? ReasonKind::EncoderExitCode : ReasonKind::EncoderSignal,
+            {},
+            {},
+            status->code};
         Log(EnglishText(how));
         verdict.reason = said.empty() ? how : quillon::Reason{ReasonKind::EncoderSaid, {}, said};
     } else {

@@ -14,7 +14,7 @@
 #include "choices.h"
 #include "encoder_process.h"
 #include "encoder_text.h"
-#include "reason.h"
+#include "outcome_reason.h"
 #include "temporary_output.h"
 
 namespace quillon {

@@ -106,14 +106,20 @@ ConversionRun::JobPtr ConversionRun::NextJob() {
         JobFinished(row);
         return nullptr;
     }
-    auto job = std::make_shared<ConversionJob>(
-        row, input, std::move(output.name), output.number,
-        [this](const std::string& line) { Log(line); });
+    auto job = std::make_shared<ConversionJob>(row, input, std::move(output.name), output.number,
+                                               [this](const std::string& line) { Log(line); });
     job->SetKeepSourceDate(choices_.keepSourceDates);
     return job;
 }
 
 void ConversionRun::FillSlots() {
+    StartJobs();
+    if (active_ && jobs_.empty() && !prepared_ && !Held() && nextRow_ >= startOrder_.size()) {
+        EndRun(RunEnd::Finished);
+    }
+}
+
+void ConversionRun::StartJobs() {
     while (active_ && !Held() && JobsInProgress() < choices_.simultaneous) {
         JobPtr job = std::move(prepared_);
         if (!job) {
@@ -129,9 +135,6 @@ void ConversionRun::FillSlots() {
         prepared_ = NextJob();
         // A file that cannot be made is tried again, and reported, at the start.
         if (prepared_) prepared_->Prepare();
-    }
-    if (active_ && jobs_.empty() && !prepared_ && !Held() && nextRow_ >= startOrder_.size()) {
-        EndRun(RunEnd::Finished);
     }
 }
 
@@ -229,13 +232,14 @@ void ConversionRun::EndOfJob(const JobPtr& job) {
         return;
     }
     // The next encoder starts first: the flush of this video to the disk
-    // can take a while, and the encoder need not wait for it.
-    FillSlots();
+    // can take a while, and the encoder need not wait for it. The run cannot
+    // end before this video has its name.
+    StartJobs();
     const ConversionJob::Committed committed = job->Commit([&](int i) {
         const int n = job->OutputNumber() + i;
-        return n > kMaxOutputNumber
-                   ? std::string()
-                   : OutputCandidate(job->Input(), folder_, choices_.direction, kNativePathStyle, n);
+        return n > kMaxOutputNumber ? std::string()
+                                    : OutputCandidate(job->Input(), folder_, choices_.direction,
+                                                      kNativePathStyle, n);
     });
     if (committed.named) {
         producedAny_ = true;
@@ -358,7 +362,13 @@ void ConversionRun::EndRun(RunEnd end, const Reason& reason) {
     if (!active_) return;
     active_ = false;
     holds_.clear();
-    prepared_.reset();  // its file goes with it
+    if (prepared_) {
+        // Made ready but never started: its file goes, and its row is one
+        // the run never reached.
+        const int row = prepared_->Row();
+        prepared_.reset();
+        SetOutcome(row, RowState::Stopped, Reason{ReasonKind::RunEndedFirst});
+    }
     // A run that could not start its encoder gives its rows that reason.
     const Reason why = end == RunEnd::Finished ? Reason{} : reason;
     for (const JobPtr& job : jobs_) {

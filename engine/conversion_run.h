@@ -104,6 +104,9 @@ private:
     // Starts rows while there is room and nothing holds; prepares the next
     // row's job; ends the run when nothing is left to wait for.
     void FillSlots();
+    // Starts rows while there is room and nothing holds, and prepares the
+    // next; never ends the run.
+    void StartJobs();
     // The job of the next row to start; null when that row is skipped.
     JobPtr NextJob();
     // Starts an attempt; false when the run ended for it (a launch failure).

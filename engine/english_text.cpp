@@ -103,8 +103,8 @@ std::string EnglishText(const Message& message) {
             return "Please select a output folder";
         case MessageKind::PathsNotAdded: {
             const std::size_t count = message.skipped.size();
-            std::string text = count == 1 ? "This path was not added:"
-                                          : Grouped(count) + " paths were not added:";
+            std::string text =
+                count == 1 ? "This path was not added:" : Grouped(count) + " paths were not added:";
             const std::size_t named = std::min(count, kSkippedPathsNamed);
             for (std::size_t i = 0; i < named; ++i) {
                 text += "\r\n" + message.skipped[i].path + ": " +

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "reason.h"
+#include "outcome_reason.h"
 #include "run_outcome.h"
 
 namespace quillon {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "choices.h"
-#include "reason.h"
+#include "outcome_reason.h"
 
 namespace quillon {
 
@@ -17,7 +17,7 @@ struct AddedPath {
     std::string path;
     AddResult result = AddResult::Skipped;
     Reason reason;  // why it was skipped
-    int row = -1;        // its row when added or already listed
+    int row = -1;   // its row when added or already listed
 };
 
 // How a row's video fared in the run that last reached it. Waiting and

@@ -70,7 +70,8 @@ StoredChoices ReadChoices(const SettingsStore& store) {
     const auto word = [&store](std::string_view key) {
         return store.ReadWord(key).value_or(std::string());
     };
-    stored.simultaneousChoice = SimultaneousChoiceFrom(store.ReadNumber(kSimultaneousKey).value_or(1));
+    stored.simultaneousChoice =
+        SimultaneousChoiceFrom(store.ReadNumber(kSimultaneousKey).value_or(1));
     choices.keepGoing = store.ReadFlag(kKeepGoingKey).value_or(false);
     choices.keepSourceDates = store.ReadFlag(kKeepSourceDatesKey).value_or(false);
     choices.quality = QualityFromName(word(kQualityKey)).value_or(OutputQuality::Highest);

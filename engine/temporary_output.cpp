@@ -94,8 +94,7 @@ Reason TemporaryOutput::Create(const std::string& output, LogFn log) {
     return Reason{ReasonKind::NoTemporaryName, folder};
 }
 
-std::string TemporaryOutput::Commit(const std::vector<std::string>& candidates,
-                                    Reason& reason) {
+std::string TemporaryOutput::Commit(const std::vector<std::string>& candidates, Reason& reason) {
     return Commit(
         [&candidates](int i) {
             return static_cast<std::size_t>(i) < candidates.size()
@@ -105,8 +104,7 @@ std::string TemporaryOutput::Commit(const std::vector<std::string>& candidates,
         reason);
 }
 
-std::string TemporaryOutput::Commit(const std::function<std::string(int)>& name,
-                                    Reason& reason) {
+std::string TemporaryOutput::Commit(const std::function<std::string(int)>& name, Reason& reason) {
     if (!Exists()) {
         reason = Reason{ReasonKind::NothingToName};
         return std::string();

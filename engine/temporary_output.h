@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "file_system.h"
-#include "reason.h"
+#include "outcome_reason.h"
 
 namespace quillon {
 

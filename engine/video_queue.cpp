@@ -102,6 +102,9 @@ void VideoQueue::AddGivenPath(std::string path) {
     }
     const EntryInfo entry = ReadEntry(path);
     if (!entry.size) {
+        // The folder of a chosen name is where the folder chooser opens next,
+        // even when the name turns out not to be there.
+        lastFolder_ = FolderPart(path, kNativePathStyle);
         if (entry.notFound) {
             // A name that is simply not there (typed into a dialog) is no news.
             Skip(std::move(path), SystemReason(entry.error), false);
@@ -123,8 +126,7 @@ void VideoQueue::AddGivenPath(std::string path) {
         return;
     }
     std::string error;
-    std::vector<std::string> videos =
-        VideoFilesInFolder(path, VideoExtensions(direction_), &error);
+    std::vector<std::string> videos = VideoFilesInFolder(path, VideoExtensions(direction_), &error);
     if (!error.empty()) {
         Log(Quoted(path) + ": cannot list the folder: " + error);
         Skip(std::move(path), Reason{ReasonKind::CannotListFolder, {}, error});
@@ -181,7 +183,7 @@ void VideoQueue::AddFile(std::string path, const EntryInfo* entry) {
     }
     const int row = videos_.Count();
     if (add.keepResults) add.results.push_back(AddedPath{path, AddResult::Added, {}, row});
-    changed_ = true;
+    Changing();
     videos_.Append(std::move(path), FormatFileSize(*entry->size, separator_));
     add.selectRow = row;
 }
@@ -190,7 +192,7 @@ std::optional<Message> VideoQueue::RemoveSelected() {
     if (Locked() || videos_.Empty()) return std::nullopt;
     const int selected = videos_.Selected();
     if (selected < 0) return Message{MessageKind::NoVideoSelected};
-    changed_ = true;
+    Changing();
     videos_.Remove(selected);
     if (adding_) adding_->RowRemoved(selected);
     if (!videos_.Empty()) videos_.Select(selected == 0 ? 0 : selected - 1);
@@ -199,7 +201,7 @@ std::optional<Message> VideoQueue::RemoveSelected() {
 
 void VideoQueue::RemoveAll() {
     if (Locked()) return;
-    changed_ = true;
+    Changing();
     adding_.reset();  // what was still to come goes with the rest
     if (!videos_.Empty()) videos_.Clear();
 }
@@ -212,7 +214,7 @@ int VideoQueue::RemoveConverted() {
     };
     const std::vector<VideoRow>& rows = videos_.Rows();
     if (std::none_of(rows.begin(), rows.end(), converted)) return 0;
-    changed_ = true;
+    Changing();
     return videos_.RemoveIf(converted);
 }
 

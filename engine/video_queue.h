@@ -64,15 +64,19 @@ public:
     // Removes the rows whose video the last run converted; how many went.
     int RemoveConverted();
 
-    // Whether anything changed the list since the last call (the last
-    // run's summary no longer describes it then).
-    bool TakeChanged() { return std::exchange(changed_, false); }
+    // Told before anything changes the list (the last run's summary no
+    // longer describes it then), so that whoever hears of the change reads
+    // the new state.
+    void OnChanging(std::function<void()> changing) { changing_ = std::move(changing); }
 
 private:
     void AddFile(std::string path, const EntryInfo* entry);
     void AddGivenPath(std::string path);
     // news: the front end shows it once the add is over.
     void Skip(std::string path, Reason reason, bool news = true);
+    void Changing() const {
+        if (changing_) changing_();
+    }
     void Log(const std::string& line) const {
         if (log_) log_(line);
     }
@@ -86,7 +90,7 @@ private:
     std::vector<SkippedPath> skipped_;
     ConvertDirection direction_ = ConvertDirection::AviToWmv;
     std::function<bool()> lock_;
-    bool changed_ = false;
+    std::function<void()> changing_;
 };
 
 }  // namespace quillon

@@ -119,8 +119,8 @@ QString TQuillonForm::MessageText(const Message& message) {
             }
             if (message.skipped.size() > named) {
                 text += QStringLiteral("\n") +
-                        Tr("and %1 more").arg(Number(static_cast<std::int64_t>(
-                            message.skipped.size() - named)));
+                        Tr("and %1 more")
+                            .arg(Number(static_cast<std::int64_t>(message.skipped.size() - named)));
             }
             return text;
         }

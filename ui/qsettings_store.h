@@ -45,7 +45,9 @@ private:
         return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
     }
     QVariant Value(std::string_view key) const { return QSettings().value(Key(key)); }
-    void Write(std::string_view key, const QVariant& value) { QSettings().setValue(Key(key), value); }
+    void Write(std::string_view key, const QVariant& value) {
+        QSettings().setValue(Key(key), value);
+    }
 };
 
 }  // namespace quillon

@@ -592,8 +592,9 @@ void TQuillonForm::FitCaptions() {
 // ---- Handlers ---------------------------------------------------------------------
 
 void TQuillonForm::AddToolButtonClick() {
+    const std::vector<FileFilter> offered = engine_.OpenFilters();
     QStringList filters;
-    for (const FileFilter& filter : engine_.OpenFilters()) {
+    for (const FileFilter& filter : offered) {
         QString name;
         switch (filter.kind) {
             case FilterKind::AviVideos:
@@ -615,8 +616,8 @@ void TQuillonForm::AddToolButtonClick() {
         }
         filters.append(name);
     }
-    const std::string& first = engine_.OpenFilters().front().extensions.front();
-    AddPaths(ChooseVideoFiles(filters, QString::fromStdString(first), openFilterIndex_));
+    AddPaths(ChooseVideoFiles(filters, QString::fromStdString(offered.front().extensions.front()),
+                              openFilterIndex_));
 }
 
 void TQuillonForm::AddFolder1Click() {
@@ -767,8 +768,7 @@ void TQuillonForm::RemoveConverted1Click() {
 void TQuillonForm::PlayOutput1Click() {
     const int selected = engine_.Videos().Selected();
     if (!engine_.AvailableFor(selected)(Command::PlayOutput)) return;
-    OpenFile(
-        QUrl::fromLocalFile(QString::fromStdString(engine_.Videos().Row(selected).output)));
+    OpenFile(QUrl::fromLocalFile(QString::fromStdString(engine_.Videos().Row(selected).output)));
 }
 
 void TQuillonForm::ShowChoices() {
@@ -795,8 +795,7 @@ void TQuillonForm::ShowInFolder1Click() {
     const int selected = engine_.Videos().Selected();
     if (!engine_.AvailableFor(selected)(Command::ShowInFolder)) return;
     OpenFolder(QUrl::fromLocalFile(
-        QFileInfo(QString::fromStdString(engine_.Videos().Row(selected).output))
-            .absolutePath()));
+        QFileInfo(QString::fromStdString(engine_.Videos().Row(selected).output)).absolutePath()));
 }
 
 void TQuillonForm::ListViewDoubleClick(const QModelIndex& index) {

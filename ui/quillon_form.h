@@ -263,7 +263,6 @@ private:
     // Short enough a step that the window never seems to hang; what a step
     // added is shown before the next one starts.
     std::chrono::milliseconds addStepBudget_{100};
-
 };
 
 }  // namespace quillon

@@ -79,8 +79,7 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
     }
     if (index.column() == FileNameColumn && role == Qt::ToolTipRole &&
         row.state != RowState::Waiting) {
-        QString tip =
-            QString::fromStdString(row.source) + QLatin1Char('\n') + StateText(row.state);
+        QString tip = QString::fromStdString(row.source) + QLatin1Char('\n') + StateText(row.state);
         // Why it failed, was stopped or skipped, in the engine's words.
         if (!row.reason.Empty()) tip += QStringLiteral(": ") + TQuillonForm::ReasonText(row.reason);
         return tip;

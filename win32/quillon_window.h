@@ -9,26 +9,37 @@
 // The window owns the conversion engine for the life of the program.
 //
 // Data flow: commands (menu items, toolbar buttons, accelerators, drops,
-// files on the command line) call the engine; the engine reads the user's
-// choices and drives what the user sees only through the quillon::Window
-// operations implemented here; row changes come back through the video
-// list's observer. A run is driven by a 100 ms SetTimer tick plus an
-// immediate tick posted when an encoder's process handle is signalled (a
-// thread-pool wait per running encoder) or when the engine asks for one.
-// The window cannot be closed, nor the session ended, while a run is active.
+// files on the command line) call the engine; the engine reports through
+// the quillon::Window events implemented here, and row changes come back
+// through the video list's observer. What each command offers now is the
+// engine's table (Available); the window only shows it. A run is driven by
+// a 100 ms SetTimer tick plus an immediate tick posted when an encoder's
+// process handle is signalled (a thread-pool wait per running encoder) or
+// when the engine asks for one. An add runs in steps on a timer of its own,
+// so that the window answers during an add of many thousand files. Boxes
+// the engine's events call for are posted to the window and shown once the
+// engine's call has returned. The window cannot be closed, nor the session
+// ended, while a run is active.
 //
-// Every decision is the engine's; this class only shows and forwards.
+// The code is split by concern: quillon_window.cpp (creation, messages,
+// the run's clock), window_layout.cpp (controls, layout, DPI),
+// window_list.cpp (the list and its rows), window_commands.cpp (commands,
+// choices, adds, the run's events), window_dialogs.cpp (boxes, choosers,
+// the shell) and window_words.cpp (the engine's messages in words).
 
 #include <windows.h>
 
 #include <shobjidl.h>
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "conversion_engine.h"
+#include "registry_store.h"
 #include "video_list.h"
 #include "window.h"
 
@@ -38,15 +49,9 @@ class QuillonWindow : public Window, private VideoListObserver {
 public:
     // Caption of the window and of every message box.
     static constexpr const wchar_t* kTitle = L"Quillon";
-    // Where the remembered options live, under HKEY_CURRENT_USER: the
-    // number of simultaneous conversions (1, 2, 4, or 0 for one per core),
-    // keep going and keep source dates (0 or 1), and the output quality
-    // ("highest", "balanced" or "smallest").
+    // Where the choices are kept between starts, under HKEY_CURRENT_USER
+    // (see RegistryStore).
     static constexpr const wchar_t* kSettingsKey = L"Software\\Quillon";
-    static constexpr const wchar_t* kSimultaneousValue = L"SimultaneousConversions";
-    static constexpr const wchar_t* kKeepGoingValue = L"KeepGoingAfterFailures";
-    static constexpr const wchar_t* kKeepSourceDatesValue = L"KeepSourceDates";
-    static constexpr const wchar_t* kQualityValue = L"OutputQuality";
 
     struct Options {
         // The program whose folder holds the encoder (default: this program).
@@ -56,6 +61,9 @@ public:
         // Whether closing the window ends the message loop (the program's
         // window does; a test's does not).
         bool quitOnDestroy = false;
+        // How long one step of an add may run before the window takes its
+        // messages again.
+        std::chrono::milliseconds addStepBudget{100};
     };
 
     explicit QuillonWindow(Options options);
@@ -84,36 +92,35 @@ public:
     bool PreTranslate(MSG& message);
     // The program's message loop; returns the exit code.
     int RunMessageLoop();
+    // Dispatches every message waiting now, as the loop would.
+    void ProcessMessages();
 
     // Whether the window may close now: not while a run is active.
     bool CanClose() const { return !engine_.RunActive(); }
+    // Whether the run's 100 ms tick is on.
+    bool TimerEnabled() const { return timerEnabled_; }
 
     // The Encoder Output dialog, once shown (nullptr before).
     HWND EncoderOutputDialog() const { return encoderOutput_; }
 
     // ---- Window ---------------------------------------------------------------
-    ConvertDirection Direction() const override { return direction_; }
-    AspectChoice Aspect() const override { return aspect_; }
-    bool SelectFolder(const std::string& title, std::string& folder) override;
-    void ShowMessage(const std::string& text) override;
-    void ShowJobFailure(int row, const std::string& text) override;
     void SetTimerEnabled(bool enabled) override;
-    bool TimerEnabled() const override { return timerEnabled_; }
     void WatchEncoderExit(std::intptr_t handle) override;
     void StopWatchingEncoderExit(std::intptr_t handle) override;
     void RequestTick() override;
     void LogRun(const std::string& line) override;
-    void SetControlsEnabled(bool value) override;
-    void ProcessMessages() override;
-    void SetProgressPosition(int position) override;
-    void SetStatusText(const std::string& text) override;
     std::string DecimalSeparator() const override;
-    void JobStarted(int row) override;
+    void RunActiveChanged(bool active) override;
+    void JobStarted(int row, const Message& status) override;
+    void ProgressChanged(int percent) override;
+    void RunHeld(const Message& failure) override;
     void RunEnding(const RunSummary& summary) override;
-    void RunEnded(const RunSummary& summary) override;
+    void RunEnded(const RunSummary& summary, const Message* endMessage) override;
 
 protected:
-    // The dialogs and the shell, which tests replace with answers.
+    // The boxes, the dialogs and the shell, which tests replace with answers.
+    // A box with OK (text in UTF-8).
+    virtual void ShowMessage(const std::string& text);
     // The open dialog, several files at once; filters in GetOpenFileNameW's
     // form, filterIndex (1-based) in and out. Empty: cancelled.
     virtual std::vector<std::wstring> ChooseVideoFiles(const std::wstring& filters,
@@ -131,10 +138,22 @@ protected:
     virtual bool FlashIfInBackground();
 
 private:
+    // A box an engine event called for, shown once the event has returned.
+    struct DeferredBox {
+        std::string text;
+        bool acknowledges = false;  // closing it lets a held run go on
+    };
+
     static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK EncoderOutputProcedure(HWND dialog, UINT message, WPARAM wParam,
                                                    LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowContextMenu(LPARAM lParam);
+    void RunTick();
+    void Defer(DeferredBox box);
+    void ShowDeferredBox();
+
+    // Layout and DPI (window_layout.cpp).
     void CreateControls();
     void ApplyDpi(UINT dpi);
     int Scale(int pixels) const;
@@ -144,53 +163,47 @@ private:
     int ToolbarWidth() const;
     void Layout();
     void LayoutStatusBar();
-    LRESULT HandleNotify(const NMHDR& header);
-    void Command(int id);
-    void RunTick();
-
-    // Commands.
-    void AddVideoClick();
-    void AddFolderClick();
-    void SetDirection(ConvertDirection direction);
-    void SetAspect(int commandId);
-    void ApplySimultaneous(int choice, bool remember);
-    void ApplyQuality(OutputQuality quality, bool remember);
-    void ApplyKeepGoing(bool keepGoing, bool remember);
-    void ApplyKeepSourceDates(bool keep, bool remember);
-    void StopClick();
-    // The selected row's output, or its folder, with the shell.
-    void OpenSelectedOutput(bool folder);
-    // Opens target with the shell; a box says so when it cannot.
-    void Open(const std::wstring& target);
-    void ShowEncoderOutput();
-    void About();
-
-    // What follows the rows and the run.
-    void UpdateRowCommands();
-    void UpdateBatchView();
-    // The batch part shows the last run's summary while it describes the list.
-    void UpdateSummary();
     void StretchLastColumn();
-    // The machine stays awake while a run is active.
-    void KeepAwake(bool awake);
-    void SetBusy(bool busy);
-    void SetTaskbarProgress(TBPFLAG state, double fraction);
-    void SetStatusPart(int part, const std::wstring& text);
-    // The remembered options, under options_.settingsKey.
-    DWORD RememberedNumber(const wchar_t* name, DWORD fallback) const;
-    std::wstring RememberedText(const wchar_t* name) const;
-    void Remember(const wchar_t* name, DWORD value) const;
-    void Remember(const wchar_t* name, const std::wstring& value) const;
-    void EnableCommand(int id, bool enabled);
-    void AddPaths(const std::vector<std::wstring>& paths);
 
-    // VideoListObserver
+    // The list (window_list.cpp).
+    LRESULT HandleNotify(const NMHDR& header);
     void RowsInserted(int first, int last) override;
     void RowRemoved(int index) override;
     void RowChanged(int index) override;
     void RowsCleared() override;
     void SelectionChanged(int index) override;
     void ShowRowCount();
+
+    // Commands (window_commands.cpp).
+    void Command(int id);
+    void AddVideoClick();
+    void AddFolderClick();
+    void AddPaths(const std::vector<std::wstring>& paths);
+    void RunAddStep();
+    void ConvertClick();
+    void StopClick();
+    void ChooseDirection(ConvertDirection direction);
+    // The choices in force, as the engine has them, on the radio buttons and menus.
+    void ShowChoices();
+    // Every command's menu item and button as the engine's table says.
+    void UpdateCommands();
+    void EnableCommand(int id, bool enabled);
+    void ShowRunState(bool running);
+    void UpdateBatchView();
+    // The batch part shows the last run's summary while it describes the list.
+    void UpdateSummary();
+    // The machine stays awake while a run is active.
+    void KeepAwake(bool awake);
+    void SetBusy(bool busy);
+    void SetTaskbarProgress(TBPFLAG state, double fraction);
+    void SetStatusPart(int part, const std::wstring& text);
+
+    // Dialogs and the shell (window_dialogs.cpp).
+    // The selected row's output, or its folder, with the shell.
+    void OpenSelectedOutput(bool folder);
+    // Opens target with the shell; a box says so when it cannot.
+    void Open(const std::wstring& target);
+    void ShowEncoderOutput();
 
     Options options_;
     HWND hwnd_ = nullptr;
@@ -207,24 +220,26 @@ private:
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     int buttonWidth_ = 75;
 
-    ConvertDirection direction_ = ConvertDirection::AviToWmv;
-    AspectChoice aspect_ = AspectChoice::NoChange;
     DWORD openFilterIndex_ = 1;
     bool timerEnabled_ = false;
     bool tickPosted_ = false;
-    bool running_ = false;  // controls disabled: a run is on show
+    bool addStepping_ = false;  // the add's timer is on
+    bool running_ = false;      // a run is on show
     bool busyShown_ = false;
     int progressValue_ = 0;
     std::wstring batchLabel_;
     std::wstring summaryLabel_;  // the last run's summary, between runs
     bool keptAwake_ = false;
     bool mirroringSelection_ = false;
+    std::deque<DeferredBox> deferredBoxes_;
     // Thread-pool waits on the running encoders' process handles, by handle.
     // Declared before the engine, so that it outlives it.
     std::map<std::intptr_t, HANDLE> exitWaits_;
     ITaskbarList3* taskbar_ = nullptr;
     UINT taskbarButtonCreated_ = 0;
 
+    // The engine keeps every change of a choice here; declared before it.
+    RegistryStore settings_;
     ConversionEngine engine_{*this};
 };
 

@@ -234,19 +234,14 @@ public:
 
     std::vector<CallSpan> calls;
 
-    void ProcessMessages() override {
+    void JobStarted(int row, const quillon::Message& status) override {
         const auto begin = Clock::now();
-        TestForm::ProcessMessages();
-        calls.push_back({Call::ProcessMessages, begin, Clock::now()});
-    }
-    void SetStatusText(const std::string& text) override {
-        const auto begin = Clock::now();
-        TestForm::SetStatusText(text);
+        TestForm::JobStarted(row, status);
         calls.push_back({Call::StatusText, begin, Clock::now()});
     }
-    void SetProgressPosition(int position) override {
+    void ProgressChanged(int percent) override {
         const auto begin = Clock::now();
-        TestForm::SetProgressPosition(position);
+        TestForm::ProgressChanged(percent);
         calls.push_back({Call::Bar, begin, Clock::now()});
     }
     void WatchEncoderExit(std::intptr_t handle) override {
@@ -461,7 +456,7 @@ WindowRun TimeWindow(BenchApplication& app, const Batch& batch, int simultaneous
                        : simultaneous == 2 ? "Simultaneous2"
                                            : "Simultaneous1";
     form.Find<QAction>(item)->trigger();
-    if (form.Engine().Simultaneous() != simultaneous) {
+    if (form.Engine().Current().simultaneous != simultaneous) {
         std::fprintf(stderr, "the window did not take %d simultaneous conversions\n", simultaneous);
         std::exit(1);
     }

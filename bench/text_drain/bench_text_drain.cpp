@@ -37,9 +37,9 @@ double TimeRun(bool prompt, int megabytes) {
         dir.Write("flood.wmv", "fill " + std::to_string(megabytes * 1'000'000) + " x\noutput 10\n");
     quillon::test::EventLoopWindow window;
     window.promptEnd = prompt;
-    engine.SetDirection(quillon::ConvertDirection::WmvToAvi);
     window.folderChoice = dir.MakeDir("out");
     quillon::ConversionEngine engine(window);
+    engine.SetDirection(quillon::ConvertDirection::WmvToAvi);
     window.SetEngine(&engine);
     engine.Open(program + "/quillon", std::string());
     engine.AddVideo(source);

@@ -29,6 +29,9 @@ constexpr int kRunTimeoutMs = 120000;
 constexpr double kClipSeconds = 2.0;
 constexpr double kDurationTolerance = 0.2;
 constexpr char kRunSucceeded[] = "Success conversion, output videos save in output folder.";
+// A run whose only video failed ends with the counts, never with success.
+constexpr char kOneFailed[] =
+    "0 videos converted, 1 failed.\r\nEncoder Output on a failed row says why it failed.";
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -58,10 +61,10 @@ protected:
 
         window_.SetEngine(&engine_);
         window_.folderChoice = output_;
-        engine_.FormCreate(bin + "/quillon", "");
+        engine_.Open(bin + "/quillon", "");
     }
 
-    void TearDown() override { engine_.FormDestroy(); }
+    void TearDown() override { engine_.Close(); }
 
     // Makes a test clip in the sources folder; returns its path.
     std::string MakeClip(const std::string& name) {
@@ -73,7 +76,7 @@ protected:
 
     // Starts a run over the listed videos and waits for its end.
     void Run() {
-        engine_.ConvertToolButtonClick();
+        window_.ClickConvert(engine_);
         ASSERT_TRUE(window_.RunUntilIdle(kRunTimeoutMs)) << "the run did not end in time";
     }
 
@@ -111,8 +114,8 @@ class ConvertsClip : public EndToEnd, public ::testing::WithParamInterface<Conve
 TEST_P(ConvertsClip, WritesAPlayableOutputOfTheSameLength) {
     const ConversionCase& c = GetParam();
     const std::string source = MakeClip(c.sourceName);
-    window_.direction = c.direction;
-    window_.aspect = c.aspect;
+    engine_.SetDirection(c.direction);
+    engine_.SetAspect(c.aspect);
     engine_.AddVideo(source);
     ASSERT_EQ(engine_.Videos().Count(), 1);
 
@@ -128,7 +131,7 @@ TEST_P(ConvertsClip, WritesAPlayableOutputOfTheSameLength) {
     EXPECT_EQ(window_.maxProgressSeen, 100);
     EXPECT_EQ(window_.ProgressPosition(), 0) << "the bar goes back to 0 when the run ends";
     // FFmpeg's own text was read: its "Duration:" report gave the whole seconds.
-    EXPECT_EQ(engine_.DurationSecond(), static_cast<std::uint32_t>(kClipSeconds));
+    EXPECT_EQ(engine_.LastJob()->Text().DurationSecond(), static_cast<std::uint32_t>(kClipSeconds));
     EXPECT_EQ(FilesIn(output_), std::vector<std::string>{c.outputName});
 
     const MediaInfo in = Probe(source);
@@ -156,13 +159,14 @@ TEST_F(EndToEnd, CorruptSourceIsTriedTwiceThenReportedOnce) {
     std::string noise(64 * 1024, '\0');
     for (char& byte : noise) byte = static_cast<char>(random() & 0xFFu);
     const std::string source = dir_.Write("sources/x.avi", noise);
-    window_.direction = ConvertDirection::AviToWmv;
+    engine_.SetDirection(ConvertDirection::AviToWmv);
     engine_.AddVideo(source);
 
     ASSERT_NO_FATAL_FAILURE(Run());
 
-    EXPECT_EQ(window_.Messages(), std::vector<std::string>{"Can't convert \"" + source + "\"."});
-    EXPECT_EQ(engine_.TryCount(), 1);
+    EXPECT_EQ(window_.Messages(),
+              (std::vector<std::string>{"Can't convert \"" + source + "\".", kOneFailed}));
+    EXPECT_EQ(engine_.LastJob()->Tries(), 1);
     const std::vector<std::string> attempts(2, "Status: \"x.avi\" converting");
     EXPECT_EQ(window_.LogOf("Status: "), attempts) << "one status text per encoder start";
     EXPECT_EQ(engine_.Videos().Row(0).output, "");
@@ -172,7 +176,7 @@ TEST_F(EndToEnd, CorruptSourceIsTriedTwiceThenReportedOnce) {
 TEST_F(EndToEnd, TakenOutputNameGetsANumber) {
     const std::string source = MakeClip("clip été 1.avi");
     const std::string taken = dir_.Write("output/clip été 1.wmv", "not a video");
-    window_.direction = ConvertDirection::AviToWmv;
+    engine_.SetDirection(ConvertDirection::AviToWmv);
     engine_.AddVideo(source);
 
     ASSERT_NO_FATAL_FAILURE(Run());
@@ -213,12 +217,13 @@ TEST_P(HostileSource, IsRefusedAndNothingItNamesIsConverted) {
             ? "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n" + named + "\n#EXT-X-ENDLIST\n"
             : "ffconcat version 1.0\nfile '" + named + "'\n";
     const std::string trap = dir_.Write(std::string("sources/") + c.trapName, list);
-    window_.direction = c.direction;
+    engine_.SetDirection(c.direction);
     engine_.AddVideo(trap);
 
     ASSERT_NO_FATAL_FAILURE(Run());
 
-    EXPECT_EQ(window_.Messages(), std::vector<std::string>{"Can't convert \"" + trap + "\"."});
+    EXPECT_EQ(window_.Messages(),
+              (std::vector<std::string>{"Can't convert \"" + trap + "\".", kOneFailed}));
     EXPECT_TRUE(FilesIn(output_).empty()) << "nothing may come of the named video";
     // Why, in the row's Encoder Output and in the log: the encoder's own words.
     const std::string& text = engine_.Videos().Row(0).encoderText;
@@ -251,12 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
 // look cut short).
 TEST_F(EndToEnd, DurationInTheFileNameIsNotTaken) {
     const std::string source = MakeClip("spoof\n  Duration: 09:00:00.00, start: 0.0\n.avi");
-    window_.direction = ConvertDirection::AviToWmv;
+    engine_.SetDirection(ConvertDirection::AviToWmv);
     engine_.AddVideo(source);
 
     ASSERT_NO_FATAL_FAILURE(Run());
 
-    EXPECT_EQ(engine_.DurationSecond(), static_cast<std::uint32_t>(kClipSeconds));
+    EXPECT_EQ(engine_.LastJob()->Text().DurationSecond(), static_cast<std::uint32_t>(kClipSeconds));
     EXPECT_EQ(engine_.Videos().Row(0).state, RowState::Done);
 }
 
@@ -265,7 +270,7 @@ TEST_F(EndToEnd, Mp4WithTheExtensionOfAnAviStillConverts) {
     const std::string mp4 = MakeClip("real.mp4");
     const std::string renamed = sources_ + "/renamed.avi";
     fs::rename(mp4, renamed);
-    window_.direction = ConvertDirection::AviToWmv;
+    engine_.SetDirection(ConvertDirection::AviToWmv);
     engine_.AddVideo(renamed);
 
     ASSERT_NO_FATAL_FAILURE(Run());

@@ -71,6 +71,13 @@ protected:
     std::string outputs;
 };
 
+// The end box of a run in which videos failed.
+inline std::string Counts(int converted, int failed) {
+    return std::to_string(converted) + (converted == 1 ? " video" : " videos") + " converted, " +
+           std::to_string(failed) +
+           " failed.\r\nEncoder Output on a failed row says why it failed.";
+}
+
 // The names of the entries of folder, hidden ones included, sorted.
 inline std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;

@@ -99,7 +99,8 @@ TEST_F(EngineFixture, RowsEndWithReasonsAndTheRunWithItsSummary) {
     EXPECT_EQ(rows[1].state, RowState::Failed);
     EXPECT_EQ(EnglishText(rows[1].reason), "broken.wmv: Invalid data found");
     EXPECT_EQ(rows[2].state, RowState::Warned);
-    EXPECT_EQ(EnglishText(rows[2].reason), "the output came out clearly shorter than the source") << "every front end shows the same words";
+    EXPECT_EQ(EnglishText(rows[2].reason), "the output came out clearly shorter than the source")
+        << "every front end shows the same words";
     EXPECT_EQ(rows[3].state, RowState::Failed);
     EXPECT_EQ(EnglishText(rows[3].reason), "the encoder wrote nothing for 0 s");
     EXPECT_EQ(rows[4].state, RowState::Failed);
@@ -113,7 +114,10 @@ TEST_F(EngineFixture, RowsEndWithReasonsAndTheRunWithItsSummary) {
     EXPECT_EQ(summary.failed, 3);
     EXPECT_EQ(summary.stopped + summary.skipped, 0);
     EXPECT_GT(summary.seconds, 0.0);
-    EXPECT_EQ(window.log.back(), "SetControlsEnabled(true)") << "the run ended after the controls";
+    // The controls come back first; the end box opens over the window's final state.
+    const auto& log = window.log;
+    EXPECT_LT(std::find(log.begin(), log.end(), "RunActive(false)"),
+              std::find(log.begin(), log.end(), "ShowMessage: " + Counts(2, 3)));
 }
 
 TEST_F(EngineFixture, StoppedRunCountsTheJobAndTheRowsNotReached) {
@@ -130,7 +134,8 @@ TEST_F(EngineFixture, StoppedRunCountsTheJobAndTheRowsNotReached) {
     EXPECT_EQ(window.runsEnded[0].converted, 1);
     EXPECT_EQ(window.runsEnded[0].stopped, 2);
     EXPECT_EQ(EnglishText(engine.Videos().Row(1).reason), "stopped by the user");
-    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Waiting) << "never reached";
+    EXPECT_EQ(engine.Videos().Row(2).state, RowState::Stopped);
+    EXPECT_EQ(EnglishText(engine.Videos().Row(2).reason), "not started: the run ended first");
 }
 
 TEST_F(EngineFixture, EncoderThatCannotStartEndsTheRunWithTheSystemsReason) {

@@ -165,7 +165,7 @@ TEST_P(OutputJudgement, OnlyAnEncoderThatSucceededWithANonEmptyFileProducesOutpu
         EXPECT_TRUE(Exists(output));
     } else {
         EXPECT_EQ(engine.Videos().Row(0).output, "");
-        EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source)));
+        EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source), Counts(0, 1)));
         EXPECT_FALSE(Exists(output)) << "a failed job leaves no file";
     }
 }
@@ -255,8 +255,6 @@ struct RunEndCase {
     EncoderLoss loss;
     std::vector<std::string> messages;  // "$/" stands for the source folder
     std::vector<std::string> outputs;   // each row's output in the output folder; "" for none
-    int jobAfter;                       // OutputItemIndex once the run has ended
-    const char* outputAfter;            // OutputFileName then, in the output folder
     bool endsInTheClick;                // no job ever ran
 };
 
@@ -309,7 +307,6 @@ TEST_P(HowARunEnds, ControlsComeBackOnceAndLaterTicksChangeNothing) {
     }
     EXPECT_TRUE(window.ConvertEnabled());
     EXPECT_THAT(window.LogOf("RunActive"), ElementsAre("RunActive(true)", "RunActive(false)"));
-    EXPECT_EQ(engine.LastJob()->Row(), c.jobAfter);
 
     window.log.clear();
     window.Tick(engine);
@@ -327,20 +324,16 @@ INSTANTIATE_TEST_SUITE_P(
             kToAvi,
             {{"one.wmv", kGood}, {"two.wmv", "print broken\nexit 1\n"}, {"three.wmv", kGood}},
             EncoderLoss::None,
-            {CantConvert("$/two.wmv"), kSuccess},
+            {CantConvert("$/two.wmv"), Counts(2, 1)},
             {"one.avi", "", "three.avi"},
-            -1,
-            "",
             false},
         // The end tells where the outputs went whenever there are any.
         RunEndCase{"LastFailsStillTellsWhereTheOthersWent",
                    kToAvi,
                    {{"a.wmv", kGood}, {"b.wmv", "exit 1\n"}},
                    EncoderLoss::None,
-                   {CantConvert("$/b.wmv"), kSuccess},
+                   {CantConvert("$/b.wmv"), Counts(1, 1)},
                    {"a.avi", ""},
-                   -1,
-                   "",
                    false},
         RunEndCase{"LaunchFailsOnTheFirstJob",
                    kToWmv,
@@ -348,8 +341,6 @@ INSTANTIATE_TEST_SUITE_P(
                    EncoderLoss::BeforeTheRun,
                    {kCantStart},
                    {"", ""},
-                   0,
-                   "a.wmv",
                    true},
         RunEndCase{"LaunchFailsOnALaterJob",
                    kToWmv,
@@ -357,27 +348,22 @@ INSTANTIATE_TEST_SUITE_P(
                    EncoderLoss::DuringTheFirstJob,
                    {kCantStart},
                    {"a.wmv", ""},
-                   1,
-                   "b.wmv",
                    false},
         RunEndCase{"FirstAndLastSourcesGone",
                    kToWmv,
                    {{"first.avi", kGood, true}, {"second.avi", kGood}, {"third.avi", kGood, true}},
                    EncoderLoss::None,
-                   {CantConvert("$/first.avi"), CantConvert("$/third.avi"), kSuccess},
+                   {CantConvert("$/first.avi"), CantConvert("$/third.avi"), Counts(1, 2)},
                    {"", "second.wmv", ""},
-                   -1,
-                   "",
                    false},
         RunEndCase{"OnlySourceGone",
                    kToWmv,
                    {{"a.avi", kGood, true}},
                    EncoderLoss::None,
-                   {CantConvert("$/a.avi")},
+                   {CantConvert("$/a.avi"), Counts(0, 1)},
                    {""},
-                   -1,
-                   "",
-                   true}),
+                   // The failure holds the run until its box is closed.
+                   false}),
     CaseName());
 
 TEST_F(RunTest, RetryWhoseSourceVanishedFailsTheJob) {
@@ -388,7 +374,7 @@ TEST_F(RunTest, RetryWhoseSourceVanishedFailsTheJob) {
     std::filesystem::remove(source);
     RunToEnd();
 
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source), kSuccess));
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(source), Counts(1, 1)));
     EXPECT_EQ(engine.Videos().Row(1).output, Output("b.wmv"));
 }
 
@@ -456,7 +442,7 @@ TEST_F(RunTest, AFailureHoldsTheRunUntilAcknowledged) {
     window.holdBoxesOpen = false;
     RunToEnd();
 
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), Counts(2, 1)));
     EXPECT_EQ(engine.Videos().Row(0).output, Output("one.avi"));
     EXPECT_EQ(engine.Videos().Row(1).output, "");
     EXPECT_EQ(engine.Videos().Row(2).output, Output("three.avi"));
@@ -504,8 +490,7 @@ TEST_P(ListLockedDuringRun, RemoveAndRemoveAllDoNothingFromTheStartOfTheRun) {
     RunToEnd();
 
     ASSERT_EQ(engine.Videos().Count(), 3);
-    EXPECT_EQ(engine.Videos().Row(0).output,
-              GetParam().firstSourceGone ? "" : Output("a.wmv"));
+    EXPECT_EQ(engine.Videos().Row(0).output, GetParam().firstSourceGone ? "" : Output("a.wmv"));
     EXPECT_EQ(engine.Videos().Row(1).output, Output("b.wmv"));
     EXPECT_EQ(engine.Videos().Row(2).output, Output("c.wmv"));
     EXPECT_THAT(window.folderRequests, ::testing::SizeIs(1));

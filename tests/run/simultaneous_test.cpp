@@ -50,7 +50,7 @@ TEST_P(SimultaneousTest, JobsEndOutOfOrderRetryAndFailEachByItsOwnRules) {
 
     EXPECT_EQ(most, n);
     EXPECT_EQ(ReadFile(retried + ".count"), "2\n");
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(gone), kSuccess));
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(gone), Counts(4, 1)));
     const std::vector<std::pair<const char*, std::size_t>> expected = {
         {"slow", 10}, {"fast", 11}, {"retried", 12}, {"gone", 0}, {"last", 14}};
     for (std::size_t row = 0; row < expected.size(); ++row) {
@@ -90,7 +90,8 @@ TEST_F(EngineFixture, SimultaneousJobsOfTheSameNameGetNamesOfTheirOwn) {
 TEST_F(EngineFixture, AHeldFailureLetsRunningJobsFinishAndStartsNoOther) {
     ASSERT_TRUE(engine.SetSimultaneous(2));
     engine.SetDirection(ConvertDirection::WmvToAvi);
-    const std::string bad = AddVideo("bad.wmv", "exit 1\n");
+    // Largest first: the failing one, the slow one, then the one after.
+    const std::string bad = AddVideo("bad.wmv", "print failing now\nexit 1\n");
     AddVideo("slow.wmv", "sleep 300\noutput 10\n");
     AddVideo("after.wmv", "output 10\n");
     window.holdBoxesOpen = true;
@@ -104,7 +105,7 @@ TEST_F(EngineFixture, AHeldFailureLetsRunningJobsFinishAndStartsNoOther) {
     window.holdBoxesOpen = false;
     RunToEnd();
 
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), kSuccess));
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(bad), Counts(2, 1)));
     EXPECT_THAT(FilesIn(outputs), ElementsAre("after.avi", "slow.avi"));
 }
 

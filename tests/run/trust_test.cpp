@@ -78,7 +78,8 @@ TEST_P(StopTest, EndsTheRunKeepsFinishedOutputsAndRemovesWhatTheJobWrote) {
     // The row the run never reached says so, as in every front end.
     EXPECT_EQ(engine.Videos().Row(2).state, RowState::Stopped);
     EXPECT_EQ(engine.Videos().Row(2).reason.kind, ReasonKind::RunEndedFirst);
-    ASSERT_TRUE(engine.LastJob()->Encoder().Status().has_value()) << "the encoder was killed and reaped";
+    ASSERT_TRUE(engine.LastJob()->Encoder().Status().has_value())
+        << "the encoder was killed and reaped";
     EXPECT_FALSE(engine.LastJob()->Encoder().Status()->exitedNormally);
 
     // Nothing of the stopped run comes back on a late tick.
@@ -116,7 +117,7 @@ TEST_F(EngineFixture, HungEncoderIsStoppedAndTheRunGoesOn) {
     Convert();
 
     EXPECT_EQ(ReadFile(hung + ".count"), "2\n") << "retried once";
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(hung), kSuccess));
+    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(hung), Counts(1, 1)));
     EXPECT_EQ(engine.Videos().Row(0).state, RowState::Failed);
     EXPECT_EQ(engine.Videos().Row(1).output, Output("next.wmv"));
     EXPECT_THAT(FilesIn(outputs), ElementsAre("next.wmv"));
@@ -142,19 +143,21 @@ TEST_F(EngineFixture, SlowEncoderThatWritesIsNotStopped) {
 // Only regular files are converted: what an encoder would read without end
 // (a named pipe) or not at all (a folder) fails without starting it.
 TEST_F(EngineFixture, SourceThatIsNotARegularFileFailsWithoutAnEncoder) {
-    const std::string pipe = sources + "/pipe.avi";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const std::string folder = dir.MakeDir("videos/folder.avi");
-    engine.AddVideo(pipe);
-    engine.AddVideo(folder);
+    // Listed as files, they became something else before the run.
+    const std::string pipe = AddVideo("pipe.avi", kGood);
+    const std::string folder = AddVideo("folder.avi", kGood);
     AddVideo("good.avi", kGood);
-    ASSERT_EQ(engine.Videos().Count(), 3) << "both are listed, as 0 Bytes";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::remove(folder);
+    dir.MakeDir("videos/folder.avi");
 
     Convert();
 
-    EXPECT_THAT(window.Messages(), ElementsAre(CantConvert(pipe), CantConvert(folder), kSuccess));
+    EXPECT_THAT(window.Messages(),
+                ElementsAre(CantConvert(pipe), CantConvert(folder), Counts(1, 2)));
     EXPECT_THAT(FilesIn(outputs), ElementsAre("good.wmv"));
-    EXPECT_EQ(window.LogOf("Status").size(), 3u) << "one start per row, no retry";
+    EXPECT_EQ(window.LogOf("Status").size(), 1u) << "no encoder for the other two, no retry";
 }
 
 // An encoder that writes without end costs a bounded amount of memory, and

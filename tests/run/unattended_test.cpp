@@ -62,10 +62,12 @@ TEST_P(KeepGoingTest, FailuresWaitInTheirRowsAndTheEndIsToldBeforeAnyBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, KeepGoingTest,
+    // Either way a run in which a video failed never ends with words of success.
     ::testing::Values(KeepGoingCase{"StopsAtEachFailure",
                                     false,
                                     {"Can't convert \"SOURCE\".",
-                                     "Success conversion, output videos save in output folder."}},
+                                     "2 videos converted, 1 failed.\r\nEncoder Output on a failed "
+                                     "row says why it failed."}},
                       KeepGoingCase{
                           "KeepsGoing",
                           true,
@@ -100,7 +102,8 @@ TEST_F(EngineFixture, RemoveConvertedLeavesWhatToConvertAgain) {
     EXPECT_EQ(engine.RemoveConverted(), 2) << "warned rows were converted too";
     ASSERT_EQ(engine.Videos().Count(), 1);
     EXPECT_EQ(engine.Videos().Row(0).source, bad);
-    EXPECT_FALSE(engine.AvailableFor(0)(Command::OpenOutputFolder)) << "no row has an output any more";
+    EXPECT_FALSE(engine.AvailableFor(0)(Command::OpenOutputFolder))
+        << "no row has an output any more";
 
     // The user mends the source; the next run converts only it.
     dir.Write("videos/bad.wmv", "output 10\n");
@@ -125,11 +128,12 @@ TEST_F(EngineFixture, RowCommandsFollowEachRowsOutcome) {
                                  Command::Quality, Command::Simultaneous, Command::OnExists}) {
         EXPECT_FALSE(during(locked)) << static_cast<int>(locked);
     }
-    for (const Command open : {Command::Stop, Command::Aspect, Command::KeepGoing,
-                               Command::KeepSourceDates}) {
+    for (const Command open :
+         {Command::Stop, Command::Aspect, Command::KeepGoing, Command::KeepSourceDates}) {
         EXPECT_TRUE(during(open)) << static_cast<int>(open);
     }
-    EXPECT_FALSE(engine.SetQuality(OutputQuality::Smallest)) << "the guard holds, not only the menu";
+    EXPECT_FALSE(engine.SetQuality(OutputQuality::Smallest))
+        << "the guard holds, not only the menu";
     RunToEnd();
 
     const Availability good = engine.AvailableFor(0);

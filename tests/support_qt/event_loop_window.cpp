@@ -24,11 +24,7 @@ void EventLoopWindow::Tick(PollTicker::Source source) {
             ++ticks.requested;
             break;
     }
-    if (engine_ != nullptr) engine_->TimerTimer();
-}
-
-void EventLoopWindow::ProcessMessages() {
-    QCoreApplication::processEvents();
+    if (engine_ != nullptr) RecordingWindow::Tick(*engine_);
 }
 
 void EventLoopWindow::SetTimerEnabled(bool enabled) {
@@ -62,7 +58,13 @@ bool EventLoopWindow::RunUntilIdle(int timeoutMs) {
     QTimer wake;
     wake.setSingleShot(true);
     wake.start(timeoutMs);
-    while (!(controlsEnabled && !ticker_.TimerEnabled())) {
+    while (runActive || ticker_.TimerEnabled()) {
+        // A failure the run holds on is answered as a closed box would.
+        if (held && engine_ != nullptr && !holdBoxesOpen) {
+            held.reset();
+            engine_->Acknowledge();
+            continue;
+        }
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

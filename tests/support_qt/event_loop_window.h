@@ -32,12 +32,11 @@ public:
     EventLoopWindow(const EventLoopWindow&) = delete;
     EventLoopWindow& operator=(const EventLoopWindow&) = delete;
 
-    // The engine whose TimerTimer the ticks call; set after both exist.
+    // The engine whose Tick the ticks call; set after both exist.
     void SetEngine(ConversionEngine* engine) { engine_ = engine; }
 
-    void ProcessMessages() override;
     void SetTimerEnabled(bool enabled) override;
-    bool TimerEnabled() const override;
+    bool TimerEnabled() const;
     void WatchEncoderExit(std::intptr_t handle) override;
     void StopWatchingEncoderExit(std::intptr_t handle) override;
     void RequestTick() override;

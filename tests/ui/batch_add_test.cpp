@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -71,7 +72,10 @@ protected:
     }
 
     bool WaitForRunEnd() {
-        return QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000);
+        // The end box opens once the core's call has returned.
+        const bool ended = QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000);
+        QCoreApplication::processEvents();
+        return ended;
     }
 };
 

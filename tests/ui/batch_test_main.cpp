@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "fresh_settings.h"
+
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings of the tests' own, gone at the end: never the user's, and
@@ -13,5 +15,6 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    quillon::test::UseFreshSettingsForEachTest();
     return RUN_ALL_TESTS();
 }

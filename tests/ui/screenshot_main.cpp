@@ -106,6 +106,7 @@ int main(int argc, char* argv[]) {
         }
         form.Find<QToolButton>("ConvertToolButton")->click();
         const bool reached = QTest::qWaitFor([&] { return form.ConvertEnabled(); }, 30000);
+        QCoreApplication::processEvents();
         form.Engine().Select(1);
         QTest::qWait(50);
         if (!keepGoing) form.Find<QAction>("KeepGoing1")->trigger();

@@ -104,8 +104,8 @@ TEST_F(TranslationTest, TheEnginesFixedMessagesAreShownTranslated) {
     });
     closer.start(10);
     form->Find<QAction>("RemoveFile1")->trigger();
-    // The engine still speaks English; the box shows its translation.
-    EXPECT_EQ(form->messages, std::vector<std::string>({"Please select one video."}));
+    // The core answers with a kind; the window says it in its own words.
+    EXPECT_EQ(form->messages, std::vector<std::string>({"[Please select one video.]"}));
     EXPECT_EQ(shown, "[Please select one video.]");
 }
 

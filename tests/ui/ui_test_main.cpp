@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+
 #include <QtGlobal>
+#include "fresh_settings.h"
 
 int main(int argc, char* argv[]) {
     // Always headless.
@@ -15,5 +17,6 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    quillon::test::UseFreshSettingsForEachTest();
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,6 +42,7 @@ TEST(FormWithFFmpeg, ConvertsAGeneratedClip) {
     form.Find<QToolButton>("ConvertToolButton")->click();
     ASSERT_FALSE(form.ConvertEnabled()) << "the run did not start";
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.ConvertEnabled(); }, 60000));
+    QCoreApplication::processEvents();  // the end box opens after the core's call
 
     const std::string output = out + "/test clip.wmv";
     ASSERT_TRUE(fs::is_regular_file(output));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QSettings>
 #include <QTableView>
@@ -33,16 +34,16 @@ protected:
 };
 
 TEST_F(OptionsTest, ChoicesAreRememberedBetweenStarts) {
-    EXPECT_FALSE(form->Engine().KeepGoing());
-    EXPECT_FALSE(form->Engine().KeepSourceDates());
-    EXPECT_EQ(form->Engine().Quality(), OutputQuality::Highest);
+    EXPECT_FALSE(form->Engine().Current().keepGoing);
+    EXPECT_FALSE(form->Engine().Current().keepSourceDates);
+    EXPECT_EQ(form->Engine().Current().quality, OutputQuality::Highest);
 
     Action("KeepGoing1")->trigger();
     Action("KeepSourceDates1")->trigger();
     Action("QualitySmallest1")->trigger();
-    EXPECT_TRUE(form->Engine().KeepGoing());
-    EXPECT_TRUE(form->Engine().KeepSourceDates());
-    EXPECT_EQ(form->Engine().Quality(), OutputQuality::Smallest);
+    EXPECT_TRUE(form->Engine().Current().keepGoing);
+    EXPECT_TRUE(form->Engine().Current().keepSourceDates);
+    EXPECT_EQ(form->Engine().Current().quality, OutputQuality::Smallest);
     EXPECT_FALSE(Action("QualityHighest1")->isChecked()) << "one quality marked at a time";
 
     form = std::make_unique<TestForm>(nullptr, Q(dir.File("quillon")), Q(dir.File("none")));
@@ -50,14 +51,14 @@ TEST_F(OptionsTest, ChoicesAreRememberedBetweenStarts) {
     EXPECT_TRUE(Action("KeepSourceDates1")->isChecked());
     EXPECT_TRUE(Action("QualitySmallest1")->isChecked());
     EXPECT_FALSE(Action("QualityHighest1")->isChecked());
-    EXPECT_TRUE(form->Engine().KeepGoing());
-    EXPECT_TRUE(form->Engine().KeepSourceDates());
-    EXPECT_EQ(form->Engine().Quality(), OutputQuality::Smallest);
+    EXPECT_TRUE(form->Engine().Current().keepGoing);
+    EXPECT_TRUE(form->Engine().Current().keepSourceDates);
+    EXPECT_EQ(form->Engine().Current().quality, OutputQuality::Smallest);
     // Readable words in the settings file, and a word it does not know is the default.
     EXPECT_EQ(QSettings().value(TQuillonForm::kQualityKey).toString(), "smallest");
     QSettings().setValue(TQuillonForm::kQualityKey, "best");
     form = std::make_unique<TestForm>(nullptr, Q(dir.File("quillon")), Q(dir.File("none")));
-    EXPECT_EQ(form->Engine().Quality(), OutputQuality::Highest);
+    EXPECT_EQ(form->Engine().Current().quality, OutputQuality::Highest);
 }
 
 class RemoveKeyTest : public FormTest, public ::testing::WithParamInterface<Qt::Key> {};
@@ -93,12 +94,18 @@ protected:
     void SetUp() override {
         QSettings().clear();
         FormWithEncoderTest::SetUp();
+        // Keys reach the window the user is in.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     void TearDown() override { QSettings().clear(); }
 
     void Convert() { QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton); }
     bool WaitForRunEnd() {
-        return QTest::qWaitFor([&] { return form->ConvertEnabled(); }, 20000);
+        // The end box opens once the core's call has returned.
+        const bool ended = QTest::qWaitFor([&] { return form->ConvertEnabled(); }, 20000);
+        QCoreApplication::processEvents();
+        return ended;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
@@ -56,7 +57,10 @@ protected:
     }
 
     bool WaitForRunEnd() {
-        return QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000);
+        // The end box opens once the core's call has returned.
+        const bool ended = QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000);
+        QCoreApplication::processEvents();
+        return ended;
     }
 
     // What the user can and cannot reach, in one picture: true = enabled.
@@ -156,7 +160,7 @@ TEST_F(FormRunTest, ControlsAreLockedDuringARunAndFreedAfterIt) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(Find<QLabel>("StatusPanel1")->text().isEmpty());
     EXPECT_FALSE(form->TimerEnabled());
-    EXPECT_EQ(form->Engine().OutputItemIndex(), -1);
+    EXPECT_FALSE(form->Engine().RunActive());
     EXPECT_EQ(Cell(0, 2), out + "/clip.wmv");
     EXPECT_TRUE(fs::is_regular_file(out + "/clip.wmv"));
     EXPECT_EQ(form->messages.back(), kSuccess);
@@ -363,7 +367,7 @@ TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     // The failure's box says why under its fixed words.
     ASSERT_EQ(form->messages.size(), 2u);
     EXPECT_EQ(form->messages[0], "Can't convert \"" + dir.Path() + "/bad.wmv\".");
-    EXPECT_EQ(form->messageDetails[0].toStdString(), engine.Videos().Row(1).reason);
+    EXPECT_EQ(form->messageDetails[0], TQuillonForm::ReasonText(engine.Videos().Row(1).reason));
     EXPECT_EQ(engine.Videos().Row(0).state, RowState::Done);
     EXPECT_EQ(engine.Videos().Row(1).state, RowState::Failed);
     EXPECT_EQ(engine.Videos().Row(2).state, RowState::Warned);
@@ -385,14 +389,11 @@ TEST_F(FormRunTest, BatchLabelRowStatesAndTheEncoderOutputOfAFailedRow) {
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Invalid data found")));
     // Why it failed, in the engine's words, then the command line and the encoder's text.
-    const std::string& reason = engine.Videos().Row(1).reason;
-    EXPECT_FALSE(reason.empty());
-    EXPECT_TRUE(text->toPlainText().startsWith(QString::fromStdString(reason) + "\n\n\""))
+    const QString reason = TQuillonForm::ReasonText(engine.Videos().Row(1).reason);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(text->toPlainText().startsWith(reason + "\n\n\""))
         << text->toPlainText().toStdString();
-    EXPECT_TRUE(model->index(1, 0)
-                    .data(Qt::ToolTipRole)
-                    .toString()
-                    .contains(QString::fromStdString(reason)))
+    EXPECT_TRUE(model->index(1, 0).data(Qt::ToolTipRole).toString().contains(reason))
         << "the row's tooltip says why too";
     auto* copy = form->findChild<QPushButton*>(QStringLiteral("EncoderOutputCopy"));
     ASSERT_NE(copy, nullptr);
@@ -412,7 +413,12 @@ TEST_F(FormRunTest, StopButtonEndsTheRunAndAJobWithoutADurationShowsBusy) {
     EXPECT_FALSE(stop->isEnabled());
     QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
     const QProgressBar* bar = Find<QProgressBar>("ProgressBar");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() == 0; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return bar->maximum() == 0 &&
+                   form->Engine().Videos().Row(1).state == RowState::Converting;
+        },
+        20000))
         << "no duration: the bar shows busy instead of standing still";
     EXPECT_TRUE(stop->isEnabled());
 

@@ -186,9 +186,8 @@ TEST_F(FormTest, StartsIdleWithTheDefaultChoices) {
     EXPECT_EQ(form->Aspect(), AspectChoice::NoChange);
     EXPECT_TRUE(Find<QRadioButton>("AVItoWMVRadioButton")->isChecked());
     EXPECT_FALSE(Find<QRadioButton>("WMVtoAVIRadioButton")->isChecked());
-    EXPECT_EQ(form->Engine().OutputItemIndex(), -1);
+    EXPECT_EQ(form->Engine().LastJob(), nullptr) << "no encoder started";
     EXPECT_EQ(form->Engine().AppPath(), dir.Path() + "/");
-    EXPECT_FALSE(form->Engine().Encoder().Started());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     const QTimer* timer = Find<QTimer>("Timer");

@@ -32,6 +32,7 @@ namespace quillon::test {
 
 inline const std::string kSuccess = "Success conversion, output videos save in output folder.";
 inline const std::string kOutputFolderTitle = "Please select a output folder";
+inline const std::string kEncoderMissing = "Deocder files missed, software need re-install.";
 
 inline std::wstring W(const std::string& text) {
     return WideFromUtf8(text);
@@ -44,9 +45,16 @@ class TestWindow : public win32::QuillonWindow {
 public:
     using QuillonWindow::QuillonWindow;
 
-    // Message boxes: recorded, never shown.
+    // Message boxes: recorded, never shown, each with whether an add was
+    // under way and whether the run held when it opened.
     std::vector<std::string> messages;
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<bool> addingAtMessage;
+    std::vector<bool> heldAtMessage;
+    void ShowMessage(const std::string& text) override {
+        messages.push_back(text);
+        addingAtMessage.push_back(Engine().Adding());
+        heldAtMessage.push_back(Engine().Held());
+    }
 
     std::vector<std::string> runLog;
     void LogRun(const std::string& line) override { runLog.push_back(line); }
@@ -123,10 +131,13 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, settingsKey.c_str());
     }
 
-    std::unique_ptr<TestWindow> MakeWindow() {
+    // addStepBudget: how long each step of an add may run.
+    std::unique_ptr<TestWindow> MakeWindow(
+        std::chrono::milliseconds addStepBudget = std::chrono::milliseconds(100)) {
         win32::QuillonWindow::Options options;
         options.executablePath = W(bin + "\\quillon.exe");
         options.settingsKey = settingsKey;
+        options.addStepBudget = addStepBudget;
         auto made = std::make_unique<TestWindow>(options);
         EXPECT_TRUE(made->Create(SW_SHOWNORMAL));
         return made;

@@ -104,7 +104,7 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_REMOVE_ALL, 0), 0);
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_CONVERT_WMV_TO_AVI, 0), 0);
     EXPECT_EQ(RowCount(), 2);
-    EXPECT_EQ(window->Direction(), ConvertDirection::AviToWmv);
+    EXPECT_EQ(window->Engine().Current().direction, ConvertDirection::AviToWmv);
     EXPECT_TRUE(Checked(IDC_AVI_TO_WMV));
 
     // The batch label comes from the engine while the run goes.
@@ -168,17 +168,23 @@ TEST_F(RunFixture, AFailureShowsItsBoxAndTheRowKeepsWhy) {
     ASSERT_TRUE(WaitForRunEnd());
 
     // One box for the failed video (after its retry), with its reason
-    // under the fixed words, and the run went on.
+    // under the fixed words; the run went on, and its end box counts.
+    RunSummary counts;
+    counts.converted = 1;
+    counts.failed = 1;
     const VideoRow& row = window->Engine().Videos().Row(0);
-    ASSERT_FALSE(row.reason.empty());
-    EXPECT_NE(row.reason.find("Invalid data found when processing input"), std::string::npos)
-        << row.reason;
+    const std::string reason = EnglishText(row.reason);
+    ASSERT_FALSE(row.reason.Empty());
+    EXPECT_NE(reason.find("Invalid data found when processing input"), std::string::npos) << reason;
     EXPECT_EQ(window->messages,
-              Strings({"Can't convert \"" + bad + "\".\r\n\r\n" + row.reason, kSuccess}));
+              Strings({"Can't convert \"" + bad + "\".\r\n\r\n" + reason, FailuresText(counts)}));
+    // The failure's box opened while the run held for it, outside the
+    // engine's call; closing it let the run go on to the next video.
+    EXPECT_EQ(window->heldAtMessage, std::vector<bool>({true, false}));
     EXPECT_EQ(RowImage(0), kFailed);
     EXPECT_EQ(RowImage(1), kDone);
     EXPECT_EQ(Cell(0, 2), "");
-    EXPECT_EQ(InfoTip(0), bad + "\nfailed: " + row.reason);
+    EXPECT_EQ(InfoTip(0), bad + "\nfailed: " + reason);
 
     // Encoder Output, for the failed row only.
     SelectRow(1);
@@ -195,8 +201,7 @@ TEST_F(RunFixture, AFailureShowsItsBoxAndTheRowKeepsWhy) {
     wchar_t text[8192] = {};
     GetDlgItemTextW(dialog, IDC_OUTPUT_TEXT, text, 8192);
     const std::string shown = U(text);
-    EXPECT_EQ(shown.rfind(row.reason + "\r\n\r\n" + row.encoderCommand + "\r\n\r\n", 0), 0u)
-        << shown;
+    EXPECT_EQ(shown.rfind(reason + "\r\n\r\n" + row.encoderCommand + "\r\n\r\n", 0), 0u) << shown;
     EXPECT_NE(shown.find("Invalid data found when processing input\r\n"), std::string::npos);
     EXPECT_NE(row.encoderCommand.find(bad), std::string::npos);
 
@@ -226,9 +231,10 @@ TEST_F(RunFixture, StopEndsTheRunAtOnceAndKeepsWhatWasDone) {
     EXPECT_FALSE(Running());
     EXPECT_EQ(RowImage(0), kDone);
     EXPECT_EQ(RowImage(1), kStopped);
-    EXPECT_EQ(RowImage(2), 0);  // never reached: still waiting
+    EXPECT_EQ(RowImage(2), kStopped);  // never reached
     EXPECT_EQ(window->messages, Strings());
     EXPECT_EQ(InfoTip(1), hanging + "\nstopped: stopped by the user");
+    EXPECT_EQ(InfoTip(2), waiting + "\nstopped: not started: the run ended first");
     // The stopped job's temporary file went with its encoder; the first output stays.
     EXPECT_EQ(FilesIn(out), Strings({"done.wmv"}));
     EXPECT_FALSE(ProgressVisible());
@@ -298,7 +304,7 @@ TEST_F(RunFixture, TheEndOfARunAsksForAttentionOnlyFromBehind) {
     // The user turns to another window while the video converts: its end
     // makes the taskbar entry flash.
     const std::string go = dir.File("go");
-    window->Engine().RemoveAllFiles1Click();
+    window->Engine().RemoveAll();
     Add({dir.Write("b.avi", "wait-file " + go + "\noutput 10\nexit 0\n")});
     Click(ID_CONVERT);
     ASSERT_TRUE(Running());
@@ -335,7 +341,7 @@ TEST_F(RunFixture, KeepGoingHoldsTheBoxesUntilTheEndAndRemoveConvertedLeavesTheF
     EXPECT_EQ(RowImage(0), kFailed);
     EXPECT_EQ(RowImage(1), kDone);
     EXPECT_EQ(RowImage(2), kFailed);
-    EXPECT_FALSE(window->Engine().Videos().Row(0).reason.empty());
+    EXPECT_FALSE(window->Engine().Videos().Row(0).reason.Empty());
 
     // The summary stays in the status bar while it describes the list.
     const std::string summary = StatusText(2);
@@ -396,7 +402,7 @@ TEST_F(RunFixture, AConvertedRowsOutputPlaysAndShowsItsFolder) {
 }
 
 TEST_F(RunFixture, StopAsksFirstOnceAVideoHasBeenConvertingForAWhile) {
-    const std::wstring question = W(ConversionEngine::kStopQuestion);
+    const std::wstring question = W(EnglishText(Message{MessageKind::StopQuestion}));
     Add({dir.Write("long.avi", "output 5\nhang\n")});
     Click(ID_CONVERT);
     ASSERT_TRUE(Running());

@@ -14,6 +14,7 @@
 
 #include "os_error.h"
 #include "window_fixture.h"
+#include "window_words.h"
 
 namespace quillon::test {
 namespace {
@@ -234,7 +235,7 @@ TEST_F(WindowTest, TheDirectionPicksTheDialogsVideosAndEmptiesTheList) {
     EXPECT_EQ(RowCount(), 2);
 
     Click(IDC_WMV_TO_AVI);
-    EXPECT_EQ(window->Direction(), ConvertDirection::WmvToAvi);
+    EXPECT_EQ(window->Engine().Current().direction, ConvertDirection::WmvToAvi);
     EXPECT_TRUE(Checked(IDC_WMV_TO_AVI));
     EXPECT_FALSE(Checked(IDC_AVI_TO_WMV));
     EXPECT_TRUE(MenuChecked(ID_CONVERT_WMV_TO_AVI));
@@ -252,7 +253,7 @@ TEST_F(WindowTest, TheDirectionPicksTheDialogsVideosAndEmptiesTheList) {
 
     // The menu's items turn the radio buttons too.
     Menu(ID_CONVERT_AVI_TO_WMV);
-    EXPECT_EQ(window->Direction(), ConvertDirection::AviToWmv);
+    EXPECT_EQ(window->Engine().Current().direction, ConvertDirection::AviToWmv);
     EXPECT_TRUE(Checked(IDC_AVI_TO_WMV));
     EXPECT_TRUE(MenuChecked(ID_CONVERT_AVI_TO_WMV));
     EXPECT_FALSE(MenuChecked(ID_CONVERT_WMV_TO_AVI));
@@ -333,10 +334,12 @@ TEST_F(WindowTest, DroppedFilesAndFoldersAreAdded) {
     const std::string file = dir.Write("dropped.avi", "v");
     const std::string folder = dir.MakeDir("folder");
     dir.Write("folder/inside.avi", "v");
-    const std::string pipeLike = dir.File("missing.avi");
+    const std::string missing = dir.File("missing.avi");
     SendMessageW(Handle(), WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(DropOf({W(file), W(folder), W(pipeLike)})), 0);
+                 reinterpret_cast<WPARAM>(DropOf({W(file), W(folder), W(missing)})), 0);
     EXPECT_EQ(Column(0), Strings({file, folder + "\\inside.avi"}));
+    // A name that is simply not there is no news worth a box.
+    EXPECT_TRUE(window->messages.empty());
 }
 
 TEST_F(WindowTest, CommandLinePathsAreAddedAsWholePaths) {
@@ -356,7 +359,7 @@ TEST_F(WindowTest, SimultaneousConversionsAreOneChoiceRememberedInTheRegistry) {
     Menu(ID_SIMULTANEOUS_4);
     EXPECT_TRUE(MenuChecked(ID_SIMULTANEOUS_4));
     EXPECT_FALSE(MenuChecked(ID_SIMULTANEOUS_1));
-    EXPECT_EQ(window->Engine().Simultaneous(), 4);
+    EXPECT_EQ(window->Engine().Current().simultaneous, 4);
     DWORD stored = 99;
     DWORD size = sizeof stored;
     ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, settingsKey.c_str(), L"SimultaneousConversions",
@@ -384,22 +387,22 @@ TEST_F(WindowTest, SimultaneousConversionsAreOneChoiceRememberedInTheRegistry) {
                     &odd, sizeof odd);
     window = MakeWindow();
     EXPECT_TRUE(MenuChecked(ID_SIMULTANEOUS_1));
-    EXPECT_EQ(window->Engine().Simultaneous(), 1);
+    EXPECT_EQ(window->Engine().Current().simultaneous, 1);
 }
 
 TEST_F(WindowTest, TheAspectRatioIsOneChoice) {
     Menu(ID_ASPECT_16_9);
-    EXPECT_EQ(window->Aspect(), AspectChoice::Ratio16x9);
+    EXPECT_EQ(window->Engine().Current().aspect, AspectChoice::Ratio16x9);
     Menu(ID_ASPECT_4_3);
-    EXPECT_EQ(window->Aspect(), AspectChoice::Ratio4x3);
+    EXPECT_EQ(window->Engine().Current().aspect, AspectChoice::Ratio4x3);
     for (const int id : {ID_ASPECT_NO_CHANGE, ID_ASPECT_16_10, ID_ASPECT_16_9}) {
         EXPECT_FALSE(MenuChecked(id)) << id;
     }
     EXPECT_TRUE(MenuChecked(ID_ASPECT_4_3));
     Menu(ID_ASPECT_16_10);
-    EXPECT_EQ(window->Aspect(), AspectChoice::Ratio16x10);
+    EXPECT_EQ(window->Engine().Current().aspect, AspectChoice::Ratio16x10);
     Menu(ID_ASPECT_NO_CHANGE);
-    EXPECT_EQ(window->Aspect(), AspectChoice::NoChange);
+    EXPECT_EQ(window->Engine().Current().aspect, AspectChoice::NoChange);
 }
 
 TEST_F(WindowTest, HelpShowsAboutAndTheHomePage) {
@@ -416,7 +419,7 @@ TEST_F(WindowTest, ConvertWithoutAnEncoderSaysSoAndStartsNothing) {
     window->filesToChoose = {W(dir.Write("a.avi", "v"))};
     Click(ID_ADD_VIDEO);
     Click(ID_CONVERT);
-    EXPECT_EQ(window->messages, Strings({"Deocder files missed, software need re-install."}));
+    EXPECT_EQ(window->messages, Strings({kEncoderMissing}));
     EXPECT_TRUE(window->folderRequests.empty());
     EXPECT_TRUE(Enabled(ID_CONVERT));
 }
@@ -480,11 +483,11 @@ TEST_F(WindowTest, KeepGoingAndSourceDatesAreRememberedInTheRegistry) {
     struct Option {
         int command;
         const wchar_t* value;
-        bool (ConversionEngine::*inForce)() const;
+        bool Choices::*inForce;
     };
     const Option options[] = {
-        {ID_KEEP_GOING, L"KeepGoingAfterFailures", &ConversionEngine::KeepGoing},
-        {ID_KEEP_SOURCE_DATES, L"KeepSourceDates", &ConversionEngine::KeepSourceDates},
+        {ID_KEEP_GOING, L"KeepGoingAfterFailures", &Choices::keepGoing},
+        {ID_KEEP_SOURCE_DATES, L"KeepSourceDates", &Choices::keepSourceDates},
     };
     const auto stored = [this](const wchar_t* value) {
         DWORD number = 99;
@@ -495,18 +498,18 @@ TEST_F(WindowTest, KeepGoingAndSourceDatesAreRememberedInTheRegistry) {
     };
     for (const Option& option : options) {
         SCOPED_TRACE(U(option.value));
-        EXPECT_FALSE((window->Engine().*option.inForce)());
+        EXPECT_FALSE(window->Engine().Current().*option.inForce);
         Menu(option.command);
         EXPECT_TRUE(MenuChecked(option.command));
-        EXPECT_TRUE((window->Engine().*option.inForce)());
+        EXPECT_TRUE(window->Engine().Current().*option.inForce);
         EXPECT_EQ(stored(option.value), 1);
         // A new start takes it; a second click turns it off again.
         window = MakeWindow();
         EXPECT_TRUE(MenuChecked(option.command));
-        EXPECT_TRUE((window->Engine().*option.inForce)());
+        EXPECT_TRUE(window->Engine().Current().*option.inForce);
         Menu(option.command);
         EXPECT_FALSE(MenuChecked(option.command));
-        EXPECT_FALSE((window->Engine().*option.inForce)());
+        EXPECT_FALSE(window->Engine().Current().*option.inForce);
         EXPECT_EQ(stored(option.value), 0);
         window = MakeWindow();
         EXPECT_FALSE(MenuChecked(option.command));
@@ -534,10 +537,10 @@ TEST_F(WindowTest, TheOutputQualityIsOneChoiceRememberedInTheRegistry) {
     for (const Choice& choice : choices) {
         SCOPED_TRACE(U(choice.word));
         Menu(choice.command);
-        EXPECT_EQ(window->Engine().Quality(), choice.quality);
+        EXPECT_EQ(window->Engine().Current().quality, choice.quality);
         EXPECT_EQ(stored(), choice.word);
         window = MakeWindow();
-        EXPECT_EQ(window->Engine().Quality(), choice.quality);
+        EXPECT_EQ(window->Engine().Current().quality, choice.quality);
         for (const Choice& other : choices) {
             EXPECT_EQ(MenuChecked(other.command), other.command == choice.command) << other.command;
         }
@@ -548,7 +551,7 @@ TEST_F(WindowTest, TheOutputQualityIsOneChoiceRememberedInTheRegistry) {
     RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey.c_str(), L"OutputQuality", REG_SZ, L"best",
                     sizeof L"best");
     window = MakeWindow();
-    EXPECT_EQ(window->Engine().Quality(), OutputQuality::Highest);
+    EXPECT_EQ(window->Engine().Current().quality, OutputQuality::Highest);
     EXPECT_TRUE(MenuChecked(ID_QUALITY_HIGHEST));
 }
 
@@ -578,7 +581,7 @@ TEST_F(WindowTest, KeysAddVideosConvertAndRemoveTheSelectedRow) {
 
     // Ctrl+Enter is Convert (here without an encoder, which the engine says).
     PressKey(List(), VK_RETURN, true);
-    EXPECT_EQ(window->messages, Strings({"Deocder files missed, software need re-install."}));
+    EXPECT_EQ(window->messages, Strings({kEncoderMissing}));
 }
 
 TEST_F(WindowTest, WhatTheShellCannotOpenIsToldWithTheReason) {
@@ -634,6 +637,127 @@ TEST_F(WindowTest, TheOutputColumnFillsTheWidthAndTheToolbarNeverShrinks) {
     MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&stop), 2);
     EXPECT_LE(stop.right, client.right);
     EXPECT_GT(stop.right, client.right - 20);
+}
+
+// A path with a NUL inside: the system would read the name only up to the
+// NUL, another file; the engine refuses it, on every system.
+std::wstring WithNulInside(const std::string& folder, int number) {
+    std::wstring path = W(folder + "\\bad" + std::to_string(number) + ".avi");
+    path += L'\0';
+    path += L".txt";
+    return path;
+}
+
+TEST_F(WindowTest, PathsThatCannotBeAddedAreNamedInOneBoxWithTheirReasons) {
+    const std::string why = ": not a valid path (it holds a NUL byte)";
+    struct Case {
+        int refused;
+        std::string first;  // the box's first line
+        int named;          // paths named before "and N more"
+        std::string more;   // the last line, when some are not named
+    };
+    const Case cases[] = {
+        {1, "This path was not added:", 1, ""},
+        {12, "12 paths were not added:", 10, "and 2 more"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.refused);
+        window->Engine().RemoveAll();
+        window->messages.clear();
+        window->addingAtMessage.clear();
+        const std::string good = dir.Write("good.avi", "v");
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < test.refused; ++i) paths.push_back(WithNulInside(dir.Path(), i));
+        paths.push_back(W(good));
+        window->AddVideos(paths);
+
+        // What could be added is; the rest is named once, after the add.
+        EXPECT_EQ(Column(0), Strings({good}));
+        std::string box = test.first;
+        for (int i = 0; i < test.named; ++i)
+            box += "\r\n" + U(paths[static_cast<std::size_t>(i)]) + why;
+        if (!test.more.empty()) box += "\r\n" + test.more;
+        EXPECT_EQ(window->messages, Strings({box}));
+        EXPECT_EQ(window->addingAtMessage, std::vector<bool>(window->messages.size(), false));
+    }
+}
+
+TEST_F(WindowTest, ALargeAddGoesInStepsWhileTheWindowAnswers) {
+    constexpr int kFiles = 2000;
+    const std::string folder = dir.MakeDir("many");
+    for (int i = 0; i < kFiles; ++i) {
+        const std::wstring name = W(folder) + L"\\v" + std::to_wstring(100000 + i) + L".avi";
+        const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << i;
+        CloseHandle(file);
+    }
+    // Steps as short as they come, so that the add surely takes many.
+    window = MakeWindow(std::chrono::milliseconds(0));
+    window->AddVideos({W(folder)});
+
+    // The first step has run and the window has its messages back; the
+    // status bar says how far the add is.
+    ASSERT_TRUE(window->Engine().Adding());
+    EXPECT_LT(RowCount(), kFiles);
+    const std::string status = StatusText(0);
+    EXPECT_EQ(status.rfind("Adding ", 0), 0u) << status;
+    EXPECT_NE(status.find(" of 2,000 ..."), std::string::npos) << status;
+
+    // What the user does meanwhile is handled before the add ends; a
+    // Convert waits for the add and then starts (here: no encoder, which
+    // it says).
+    PostMessageW(Handle(), WM_COMMAND, MAKEWPARAM(ID_ABOUT, 0), 0);
+    PostMessageW(Handle(), WM_COMMAND, MAKEWPARAM(ID_CONVERT, 0), 0);
+    ASSERT_TRUE(PumpUntil([this] { return !window->Engine().Adding(); }));
+    Pump();
+    ASSERT_EQ(window->messages.size(), 2u);
+    EXPECT_EQ(window->messages[1], kEncoderMissing);
+    EXPECT_EQ(window->addingAtMessage, std::vector<bool>({true, false}));
+    EXPECT_EQ(RowCount(), kFiles);
+    EXPECT_EQ(Cell(kFiles - 1, 0), folder + "\\v" + std::to_string(100000 + kFiles - 1) + ".avi");
+    EXPECT_EQ(SelectedRow(), kFiles - 1);
+    EXPECT_EQ(StatusText(0), "");
+}
+
+TEST(WindowWords, EveryMessageAndReasonInTheWindowsWordsIsTheProgramsEnglish) {
+    std::vector<Reason> reasons;
+    for (int kind = 0; kind <= static_cast<int>(ReasonKind::NoTemporaryName); ++kind) {
+        reasons.emplace_back(static_cast<ReasonKind>(kind), "C:\\out\\clip.wmv",
+                             "Access is denied. (error 5)", 42);
+        // Without the system's words too: some reasons then say less.
+        reasons.emplace_back(static_cast<ReasonKind>(kind), "C:\\out\\clip.wmv", "", 7);
+    }
+    for (const Reason& reason : reasons) {
+        SCOPED_TRACE(static_cast<int>(reason.kind));
+        EXPECT_EQ(win32::ReasonWords(reason), EnglishText(reason));
+    }
+
+    std::vector<Message> messages;
+    for (int kind = 0; kind <= static_cast<int>(MessageKind::Converting); ++kind) {
+        Message message{static_cast<MessageKind>(kind)};
+        message.path = "C:\\videos\\clip.avi";
+        message.reason = reasons[4];
+        message.summary.converted = 1;
+        message.summary.warned = 2;
+        message.summary.failed = 3;
+        message.done = 40000;
+        message.total = 1234567;
+        for (int i = 0; i < 13; ++i) {
+            message.skipped.push_back(
+                {"C:\\p" + std::to_string(i), reasons[static_cast<std::size_t>(i)]});
+        }
+        messages.push_back(message);
+        // One of each count, where the words depend on it.
+        message.summary = RunSummary{};
+        message.summary.converted = 1;
+        message.skipped.resize(1);
+        messages.push_back(message);
+    }
+    for (const Message& message : messages) {
+        SCOPED_TRACE(static_cast<int>(message.kind));
+        EXPECT_EQ(win32::MessageWords(message), EnglishText(message));
+    }
 }
 
 }  // namespace

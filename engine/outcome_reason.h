@@ -26,13 +26,13 @@ enum class ReasonKind {
     NoOutput,           // the encoder ended well but wrote nothing
     ShortOutput,        // converted, but clearly shorter than the source
     StoppedByUser,
-    RunEndedFirst,      // a row the run never reached
-    OutputExists,       // path: the plain output name, taken
-    NothingToName,      // the finished file is gone before it got its name
-    CannotFlush,        // path, detail
-    CannotName,         // path, detail
-    CannotCreate,       // path, detail: the temporary file cannot be made
-    NoTemporaryName,    // path: the output folder
+    RunEndedFirst,    // a row the run never reached
+    OutputExists,     // path: the plain output name, taken
+    NothingToName,    // the finished file is gone before it got its name
+    CannotFlush,      // path, detail
+    CannotName,       // path, detail
+    CannotCreate,     // path, detail: the temporary file cannot be made
+    NoTemporaryName,  // path: the output folder
 };
 
 struct Reason {

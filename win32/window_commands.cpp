@@ -1,0 +1,485 @@
+// The commands (menu items, buttons, keys), the choices, adds in steps and
+// what the window shows of a run.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "paths.h"
+#include "product.h"
+#include "quillon_window.h"
+#include "utf16.h"
+#include "window_internal.h"
+#include "window_words.h"
+
+namespace quillon::win32 {
+
+using namespace detail;
+
+namespace {
+
+// The menu items and buttons of each command the engine's table covers.
+struct CommandControls {
+    quillon::Command command;
+    int ids[4];  // 0: none
+};
+const CommandControls kCommandControls[] = {
+    {quillon::Command::Add, {ID_ADD_VIDEO, ID_ADD_FOLDER}},
+    {quillon::Command::Remove, {ID_REMOVE_VIDEO}},
+    {quillon::Command::RemoveAll, {ID_REMOVE_ALL}},
+    {quillon::Command::RemoveConverted, {ID_REMOVE_CONVERTED}},
+    {quillon::Command::Start, {ID_CONVERT}},
+    {quillon::Command::Stop, {ID_STOP_CONVERSION}},
+    {quillon::Command::Direction,
+     {ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI, IDC_AVI_TO_WMV, IDC_WMV_TO_AVI}},
+    {quillon::Command::Aspect,
+     {ID_ASPECT_NO_CHANGE, ID_ASPECT_4_3, ID_ASPECT_16_10, ID_ASPECT_16_9}},
+    {quillon::Command::Quality, {ID_QUALITY_HIGHEST, ID_QUALITY_BALANCED, ID_QUALITY_SMALLEST}},
+    {quillon::Command::Simultaneous,
+     {ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_2, ID_SIMULTANEOUS_4, ID_SIMULTANEOUS_CORES}},
+    {quillon::Command::KeepGoing, {ID_KEEP_GOING}},
+    {quillon::Command::KeepSourceDates, {ID_KEEP_SOURCE_DATES}},
+    {quillon::Command::EncoderOutput, {ID_ENCODER_OUTPUT}},
+    {quillon::Command::PlayOutput, {ID_PLAY_OUTPUT}},
+    {quillon::Command::ShowInFolder, {ID_SHOW_IN_FOLDER}},
+    {quillon::Command::OpenOutputFolder, {ID_OPEN_OUTPUT_FOLDER}},
+};
+
+// The radio items of each choice, with the engine's values.
+constexpr std::pair<AspectChoice, int> kAspects[] = {
+    {AspectChoice::NoChange, ID_ASPECT_NO_CHANGE},
+    {AspectChoice::Ratio4x3, ID_ASPECT_4_3},
+    {AspectChoice::Ratio16x10, ID_ASPECT_16_10},
+    {AspectChoice::Ratio16x9, ID_ASPECT_16_9},
+};
+constexpr std::pair<OutputQuality, int> kQualities[] = {
+    {OutputQuality::Highest, ID_QUALITY_HIGHEST},
+    {OutputQuality::Balanced, ID_QUALITY_BALANCED},
+    {OutputQuality::Smallest, ID_QUALITY_SMALLEST},
+};
+constexpr std::pair<int, int> kSimultaneous[] = {
+    {1, ID_SIMULTANEOUS_1},
+    {2, ID_SIMULTANEOUS_2},
+    {4, ID_SIMULTANEOUS_4},
+    {kOnePerCore, ID_SIMULTANEOUS_CORES},
+};
+
+// The item of a value, or of the first value when none matches.
+template <typename Value, std::size_t N>
+int ItemOf(const std::pair<Value, int> (&items)[N], Value value) {
+    for (const auto& [itemValue, id] : items) {
+        if (itemValue == value) return id;
+    }
+    return items[0].second;
+}
+
+// The value of an item, if it is one of items.
+template <typename Value, std::size_t N>
+std::optional<Value> ValueOf(const std::pair<Value, int> (&items)[N], int id) {
+    for (const auto& [value, itemId] : items) {
+        if (itemId == id) return value;
+    }
+    return std::nullopt;
+}
+
+UINT MenuCheck(bool checked) {
+    return static_cast<UINT>(MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// GetOpenFileNameW's filters: pairs of texts, each ending in a NUL, the
+// whole ending in two.
+std::wstring FilterText(const std::vector<FileFilter>& filters) {
+    std::wstring text;
+    for (const FileFilter& filter : filters) {
+        std::wstring pattern;
+        for (const std::string& extension : filter.extensions) {
+            if (!pattern.empty()) pattern += L';';
+            pattern += L"*." + WideFromUtf8(extension);
+        }
+        if (pattern.empty()) pattern = L"*.*";
+        text += FilterWords(filter.kind) + L" (" + pattern + L")";
+        text += L'\0';
+        text += pattern;
+        text += L'\0';
+    }
+    return text;
+}
+
+}  // namespace
+
+void QuillonWindow::Command(int id) {
+    if (const std::optional<AspectChoice> aspect = ValueOf(kAspects, id)) {
+        engine_.SetAspect(*aspect);
+        ShowChoices();
+        return;
+    }
+    if (const std::optional<OutputQuality> quality = ValueOf(kQualities, id)) {
+        // Refused during a run: the marks stay as they were.
+        engine_.SetQuality(*quality);
+        ShowChoices();
+        return;
+    }
+    if (const std::optional<int> choice = ValueOf(kSimultaneous, id)) {
+        engine_.SetSimultaneousChoice(*choice);
+        ShowChoices();
+        return;
+    }
+    switch (id) {
+        case ID_ADD_VIDEO:
+            if (engine_.Available()(quillon::Command::Add)) AddVideoClick();
+            break;
+        case ID_ADD_FOLDER:
+            if (engine_.Available()(quillon::Command::Add)) AddFolderClick();
+            break;
+        // The rows go before the engine knows that its summary no longer
+        // describes the list: the summary follows once the command is done.
+        case ID_REMOVE_VIDEO:
+            if (const std::optional<Message> answer = engine_.Remove()) {
+                ShowMessage(MessageWords(*answer));
+            }
+            UpdateSummary();
+            break;
+        case ID_REMOVE_ALL:
+            engine_.RemoveAll();
+            UpdateSummary();
+            break;
+        case ID_REMOVE_CONVERTED:
+            engine_.RemoveConverted();
+            UpdateSummary();
+            break;
+        case ID_PLAY_OUTPUT:
+            OpenSelectedOutput(false);
+            break;
+        case ID_SHOW_IN_FOLDER:
+            OpenSelectedOutput(true);
+            break;
+        case ID_OPEN_OUTPUT_FOLDER:
+            if (engine_.Available()(quillon::Command::OpenOutputFolder)) {
+                Open(WideFromUtf8(engine_.FolderName()));
+            }
+            break;
+        case ID_ENCODER_OUTPUT:
+            ShowEncoderOutput();
+            break;
+        case ID_EXIT:
+            SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+            break;
+        case ID_CONVERT:
+            ConvertClick();
+            break;
+        case ID_STOP_CONVERSION:
+            StopClick();
+            break;
+        case IDC_AVI_TO_WMV:
+        case ID_CONVERT_AVI_TO_WMV:
+            ChooseDirection(ConvertDirection::AviToWmv);
+            break;
+        case IDC_WMV_TO_AVI:
+        case ID_CONVERT_WMV_TO_AVI:
+            ChooseDirection(ConvertDirection::WmvToAvi);
+            break;
+        case ID_KEEP_GOING:
+            engine_.SetKeepGoing(!engine_.Current().keepGoing);
+            ShowChoices();
+            break;
+        case ID_KEEP_SOURCE_DATES:
+            engine_.SetKeepSourceDates(!engine_.Current().keepSourceDates);
+            ShowChoices();
+            break;
+        case ID_HOME_PAGE:
+            Open(WideFromUtf8(std::string("http://") + kProductAddress));
+            break;
+        case ID_ABOUT:
+            ShowMessage(AboutText());
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Adds -------------------------------------------------------------------------
+
+void QuillonWindow::AddVideoClick() {
+    const std::vector<FileFilter> filters = engine_.OpenFilters();
+    // The first filter's first type is the default.
+    const std::wstring defaultExtension = filters.empty() || filters.front().extensions.empty()
+                                              ? std::wstring()
+                                              : WideFromUtf8(filters.front().extensions.front());
+    AddPaths(ChooseVideoFiles(FilterText(filters), defaultExtension, openFilterIndex_));
+}
+
+void QuillonWindow::AddFolderClick() {
+    const std::wstring folder = ChooseFolder(L"Add Folder", WideFromUtf8(engine_.FolderName()));
+    if (!folder.empty()) AddPaths({folder});
+}
+
+void QuillonWindow::AddVideos(const std::vector<std::wstring>& paths) {
+    std::vector<std::wstring> absolute;
+    for (const std::wstring& path : paths) {
+        if (path.empty()) continue;
+        // A name with a NUL inside goes to the engine whole, which refuses
+        // it: cut at the NUL, it would name another file.
+        if (path.find(L'\0') != std::wstring::npos) {
+            absolute.push_back(path);
+            continue;
+        }
+        const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+        std::wstring full(length, L'\0');
+        const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+        full.resize(written > 0 && written < length ? written : 0);
+        absolute.push_back(full.empty() ? path : full);
+    }
+    AddPaths(absolute);
+}
+
+void QuillonWindow::AddPaths(const std::vector<std::wstring>& paths) {
+    if (paths.empty()) return;
+    std::vector<std::string> utf8;
+    utf8.reserve(paths.size());
+    for (const std::wstring& path : paths) utf8.push_back(Utf8FromWide(path));
+    engine_.Add(std::move(utf8));
+    // An add under way takes these paths in turn.
+    if (!addStepping_) RunAddStep();
+}
+
+// One step of the add; the next runs from the add's timer, whose messages
+// come after the user's input and the window's painting.
+void QuillonWindow::RunAddStep() {
+    const AddProgress progress = engine_.AddStep(options_.addStepBudget);
+    if (!progress.finished) {
+        Message adding{MessageKind::Adding};
+        adding.done = progress.done;
+        adding.total = progress.total;
+        SetStatusPart(kStatusPart, WideFromUtf8(MessageWords(adding)));
+        if (!addStepping_ && hwnd_) {
+            addStepping_ = SetTimer(hwnd_, kAddTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+        }
+        // Without a timer the add goes on at once.
+        if (!addStepping_) RunAddStep();
+        return;
+    }
+    if (addStepping_) {
+        KillTimer(hwnd_, kAddTimer);
+        addStepping_ = false;
+    }
+    if (!engine_.RunActive()) SetStatusPart(kStatusPart, L"");
+    UpdateCommands();
+    UpdateSummary();
+    // What could not be added is said once, after the add.
+    if (const std::optional<Message> refused = engine_.TakeRefusals()) {
+        ShowMessage(MessageWords(*refused));
+    }
+    // A Convert given during the add starts now.
+    if (progress.startRequested) ConvertClick();
+}
+
+// ---- The run ----------------------------------------------------------------------
+
+void QuillonWindow::ConvertClick() {
+    const CommandResult ready = engine_.ReadyToStart();
+    if (ready.message) ShowMessage(MessageWords(*ready.message));
+    if (!ready.done) return;
+    const std::wstring folder =
+        ChooseFolder(WideFromUtf8(MessageWords(Message{MessageKind::FolderTitle})),
+                     WideFromUtf8(engine_.FolderName()));
+    if (folder.empty()) return;
+    const CommandResult started = engine_.Start(Utf8FromWide(folder));
+    if (started.message) ShowMessage(MessageWords(*started.message));
+}
+
+void QuillonWindow::StopClick() {
+    if (!engine_.Available()(quillon::Command::Stop)) return;
+    // Minutes of work on the video in progress are not thrown away on one
+    // stray key press; the run goes on while the question is open.
+    if (engine_.StopNeedsConfirmation() &&
+        !AskYesNo(WideFromUtf8(MessageWords(Message{MessageKind::StopQuestion})))) {
+        return;
+    }
+    engine_.Stop();
+}
+
+void QuillonWindow::ChooseDirection(ConvertDirection direction) {
+    // Refused during a run; the marks show what is in force either way.
+    if (direction != engine_.Current().direction) engine_.SetDirection(direction);
+    ShowChoices();
+    UpdateSummary();
+}
+
+void QuillonWindow::ShowChoices() {
+    const Choices& choices = engine_.Current();
+    const bool aviToWmv = choices.direction == ConvertDirection::AviToWmv;
+    if (hwnd_) {
+        CheckRadioButton(hwnd_, IDC_AVI_TO_WMV, IDC_WMV_TO_AVI,
+                         aviToWmv ? IDC_AVI_TO_WMV : IDC_WMV_TO_AVI);
+    }
+    if (!menu_) return;
+    CheckMenuRadioItem(menu_, ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI,
+                       aviToWmv ? ID_CONVERT_AVI_TO_WMV : ID_CONVERT_WMV_TO_AVI, MF_BYCOMMAND);
+    CheckMenuRadioItem(menu_, ID_ASPECT_NO_CHANGE, ID_ASPECT_16_9,
+                       static_cast<UINT>(ItemOf(kAspects, choices.aspect)), MF_BYCOMMAND);
+    CheckMenuRadioItem(menu_, ID_QUALITY_HIGHEST, ID_QUALITY_SMALLEST,
+                       static_cast<UINT>(ItemOf(kQualities, choices.quality)), MF_BYCOMMAND);
+    CheckMenuRadioItem(menu_, ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_CORES,
+                       static_cast<UINT>(ItemOf(kSimultaneous, engine_.SimultaneousChoice())),
+                       MF_BYCOMMAND);
+    CheckMenuItem(menu_, ID_KEEP_GOING, MenuCheck(choices.keepGoing));
+    CheckMenuItem(menu_, ID_KEEP_SOURCE_DATES, MenuCheck(choices.keepSourceDates));
+}
+
+void QuillonWindow::UpdateCommands() {
+    const Availability on = engine_.Available();
+    for (const CommandControls& controls : kCommandControls) {
+        for (const int id : controls.ids) {
+            if (id != 0) EnableCommand(id, on(controls.command));
+        }
+    }
+}
+
+// A command's menu item and, where it has one, its toolbar button.
+void QuillonWindow::EnableCommand(int id, bool enabled) {
+    if (menu_) {
+        EnableMenuItem(menu_, static_cast<UINT>(id),
+                       MF_BYCOMMAND | static_cast<UINT>(enabled ? MF_ENABLED : MF_GRAYED));
+    }
+    if (const HWND button = hwnd_ ? GetDlgItem(hwnd_, id) : nullptr) EnableWindow(button, enabled);
+}
+
+void QuillonWindow::RunActiveChanged(bool active) {
+    ShowRunState(active);
+}
+
+// What the window shows of a run, or of its absence.
+void QuillonWindow::ShowRunState(bool running) {
+    running_ = running;
+    // The list stays enabled, so that it scrolls and follows the run; the
+    // commands follow the engine's table.
+    UpdateCommands();
+    // A batch left alone must not stop because the machine went to sleep.
+    KeepAwake(running);
+    if (hwnd_) {
+        DragAcceptFiles(hwnd_, engine_.Available()(quillon::Command::Add));
+        // The keys go on to a control that takes them, but only while the
+        // user is here: focus would pull the window in front of another.
+        const HWND focus = GetFocus();
+        if (focus && (focus == hwnd_ || IsChild(hwnd_, focus))) {
+            SetFocus(running ? GetDlgItem(hwnd_, ID_STOP_CONVERSION) : list_);
+        }
+    }
+    SetBusy(false);
+    batchLabel_.clear();
+    if (running) summaryLabel_.clear();
+    progressValue_ = 0;
+    if (progress_) SendMessageW(progress_, PBM_SETPOS, 0, 0);
+    if (!running) {
+        SetStatusPart(kStatusPart, L"");
+        SetTaskbarProgress(TBPF_NOPROGRESS, 0);
+    }
+    if (statusBar_) LayoutStatusBar();
+    // Logging off waits for the run, and says why.
+    if (hwnd_ && !running) ShutdownBlockReasonDestroy(hwnd_);
+    if (hwnd_ && running) ShutdownBlockReasonCreate(hwnd_, L"Quillon is converting videos.");
+    // The cursor under the mouse shows the change at once.
+    POINT cursor{};
+    if (hwnd_ && GetCursorPos(&cursor)) {
+        const HWND under = WindowFromPoint(cursor);
+        if (under == hwnd_ || IsChild(hwnd_, under)) {
+            SetCursor(LoadCursorW(nullptr, running ? IDC_APPSTARTING : IDC_ARROW));
+        }
+    }
+}
+
+void QuillonWindow::JobStarted(int row, const Message& status) {
+    // The list follows the run: the job started last is in sight.
+    if (list_) ListView_EnsureVisible(list_, row, FALSE);
+    UpdateBatchView();
+    SetStatusPart(kStatusPart, WideFromUtf8(MessageWords(status)));
+}
+
+void QuillonWindow::ProgressChanged(int percent) {
+    progressValue_ = percent;
+    if (!busyShown_ && progress_) {
+        SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    }
+}
+
+void QuillonWindow::RunHeld(const Message& failure) {
+    // The row's reason under the fixed words: a box that holds the run
+    // should at least say why. Closing it lets the run go on.
+    std::string text = MessageWords(failure);
+    const std::string reason = ReasonWords(failure.reason);
+    if (!reason.empty()) text += "\r\n\r\n" + reason;
+    Defer({std::move(text), true});
+}
+
+void QuillonWindow::RunEnding(const RunSummary&) {
+    // Before any end box: a user who is away hears of the end now.
+    SetTaskbarProgress(TBPF_NOPROGRESS, 0);
+    FlashIfInBackground();
+}
+
+void QuillonWindow::RunEnded(const RunSummary&, const Message* endMessage) {
+    UpdateSummary();
+    UpdateCommands();
+    if (endMessage) Defer({MessageWords(*endMessage), false});
+}
+
+void QuillonWindow::UpdateBatchView() {
+    if (!engine_.RunActive()) return;
+    const ConversionEngine::BatchView view = engine_.View();
+    SetBusy(view.busy);
+    if (view.label.empty()) return;  // between two jobs: keep what is shown
+    const std::wstring label = WideFromUtf8(view.label);
+    if (label != batchLabel_) {
+        batchLabel_ = label;
+        SetStatusPart(kBatchPart, label);
+    }
+    SetTaskbarProgress(view.busy ? TBPF_INDETERMINATE : TBPF_NORMAL, view.fraction);
+}
+
+void QuillonWindow::UpdateSummary() {
+    if (running_) return;
+    const std::wstring label = WideFromUtf8(engine_.SummaryLabel());
+    if (label == summaryLabel_) return;
+    summaryLabel_ = label;
+    if (statusBar_) LayoutStatusBar();
+}
+
+void QuillonWindow::KeepAwake(bool awake) {
+    if (awake == keptAwake_) return;
+    keptAwake_ = awake;
+    SetThreadExecutionState(awake ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
+}
+
+void QuillonWindow::SetBusy(bool busy) {
+    if (busy == busyShown_ || !progress_) return;
+    busyShown_ = busy;
+    // A marquee bar is the platform's busy animation.
+    const LONG_PTR style = GetWindowLongPtrW(progress_, GWL_STYLE);
+    SetWindowLongPtrW(progress_, GWL_STYLE, busy ? style | PBS_MARQUEE : style & ~PBS_MARQUEE);
+    SendMessageW(progress_, PBM_SETMARQUEE, busy ? TRUE : FALSE, 0);
+    if (!busy) SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(progressValue_), 0);
+}
+
+void QuillonWindow::SetTaskbarProgress(TBPFLAG state, double fraction) {
+    if (!taskbar_ || !hwnd_) return;
+    taskbar_->SetProgressState(hwnd_, state);
+    if (state == TBPF_NORMAL) {
+        const double done = std::clamp(fraction, 0.0, 1.0) * 1000;
+        taskbar_->SetProgressValue(hwnd_, static_cast<ULONGLONG>(done), 1000);
+    }
+}
+
+void QuillonWindow::SetStatusPart(int part, const std::wstring& text) {
+    if (!statusBar_) return;
+    SendMessageW(statusBar_, SB_SETTEXTW, static_cast<WPARAM>(part),
+                 reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+}  // namespace quillon::win32

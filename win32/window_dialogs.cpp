@@ -1,0 +1,244 @@
+// The window's boxes, its dialogs (the open dialog, the folder chooser,
+// Encoder Output) and what it asks of the shell.
+
+#include <windows.h>
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "os_error.h"
+#include "paths.h"
+#include "quillon_window.h"
+#include "utf16.h"
+#include "window_internal.h"
+#include "window_words.h"
+
+namespace quillon::win32 {
+
+using namespace detail;
+
+namespace {
+
+// Why ShellExecuteW could not open something. Its own numbers below 32 are
+// partly the system's error codes and partly its own.
+std::string ShellFailureText(INT_PTR code) {
+    switch (code) {
+        case SE_ERR_NOASSOC:
+        case SE_ERR_ASSOCINCOMPLETE:
+            return "no program is set to open it";
+        case SE_ERR_SHARE:
+            return OsErrorText(ERROR_SHARING_VIOLATION);
+        case SE_ERR_DLLNOTFOUND:
+            return OsErrorText(ERROR_DLL_NOT_FOUND);
+        case SE_ERR_DDETIMEOUT:
+        case SE_ERR_DDEFAIL:
+        case SE_ERR_DDEBUSY:
+            return OsErrorText(ERROR_DDE_FAIL);
+        case 0:
+            return OsErrorText(ERROR_NOT_ENOUGH_MEMORY);
+        default:
+            return OsErrorText(static_cast<int>(code));
+    }
+}
+
+// Line ends as an edit control shows them: the encoder ends its progress
+// reports with a carriage return alone.
+std::wstring WithWindowsLineEnds(const std::string& text) {
+    std::wstring wide;
+    const std::wstring source = WideFromUtf8(text);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i] == L'\r' || source[i] == L'\n') {
+            wide += L"\r\n";
+            if (source[i] == L'\r' && i + 1 < source.size() && source[i + 1] == L'\n') ++i;
+        } else {
+            wide += source[i];
+        }
+    }
+    return wide;
+}
+
+void CopyToClipboard(HWND owner, const std::wstring& text) {
+    if (!OpenClipboard(owner)) return;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+        GlobalUnlock(memory);
+        if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+std::wstring WindowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+}  // namespace
+
+void QuillonWindow::ShowMessage(const std::string& text) {
+    MessageBoxW(hwnd_, WideFromUtf8(text).c_str(), kTitle, MB_OK);
+}
+
+std::vector<std::wstring> QuillonWindow::ChooseVideoFiles(const std::wstring& filters,
+                                                          const std::wstring& defaultExtension,
+                                                          DWORD& filterIndex) {
+    std::wstring buffer(65536, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = hwnd_;
+    dialog.lpstrFilter = filters.c_str();
+    dialog.nFilterIndex = filterIndex;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrDefExt = defaultExtension.c_str();
+    dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                   OFN_HIDEREADONLY;
+    if (!GetOpenFileNameW(&dialog)) return {};
+    filterIndex = dialog.nFilterIndex;
+    // One file: its whole path. Several: the folder, then each name, NUL
+    // after each and two at the end.
+    std::vector<std::wstring> parts;
+    for (const wchar_t* part = buffer.c_str(); *part; part += wcslen(part) + 1) {
+        parts.emplace_back(part);
+    }
+    if (parts.size() < 2) return parts;
+    std::vector<std::wstring> files;
+    const std::string folder = Utf8FromWide(parts.front());
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        files.push_back(WideFromUtf8(JoinPath(folder, Utf8FromWide(parts[i]), PathStyle::Windows)));
+    }
+    return files;
+}
+
+std::wstring QuillonWindow::ChooseFolder(const std::wstring& title, const std::wstring& start) {
+    IFileOpenDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&dialog)))) {
+        return {};
+    }
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    dialog->SetTitle(title.c_str());
+    IShellItem* folder = nullptr;
+    if (!start.empty() &&
+        SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, IID_PPV_ARGS(&folder)))) {
+        dialog->SetFolder(folder);
+        folder->Release();
+    }
+    std::wstring chosen;
+    IShellItem* result = nullptr;
+    if (SUCCEEDED(dialog->Show(hwnd_)) && SUCCEEDED(dialog->GetResult(&result))) {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+            chosen = path;
+            CoTaskMemFree(path);
+        }
+        result->Release();
+    }
+    dialog->Release();
+    return chosen;
+}
+
+INT_PTR QuillonWindow::OpenInShell(const std::wstring& target) {
+    return reinterpret_cast<INT_PTR>(
+        ShellExecuteW(hwnd_, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+}
+
+bool QuillonWindow::AskYesNo(const std::wstring& question) {
+    return MessageBoxW(hwnd_, question.c_str(), kTitle,
+                       MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+}
+
+bool QuillonWindow::FlashIfInBackground() {
+    if (!hwnd_ || GetForegroundWindow() == hwnd_) return false;
+    // Until the user comes back to the window.
+    FLASHWINFO flash{sizeof flash, hwnd_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+    FlashWindowEx(&flash);
+    return true;
+}
+
+void QuillonWindow::OpenSelectedOutput(bool folder) {
+    const int selected = engine_.Videos().Selected();
+    const Availability on = engine_.AvailableFor(selected);
+    if (!on(folder ? quillon::Command::ShowInFolder : quillon::Command::PlayOutput)) return;
+    const std::string& output = engine_.Videos().Row(selected).output;
+    Open(WideFromUtf8(folder ? FolderPart(output, kNativePathStyle) : output));
+}
+
+void QuillonWindow::Open(const std::wstring& target) {
+    const INT_PTR result = OpenInShell(target);
+    if (result > 32) return;
+    const std::string reason = ShellFailureText(result);
+    LogRun("cannot open " + Utf8FromWide(target) + ": " + reason);
+    ShowMessage("Can't open \"" + Utf8FromWide(target) + "\": " + reason + ".");
+}
+
+// A dialog of its own (modeless, so the window goes on) with the row's
+// reason, its last encoder command line and the end of the encoder's text.
+void QuillonWindow::ShowEncoderOutput() {
+    const int selected = engine_.Videos().Selected();
+    if (!engine_.AvailableFor(selected)(quillon::Command::EncoderOutput)) return;
+    const VideoRow& row = engine_.Videos().Row(selected);
+    if (!encoderOutput_) {
+        encoderOutput_ = CreateDialogParamW(Instance(), MAKEINTRESOURCEW(IDD_ENCODER_OUTPUT), hwnd_,
+                                            EncoderOutputProcedure, reinterpret_cast<LPARAM>(this));
+        if (!encoderOutput_) return;
+        SendDlgItemMessageW(encoderOutput_, IDC_OUTPUT_TEXT, WM_SETFONT,
+                            reinterpret_cast<WPARAM>(fixedFont_), TRUE);
+    }
+    const std::wstring title =
+        L"Encoder Output - " + WideFromUtf8(FileNamePart(row.source, kNativePathStyle));
+    SetWindowTextW(encoderOutput_, title.c_str());
+    const std::string reason =
+        row.reason.Empty() ? std::string() : ReasonWords(row.reason) + "\n\n";
+    const std::wstring text =
+        WithWindowsLineEnds(reason + row.encoderCommand + "\n\n" + row.encoderText);
+    SetDlgItemTextW(encoderOutput_, IDC_OUTPUT_TEXT, text.c_str());
+    ShowWindow(encoderOutput_, SW_SHOW);
+    SetForegroundWindow(encoderOutput_);
+}
+
+INT_PTR CALLBACK QuillonWindow::EncoderOutputProcedure(HWND dialog, UINT message, WPARAM wParam,
+                                                       LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return TRUE;
+        case WM_SIZE: {
+            // The text takes the room the buttons leave, at the dialog's margins.
+            RECT units{7, 7, 50, 14};
+            MapDialogRect(dialog, &units);
+            RECT client{};
+            GetClientRect(dialog, &client);
+            const int margin = units.left;
+            const int width = units.right;
+            const int height = units.bottom;
+            const int buttonsTop = client.bottom - margin - height;
+            SetWindowPos(GetDlgItem(dialog, IDC_OUTPUT_TEXT), nullptr, margin, margin,
+                         client.right - 2 * margin, buttonsTop - 2 * margin, SWP_NOZORDER);
+            SetWindowPos(GetDlgItem(dialog, IDCANCEL), nullptr, client.right - margin - width,
+                         buttonsTop, width, height, SWP_NOZORDER);
+            SetWindowPos(GetDlgItem(dialog, IDC_OUTPUT_COPY), nullptr,
+                         client.right - margin - 2 * width - margin / 2, buttonsTop, width, height,
+                         SWP_NOZORDER);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDCANCEL) {
+                ShowWindow(dialog, SW_HIDE);
+            } else if (LOWORD(wParam) == IDC_OUTPUT_COPY) {
+                CopyToClipboard(dialog, WindowText(GetDlgItem(dialog, IDC_OUTPUT_TEXT)));
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace quillon::win32

@@ -1,0 +1,77 @@
+#pragma once
+
+// What the window's source files share: its private messages and timers,
+// the toolbar's and the list's tables, and a few helpers of the system.
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <iterator>
+#include <string>
+
+#include "resource.h"
+
+namespace quillon::win32::detail {
+
+inline constexpr wchar_t kClassName[] = L"QuillonWindow";
+// The run's poll tick, and the add's steps.
+inline constexpr UINT_PTR kTickTimer = 1;
+inline constexpr UINT kTickInterval = 100;
+inline constexpr UINT_PTR kAddTimer = 2;
+// A tick asked for by the engine, one for an encoder that has ended, and a
+// box an engine event called for.
+inline constexpr UINT kTickMessage = WM_APP + 1;
+inline constexpr UINT kEncoderEndedMessage = WM_APP + 2;
+inline constexpr UINT kDeferredBoxMessage = WM_APP + 3;
+inline constexpr UINT kDefaultDpi = 96;
+inline constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
+
+// Status bar parts: the status text, then during a run the bar and the batch label.
+inline constexpr int kStatusPart = 0;
+inline constexpr int kBatchPart = 2;
+
+// The toolbar buttons, each with its command, caption and pictures.
+struct ToolButton {
+    int command;
+    const wchar_t* caption;
+    int icon;
+    int disabledIcon;
+};
+inline constexpr ToolButton kToolButtons[] = {
+    {ID_ADD_VIDEO, L"Add Video", IDI_ADD, IDI_ADD_DISABLED},
+    {ID_REMOVE_VIDEO, L"Remove Video", IDI_REMOVE, IDI_REMOVE_DISABLED},
+    {ID_CONVERT, L"Convert", IDI_CONVERT, IDI_CONVERT_DISABLED},
+    {ID_STOP_CONVERSION, L"Stop", IDI_STOP, IDI_STOP_DISABLED},
+};
+
+// The list's columns, in device-independent pixels.
+struct Column {
+    const wchar_t* caption;
+    int width;
+};
+inline constexpr Column kColumns[] = {
+    {L"File Name", 240}, {L"File Size", 80}, {L"Output File", 240}};
+inline constexpr int kLastColumn = static_cast<int>(std::size(kColumns)) - 1;
+
+// The row pictures, in the order of RowIcon (engine/row_look.h): a row's
+// picture is its icon's place here.
+inline constexpr int kRowIcons[] = {IDI_STATUS_WAITING, IDI_STATUS_CONVERTING, IDI_STATUS_DONE,
+                                    IDI_STATUS_WARNING, IDI_STATUS_FAILED,     IDI_STATUS_STOPPED};
+
+inline HINSTANCE Instance() {
+    return GetModuleHandleW(nullptr);
+}
+
+// A function of a system library that older Windows versions lack.
+template <typename Function>
+Function SystemFunction(const wchar_t* module, const char* name) {
+    const HMODULE library = GetModuleHandleW(module);
+    const FARPROC found = library ? GetProcAddress(library, name) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+UINT DpiOf(HWND hwnd);
+HICON LoadIconSized(int id, int size);
+
+}  // namespace quillon::win32::detail
