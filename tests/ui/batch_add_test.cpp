@@ -3,6 +3,7 @@
 // window with its dialogs answered in advance; runs use the fake encoder.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -177,6 +178,34 @@ INSTANTIATE_TEST_SUITE_P(
         // What is not a local file is passed over.
         DropCase{"WebAddressAmongFiles", ConvertDirection::AviToWmv, {"", "one.avi"}, {"one.avi"}}),
     CaseName());
+
+// What an add cannot take is said once, after the add, with each path and
+// why: a named pipe picked in the dialog, or a dozen of them dropped.
+TEST_F(BatchAddTest, RefusedPathsAreNamedInOneBoxWithTheirReasons) {
+    const std::string good = dir.Write("good.avi", "output 10\n");
+    const std::string pipe = dir.File("pipe.avi");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ChooseInDialog({pipe, good, dir.File("typed-but-missing.avi")});
+    EXPECT_EQ(Captions(), std::vector<std::string>{good});
+    ASSERT_EQ(form->messages.size(), 1u) << "one box; a name simply not there is no news";
+    EXPECT_EQ(form->messages[0], "This path was not added:\n" + pipe + ": not a regular file");
+
+    form->messages.clear();
+    QList<QUrl> pipes;
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = dir.File("pipe-" + std::to_string(10 + i) + ".avi");
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        pipes.append(QUrl::fromLocalFile(Q(path)));
+    }
+    ASSERT_TRUE(Drop(pipes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Engine().Adding(); }, 5000));
+    ASSERT_EQ(form->messages.size(), 1u);
+    const std::string& box = form->messages[0];
+    EXPECT_EQ(box.rfind("12 paths were not added:\n", 0), 0u) << box;
+    EXPECT_NE(box.find("pipe-19.avi: not a regular file"), std::string::npos) << box;
+    EXPECT_EQ(box.find("pipe-20.avi"), std::string::npos) << "ten named, the rest counted";
+    EXPECT_EQ(box.substr(box.size() - 11), "\nand 2 more") << box;
+}
 
 TEST_F(BatchAddTest, DragsWithoutLocalFilesAreRefused) {
     EXPECT_FALSE(Drop({}, QStringLiteral("some text")));
