@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     // No display name: Qt would append it to the caption of every other
     // window, such as the folder chooser's. Windows and boxes set their own.
     QApplication::setApplicationName(QString::fromUtf8(quillon::TQuillonForm::kTitle));
-    // Where the one kept setting (simultaneous conversions) lives.
+    // Where the kept choices live (~/.config/Quillon/Quillon.conf).
     QApplication::setOrganizationName(QString::fromUtf8(quillon::TQuillonForm::kTitle));
     QApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     // Lets the desktop match the window with the installed entry and icon.
