@@ -19,6 +19,7 @@
 #include "file_system.h"
 #include "os_error.h"
 #include "stop_signals.h"
+#include "summarize.h"
 
 namespace quillon::cli {
 
@@ -89,6 +90,8 @@ int Main(const std::vector<std::string>& arguments) {
             return kExitConverted;
         case CliCommand::UsageError:
             return UsageError(parsed.error);
+        case CliCommand::Summarize:
+            return RunSummarize(parsed.options);
         case CliCommand::Run:
             break;
     }
