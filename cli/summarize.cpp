@@ -382,7 +382,10 @@ std::string FailedListText(const BatchReport& report, bool nul,
                            std::vector<std::string>& warnings) {
     std::string text;
     for (const FailedSource& failed : report.failures) {
-        if (nul) {
+        // A NUL byte (from a \u0000 in a log) is in no file's name.
+        if (failed.source.find('\0') != std::string::npos) {
+            warnings.push_back("a failed source's name holds a NUL byte, left out of the list");
+        } else if (nul) {
             text += failed.source;
             text += '\0';
         } else if (failed.source.find_first_of("\r\n") != std::string::npos) {

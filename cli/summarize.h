@@ -68,7 +68,8 @@ std::string ReportText(const BatchReport& report);
 
 // What --summarize --failed-only prints: each failed source ending in "\n",
 // or in a NUL byte when nul. A name holding a line break cannot go in a
-// line list: it is left out and named in warnings.
+// line list, nor one holding a NUL byte in either: each is left out, with a
+// line in warnings.
 std::string FailedListText(const BatchReport& report, bool nul, std::vector<std::string>& warnings);
 
 // One line of a log as a JSON object's members whose values are strings,

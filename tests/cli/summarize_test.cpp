@@ -235,6 +235,12 @@ TEST(FailedListTextTest, ListsWhatFilesFromReads) {
     EXPECT_EQ(FailedListText(TwoFailures("/v/c\n.avi"), false, warnings), "/v/a b.avi\n");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("-0"), std::string::npos);
+    // No file's name holds a NUL byte, whichever the list.
+    for (const bool nul : {false, true}) {
+        EXPECT_EQ(FailedListText(TwoFailures("/v/c\0.avi"s), nul, warnings),
+                  nul ? "/v/a b.avi\0"s : "/v/a b.avi\n"s);
+    }
+    EXPECT_EQ(warnings.size(), 3u);
 }
 
 struct LineCase {
