@@ -63,9 +63,19 @@ cluster_processes() {
         fi
     done
 }
+command_pid=""
 stop_all() {
     local status=$?
     trap - EXIT INT TERM HUP
+    # A command still running (this script was stopped) is asked to end first,
+    # so that it can clean up after itself.
+    if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
+        kill -TERM "$command_pid" 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 "$command_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
     # Jobs first, the orderly way, while the daemons can still end them.
     if [ ${#pids[@]} -ge 3 ]; then
         scancel --full --quiet --partition=quillon 2>/dev/null || true
@@ -210,8 +220,11 @@ done
 [ "$state" = "idle" ] || { show_logs; die "the node is not idle after 60 s (state: '${state:-none}')"; }
 echo "slurm-cluster.sh: one node idle in $dir (slurmctld :$ctld_port, slurmd :$slurmd_port)" >&2
 
-set +e
-"$@"
-status=$?
-set -e
+# In the background, so that a signal to this script is handled at once
+# (bash runs a trap only after the foreground command ends); the command
+# has SLURM_CONF too, and goes with the cluster if this script is stopped.
+"$@" &
+command_pid=$!
+status=0
+wait "$command_pid" || status=$?
 exit "$status"
