@@ -119,7 +119,8 @@ echo "$report" | grep -q '^8 converted, 0 warned, 1 failed, 0 skipped, 0 stopped
 
 # 3. A task past its time limit. Slurm counts limits in whole minutes, so
 # --time=00:00:05 is one minute; slurmctld looks for jobs over their limit
-# every 30 s or so, then sends SIGTERM (and SIGKILL KillWait s later). The
+# every 30 s or so, then sends SIGTERM (and SIGKILL KillWait s later);
+# sbatch --wait notices at its next look (2, 10, 42, 74 ... s in). The
 # long clip (100 min of a still 720p picture: small, but an hour's work for
 # the encoder) is still converting then; the short clips beside it, in the
 # same task, are done by then.
@@ -134,7 +135,7 @@ ffmpeg -v error -nostdin -y -stream_loop 199 -i still.avi -c copy videos/long.av
 status=$(submit timed timed.txt timed --array=0 --time=00:00:05 -- QUILLON_CHUNK=4 \
     QUILLON_CLI_ARGS=--json)
 timed=$(job_id logs/timed.sbatch)
-echo "time-limited task: sbatch --wait exited $status" >&2
+[ "$status" -eq 143 ] || fail "the time-limited sbatch --wait exited $status, not 143"
 scontrol -o show job "$timed" | grep -q 'JobState=TIMEOUT' ||
     fail "not ended by its time limit: $(scontrol -o show job "$timed")"
 scontrol -o show job "$timed" | grep -q 'TimeLimit=00:01:00' ||
