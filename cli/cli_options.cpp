@@ -133,6 +133,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
     ParsedArguments parsed;
     CliOptions& options = parsed.options;
     bool optionsEnded = false;
+    bool summarize = false;
+    std::string runOption;  // the last option that only a run takes, as given
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-') {
@@ -158,16 +160,27 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
             parsed.command = CliCommand::Version;
             return parsed;
         }
+        if (argument == "--summarize") {
+            summarize = true;
+            continue;
+        }
+        if (argument == "--failed-only") {
+            options.failedOnly = true;
+            continue;
+        }
         if (argument == "--json") {
             options.json = true;
+            runOption = argument;
             continue;
         }
         if (argument == "--dry-run") {
             options.dryRun = true;
+            runOption = argument;
             continue;
         }
         if (argument == "--keep-dates") {
             options.keepSourceDates = true;
+            runOption = argument;
             continue;
         }
         if (argument == "-0" || argument == "--null") {
@@ -209,7 +222,21 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
         }
         std::string error = TakeValue(found->option, found->name, value, options);
         if (!error.empty()) return Error(std::move(error));
+        runOption = found->name;
     }
+
+    if (summarize) {
+        if (!runOption.empty()) {
+            return Error("--summarize reads logs: " + Quoted(runOption) + " does not apply");
+        }
+        if (options.paths.empty()) return Error("--summarize needs the logs to read");
+        if (options.nulSeparated && !options.failedOnly) {
+            return Error("-0 with --summarize applies to the list of --failed-only");
+        }
+        parsed.command = CliCommand::Summarize;
+        return parsed;
+    }
+    if (options.failedOnly) return Error("--failed-only applies to --summarize");
 
     if (options.outputFolder.empty()) return Error("no output folder: -o DIR is required");
     if (options.nulSeparated && !options.hasFilesFrom) {
@@ -224,6 +251,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
     return R"(Usage: quillon-cli [OPTION]... -o DIR [FILE|FOLDER]...
+  or:  quillon-cli --summarize [--failed-only [-0]] LOG...
 Convert videos between AVI and WMV with FFmpeg, as the Quillon window does.
 A folder adds the videos directly inside it. Outputs never replace anything:
 a taken name gets a number (clip-1.wmv).
@@ -253,6 +281,16 @@ a taken name gets a number (clip-1.wmv).
                         (find -print0)
   -h, --help            show this help and exit
   --version             show the version and exit
+
+--summarize reads the logs that --json wrote, from any number of runs, array
+tasks or hosts, and prints the whole batch's totals and each failed video
+with its reason. A video counts once: as made (converted or warned) when any
+run made it, else as the last log naming it says (the logs in the order
+given). Broken or cut-short logs are read as far as they go, with a warning
+naming the file and line.
+  --failed-only         print only the failed videos, one a line (with -0,
+                        each ended by a NUL byte), for --files-from
+Its exit status: 0, 1 when a video failed, 2 when a log cannot be read.
 
 Without --json, standard output holds only the paths of the outputs made,
 one a line; everything else goes to standard error.

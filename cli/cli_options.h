@@ -26,15 +26,17 @@ struct CliOptions {
     bool json = false;
     bool dryRun = false;
     bool hasFilesFrom = false;
-    std::string filesFrom;  // "-" is standard input
-    bool nulSeparated = false;
-    std::vector<std::string> paths;  // files and folders, in the order given
+    std::string filesFrom;           // "-" is standard input
+    bool nulSeparated = false;       // also --summarize --failed-only's output
+    bool failedOnly = false;         // --summarize: the failed sources alone
+    std::vector<std::string> paths;  // files and folders (--summarize: logs), in the order given
 };
 
 enum class CliCommand {
     Run,         // options hold a whole run
     Help,        // --help: print the usage
     Version,     // --version
+    Summarize,   // --summarize: options.paths are JSON Lines logs to report on
     UsageError,  // error says what is wrong
 };
 

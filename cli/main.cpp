@@ -20,6 +20,7 @@
 #include "flag_settings.h"
 #include "os_error.h"
 #include "stop_signals.h"
+#include "summarize.h"
 
 namespace quillon::cli {
 
@@ -90,6 +91,8 @@ int Main(const std::vector<std::string>& arguments) {
             return kExitConverted;
         case CliCommand::UsageError:
             return UsageError(parsed.error);
+        case CliCommand::Summarize:
+            return RunSummarize(parsed.options);
         case CliCommand::Run:
             break;
     }

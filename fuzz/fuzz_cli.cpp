@@ -47,6 +47,9 @@ void CheckArguments(std::string_view text) {
             FUZZ_CHECK(!parsed.error.empty());
             FUZZ_CHECK(parsed.error.find('\n') == std::string::npos);
             break;
+        case CliCommand::Summarize:
+            FUZZ_CHECK(!parsed.options.paths.empty());
+            break;
         case CliCommand::Help:
         case CliCommand::Version:
             break;

@@ -6,6 +6,8 @@
 #   install-deps.sh checks    the formatting check and the sanitizer build
 #   install-deps.sh fuzz      clang with libFuzzer and the sanitizer runtimes (fuzz.sh)
 #   install-deps.sh package   the release build, the Debian package and its checks (package.sh)
+#   install-deps.sh cluster   quillon-cli, a one-node Slurm cluster and parallel over ssh
+#                             (cluster-stage.sh)
 set -euo pipefail
 
 packages=(
@@ -33,8 +35,17 @@ case "${1:-}" in
             ffmpeg desktop-file-utils appstream
         )
         ;;
+    # quillon-cli and the CTest files (GoogleTest); Slurm with munge; sshd
+    # and the client for parallel's --sshlogin, rsync for its --transfer and
+    # --return; FFmpeg for real clips.
+    cluster)
+        packages=(
+            cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
+            slurm-wlm munge openssh-server openssh-client parallel rsync ffmpeg procps
+        )
+        ;;
     *)
-        echo "usage: $0 [windows|checks|fuzz|package]" >&2
+        echo "usage: $0 [windows|checks|fuzz|package|cluster]" >&2
         exit 2
         ;;
 esac
@@ -50,5 +61,8 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# Another apt may be running (a stage beside this one): wait for its lock.
+lock=(-o DPkg::Lock::Timeout=600)
+$sudo apt-get "${lock[@]}" update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y --no-install-recommends \
+    "${missing[@]}"

@@ -19,7 +19,7 @@ namespace {
 auto Fields(const CliOptions& o) {
     return std::tie(o.direction, o.aspect, o.outputFolder, o.jobs, o.onExists, o.quality,
                     o.keepSourceDates, o.json, o.dryRun, o.hasFilesFrom, o.filesFrom,
-                    o.nulSeparated, o.paths);
+                    o.nulSeparated, o.failedOnly, o.paths);
 }
 
 // The options of "-o out a.avi", changed by change.
@@ -48,6 +48,15 @@ OptionCase Run(std::string name, std::vector<std::string> arguments, CliOptions 
 }
 OptionCase Fails(std::string name, std::vector<std::string> arguments, std::string error) {
     return {std::move(name), std::move(arguments), CliCommand::UsageError, {}, std::move(error)};
+}
+// --summarize with these logs, changed by change.
+OptionCase Summarizes(std::string name, std::vector<std::string> arguments,
+                      std::vector<std::string> logs,
+                      const std::function<void(CliOptions&)>& change = {}) {
+    CliOptions expected;
+    expected.paths = std::move(logs);
+    if (change) change(expected);
+    return {std::move(name), std::move(arguments), CliCommand::Summarize, std::move(expected), {}};
 }
 OptionCase Gives(std::string name, std::vector<std::string> arguments, CliCommand command) {
     return {std::move(name), std::move(arguments), command, {}, {}};
@@ -175,6 +184,16 @@ const OptionCase kCases[] = {
           "invalid value 'replace'"),
     Fails("FilesFromEmpty", {"--files-from=", "-o", "out"}, "empty"),
     Fails("NulWithoutList", {"-0", "-o", "out", "a.avi"}, "--files-from"),
+    Summarizes("SummarizeLogsInOrder", {"b.jsonl", "--summarize", "a.jsonl"},
+               {"b.jsonl", "a.jsonl"}),
+    Summarizes("SummarizeFailedOnlyNul", {"--summarize", "--failed-only", "-0", "--", "-x.jsonl"},
+               {"-x.jsonl"}, [](CliOptions& o) { o.failedOnly = o.nulSeparated = true; }),
+    Fails("SummarizeWithoutLogs", {"--summarize", "--failed-only"}, "needs the logs"),
+    Fails("SummarizeTakesNoRunOption", {"--summarize", "-o", "out", "a.jsonl"},
+          "'-o' does not apply"),
+    Fails("SummarizeTakesNoJson", {"--json", "--summarize", "a.jsonl"}, "'--json' does not apply"),
+    Fails("SummarizeNulWithoutFailedOnly", {"--summarize", "-0", "a.jsonl"}, "--failed-only"),
+    Fails("FailedOnlyWithoutSummarize", {"--failed-only", "-o", "out", "a.avi"}, "--summarize"),
     Fails("FirstErrorIsTold", {"--to", "x", "--aspect", "y", "-o", "out", "a.avi"}, "'x'"),
 };
 
@@ -184,7 +203,7 @@ TEST_P(ParseArgumentsTest, ReadsTheCommandLine) {
     const OptionCase& row = GetParam();
     const ParsedArguments parsed = ParseArguments(row.arguments);
     ASSERT_EQ(parsed.command, row.command) << parsed.error;
-    if (row.command == CliCommand::Run) {
+    if (row.command == CliCommand::Run || row.command == CliCommand::Summarize) {
         EXPECT_EQ(Fields(parsed.options), Fields(row.expected));
         EXPECT_EQ(parsed.error, "");
     }
@@ -201,9 +220,10 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ParseArgumentsTest, ::testing::ValuesIn(kCas
 // The help names every option, so that none is left undocumented.
 TEST(UsageTextTest, NamesEveryOption) {
     const std::string usage = UsageText();
-    for (const char* option : {"--to", "--aspect", "-o", "--output", "-j", "--jobs", "--on-exists",
-                               "--quality", "--keep-dates", "--json", "--dry-run", "--files-from",
-                               "-0", "--null", "--help", "--version"}) {
+    for (const char* option :
+         {"--to", "--aspect", "-o", "--output", "-j", "--jobs", "--on-exists", "--quality",
+          "--keep-dates", "--json", "--dry-run", "--files-from", "-0", "--null", "--help",
+          "--version", "--summarize", "--failed-only"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
