@@ -18,12 +18,12 @@ packages=(
 )
 case "${1:-}" in
     "") ;;
-    # wine32:i386 runs the i686 tests; nsis makes the installers; nasm and
-    # make build FFmpeg for Windows, xz-utils packs its source; dpkg-dev
-    # lets apt-get source check what it fetched.
+    # wine32:i386 runs the i686 tests; nsis makes the installers; nasm,
+    # make and zlib for mingw build FFmpeg for Windows, xz-utils packs its
+    # source, dpkg-dev unpacks it; Debian's ffmpeg makes the tests' clips.
     windows)
         packages=(cmake ninja-build python3 mingw-w64 wine wine64 wine32:i386 googletest
-            nsis nasm make xz-utils dpkg-dev libz-mingw-w64-dev)
+            nsis nasm make xz-utils dpkg-dev libz-mingw-w64-dev ffmpeg)
         ;;
     checks) packages+=(clang-format git) ;;
     # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes (no
