@@ -263,7 +263,8 @@ TEST_P(WindowFfmpegAspect, TheOutputHasTheChosenDisplayAspect) {
 
     EXPECT_EQ(window->messages, std::vector<std::string>({kSuccess}));
     const Report report = Probe(folder + "\\" + c.outputName);
-    EXPECT_TRUE(report.Has(std::string("DAR ") + c.displayAspect + "\\]")) << report.text;
+    // "[SAR 1:1 DAR 4:3]" for an AVI, "SAR 4:3 DAR 16:9," for an ASF.
+    EXPECT_TRUE(report.Has(std::string("DAR ") + c.displayAspect + "(\\]|,)")) << report.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -315,9 +316,13 @@ TEST_P(WindowFfmpegHostile, IsRefusedAndNothingItNamesIsConverted) {
 
     ASSERT_TRUE(Convert({trap}, folder));
 
-    EXPECT_EQ(window->messages, std::vector<std::string>{"Can't convert \"" + trap + "\"."});
+    // One box, which tells why below the failure: FFmpeg's own words about the list.
+    ASSERT_EQ(window->messages.size(), 1u);
+    const std::string failure = "Can't convert \"" + trap + "\".";
+    EXPECT_EQ(window->messages[0].substr(0, failure.size()), failure) << window->messages[0];
+    EXPECT_NE(window->messages[0].find(c.trapName, failure.size()), std::string::npos)
+        << window->messages[0];
     EXPECT_TRUE(FilesIn(folder).empty()) << "nothing may come of the named video";
-    // Why, in the row's encoder text: FFmpeg's own words about the list.
     const std::string& text = window->Engine().Videos().Row(0).EncoderText;
     EXPECT_NE(text.find(c.trapName), std::string::npos) << text;
 }
