@@ -39,8 +39,8 @@ files_of() { sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* //p' "$sources/$
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 # The licence texts, from the sources themselves.
-ffmpeg_orig="$(files_of "$ffmpeg_dsc" | grep '\.orig\.tar\.')"
-lame_orig="$(files_of "$lame_dsc" | grep '\.orig\.tar\.')"
+ffmpeg_orig="$(files_of "$ffmpeg_dsc" | grep '\.orig\.tar\.[a-z0-9]*$')"
+lame_orig="$(files_of "$lame_dsc" | grep '\.orig\.tar\.[a-z0-9]*$')"
 tar -xf "$sources/$ffmpeg_orig" -C "$scratch" --wildcards '*/COPYING.LGPLv2.1'
 tar -xf "$sources/$lame_orig" -C "$scratch" --wildcards '*/COPYING'
 ffmpeg_copying="$(find "$scratch" -name COPYING.LGPLv2.1 | head -n 1)"
