@@ -159,7 +159,8 @@ build() {
             --disable-gtktest --disable-dependency-tracking >configure.log 2>&1 ||
             { tail -n 30 configure.log >&2; exit 1; }
         make -j"$jobs" -C libmp3lame >make.log 2>&1 || { tail -n 30 make.log >&2; exit 1; }
-        make -C libmp3lame install >/dev/null && make -C include install >/dev/null
+        { make -C libmp3lame install && make -C include install; } >install.log 2>&1 ||
+            { tail -n 30 install.log >&2; exit 1; }
     ) || fail "$arch: LAME did not build"
 
     echo "windows-ffmpeg: $arch: FFmpeg" >&2
