@@ -33,19 +33,26 @@ const std::string kAsfHeader("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8);
 struct Ran {
     bool ended = false;
     DWORD code = 1;
+    DWORD error = 0;  // why it could not start
     std::string text;
 };
 
-// Runs a program hidden, its output into a file, and waits for its end.
+// Runs a program hidden, its output into a file (a new one each time: Wine
+// may close an ended child's copy of the handle a moment after its end), and
+// waits for its end.
 Ran RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& outputFile) {
     std::wstring commandLine = L"\"" + W(program) + L"\"";
     for (const std::string& argument : arguments) commandLine += L" \"" + W(argument) + L"\"";
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE output = CreateFileW(W(outputFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE output =
+        CreateFileW(W(outputFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     Ran ran;
-    if (output == INVALID_HANDLE_VALUE) return ran;
+    if (output == INVALID_HANDLE_VALUE) {
+        ran.error = GetLastError();
+        return ran;
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -56,6 +63,7 @@ Ran RunProgram(const std::string& program, const std::vector<std::string>& argum
     const BOOL started =
         CreateProcessW(W(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+    if (!started) ran.error = GetLastError();
     CloseHandle(output);
     if (!started) return ran;
     CloseHandle(process.hThread);
@@ -114,7 +122,8 @@ protected:
     }
 
     Report Probe(const std::string& path) {
-        const Ran ran = RunProgram(ffmpeg, {"-hide_banner", "-i", path}, dir.File("probe.txt"));
+        const Ran ran = RunProgram(ffmpeg, {"-hide_banner", "-i", path},
+                                   dir.File("probe-" + std::to_string(++runs) + ".txt"));
         return Report{ran.text};
     }
 
@@ -130,6 +139,7 @@ protected:
     std::string ffmpeg;
     std::string clips;
     std::string sources;
+    int runs = 0;
 };
 
 // Both directions with the engine's own command, and the progress a job
@@ -182,8 +192,10 @@ TEST_F(WindowFfmpegTest, ConvertsAviToWmvAndBackWithProgressFromItsText) {
             BuildEncoderCommand(ffmpeg, direction.source, direction.output, AspectChoice::NoChange);
         const std::vector<std::string> arguments(command.arguments.begin() + 1,
                                                  command.arguments.end());
-        const Ran ran = RunProgram(ffmpeg, arguments, dir.File("text.txt"));
-        ASSERT_TRUE(ran.ended && ran.code == 0) << ran.text;
+        const Ran ran =
+            RunProgram(ffmpeg, arguments, dir.File("text-" + std::to_string(++runs) + ".txt"));
+        ASSERT_TRUE(ran.ended && ran.code == 0)
+            << "exit code " << ran.code << ", start error " << ran.error << ": " << ran.text;
         EncoderTextReader reader;
         reader.ExpectSourceEcho(direction.source);
         std::vector<std::int64_t> percents;
