@@ -2,12 +2,13 @@
 # Installs the Debian 12 packages Quillon needs to build, test and run,
 # skipping the apt work when everything is already there.
 #   install-deps.sh           what the program and its tests need
-#   install-deps.sh windows   the Windows cross build and Wine (windows-stage.sh)
+#   install-deps.sh windows   the Windows cross build, Wine (64- and 32-bit), NSIS and
+#                             FFmpeg's Debian source (windows-stage.sh)
+#   install-deps.sh cluster   quillon-cli, a one-node Slurm cluster and parallel over ssh
+#                             (cluster-stage.sh)
 #   install-deps.sh checks    the formatting check and the sanitizer build
 #   install-deps.sh fuzz      clang with libFuzzer and the sanitizer runtimes (fuzz.sh)
 #   install-deps.sh package   the release build, the Debian package and its checks (package.sh)
-#   install-deps.sh cluster   quillon-cli, a one-node Slurm cluster and parallel over ssh
-#                             (cluster-stage.sh)
 set -euo pipefail
 
 packages=(
@@ -19,7 +20,13 @@ packages=(
 )
 case "${1:-}" in
     "") ;;
-    windows) packages=(cmake ninja-build python3 mingw-w64 wine wine64 googletest) ;;
+    # wine32:i386 runs the i686 tests; nsis makes the installers; nasm,
+    # make and zlib for mingw build FFmpeg for Windows, xz-utils packs its
+    # source, dpkg-dev unpacks it; Debian's ffmpeg makes the tests' clips.
+    windows)
+        packages=(cmake ninja-build python3 mingw-w64 wine wine64 wine32:i386 googletest
+            nsis nasm make xz-utils dpkg-dev libz-mingw-w64-dev ffmpeg)
+        ;;
     checks) packages+=(clang-format git) ;;
     # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes (no
     # dependency of clang's brings it); llvm-14 the symbolizer for readable stacks.
@@ -50,6 +57,47 @@ case "${1:-}" in
         ;;
 esac
 
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+# Another apt (another script, unattended upgrades) may hold dpkg's lock for
+# a while: wait for it rather than fail.
+apt_get() {
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+updated=0
+
+if [ "${1:-}" = windows ]; then
+    # wine32 is an i386 package: dpkg must know that architecture first.
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        echo "Adding the i386 architecture (for wine32)"
+        $sudo dpkg --add-architecture i386
+        apt_get update
+        updated=1
+    fi
+    # FFmpeg for Windows is built from Debian's own source package, fetched
+    # with apt-get source: that needs a deb-src entry for the release's
+    # archive and its security updates (where FFmpeg's fixes land).
+    if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        codename="$(. /etc/os-release && echo "${VERSION_CODENAME:?no VERSION_CODENAME in /etc/os-release}")"
+        echo "Adding deb-src entries for $codename (FFmpeg's source for Windows)"
+        $sudo tee /etc/apt/sources.list.d/quillon-deb-src.sources >/dev/null <<EOF
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename $codename-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $codename-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+        apt_get update
+        updated=1
+    fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -58,11 +106,6 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
-# Another apt may be running (a stage beside this one): wait for its lock.
-lock=(-o DPkg::Lock::Timeout=600)
-$sudo apt-get "${lock[@]}" update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y --no-install-recommends \
-    "${missing[@]}"
+[ "$updated" -eq 1 ] || apt_get update
+apt_get install -y --no-install-recommends "${missing[@]}"
