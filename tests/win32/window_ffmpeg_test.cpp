@@ -241,7 +241,7 @@ TEST_F(WindowFfmpegTest, EveryKindOfSourceConvertsToWmv) {
     EXPECT_EQ(window->messages, std::vector<std::string>({kSuccess}));
     for (int row = 0; row < RowCount(); ++row) {
         const VideoRow& video = window->Engine().Videos().Row(row);
-        EXPECT_EQ(video.state, RowState::Done) << video.Caption << ": " << video.reason;
+        EXPECT_EQ(video.state, RowState::Done) << video.source << ": " << EnglishText(video.reason);
     }
     ASSERT_EQ(FilesIn(folder), expected);
     for (const std::string& name : expected) {
