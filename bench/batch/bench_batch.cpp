@@ -476,6 +476,8 @@ WindowRun TimeWindow(BenchApplication& app, const Batch& batch, int simultaneous
     const auto start = Clock::now();
     QTest::mouseClick(convert, Qt::LeftButton);
     if (!form.ConvertEnabled()) loop.exec();
+    // The end box opens once the core's call has returned.
+    QCoreApplication::processEvents();
     const auto stop = ended.enabledAt.value_or(Clock::now());
     app.recording = false;
     exits.Join();

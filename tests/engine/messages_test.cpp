@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "message.h"
+#include "paths.h"
 #include "settings.h"
 
 namespace quillon::test {
@@ -50,7 +51,9 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
          "Stop converting? The video being converted now is discarded."},
         {With(MessageKind::FolderTitle), "Please select a output folder"},
         {adding, "Adding 40,000 of 100,000 ..."},
-        {With(MessageKind::Converting, "/v/my clip.avi"), "\"my clip.avi\" converting"},
+        // The file's name alone, by the platform's path rules.
+        {With(MessageKind::Converting, JoinPath("videos", "my clip.avi", kNativePathStyle)),
+         "\"my clip.avi\" converting"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EnglishText(c.message), c.text) << static_cast<int>(c.message.kind);
