@@ -119,10 +119,10 @@ void ConsoleWindow::RowEnded(int row) {
 }
 
 void ConsoleWindow::RunHeld(const Message& failure) {
-    // The console reports each failure in its row's line and never holds
-    // (the program keeps going past failures); a hold is let go at once.
+    // The console reports each failure in its row's line and keeps going
+    // past failures, so it is not held; were it, the wait loop lets go.
     (void)failure;
-    if (onHeld_) onHeld_();
+    held_ = true;
 }
 
 void ConsoleWindow::RunEnded(const RunSummary& summary, const Message*) {

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion_engine.h"
@@ -47,9 +48,6 @@ public:
     // The engine this window shows; set once, before anything runs.
     void Attach(const ConversionEngine& engine) { engine_ = &engine; }
 
-    // What to do when the run holds (it is let go at once).
-    void OnHeld(std::function<void()> held) { onHeld_ = std::move(held); }
-
     // ---- Window -------------------------------------------------------------
     void SetTimerEnabled(bool enabled) override { timerEnabled_ = enabled; }
     bool TimerEnabled() const { return timerEnabled_; }
@@ -69,6 +67,8 @@ public:
     const std::vector<std::intptr_t>& WatchedHandles() const { return watched_; }
     // Whether a tick was asked for since the last call (and forgets it).
     bool TakeTickRequest();
+    // Whether the run held since the last call (and forgets it).
+    bool TakeHeld() { return std::exchange(held_, false); }
     // The summary of the run, once it has ended.
     const std::optional<RunSummary>& Ended() const { return ended_; }
 
@@ -96,7 +96,7 @@ private:
     bool tickRequested_ = false;
     std::vector<std::intptr_t> watched_;
     std::optional<RunSummary> ended_;
-    std::function<void()> onHeld_;
+    bool held_ = false;
 
     // Progress of each running row: its last percent and when it was shown.
     struct Shown {

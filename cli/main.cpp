@@ -62,6 +62,7 @@ void RunLoop(ConversionEngine& engine, ConsoleWindow& window, const StopSignals&
             engine.Stop();
             continue;
         }
+        if (window.TakeHeld()) engine.Acknowledge();
         engine.Tick();
         if (!engine.RunActive() || window.TakeTickRequest()) continue;
         std::vector<std::intptr_t> handles;
@@ -140,7 +141,6 @@ int Main(const std::vector<std::string>& arguments) {
 
     const std::string program = ExecutablePath(error);
     if (program.empty()) window.Note("cannot tell where this program is: " + error);
-    window.OnHeld([&engine] { engine.Acknowledge(); });
     engine.Open(program, SearchPathVariable());
     FlagSettings flags(options);
     engine.UseSettings(&flags);
