@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "batch_progress.h"
@@ -17,6 +18,12 @@ namespace {
 // A tick that read this much text may find more at once: the encoder is
 // writing faster than the 100 ms timer would take it, and would be held up.
 constexpr std::size_t kDrainAgainBytes = 512;
+// A read this large means the pipe was full: the encoder is waiting for us
+// and refills it as fast as it is read. The tick then goes on reading for a
+// moment, so that the encoder is not held up between two ticks.
+constexpr std::size_t kFloodBytes = 16 * 1024;
+constexpr std::chrono::milliseconds kFloodSlice{10};
+constexpr std::size_t kMostPerTick = 8 * 1024 * 1024;
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -185,7 +192,18 @@ bool ConversionRun::InProgress(const JobPtr& job) const {
 }
 
 void ConversionRun::Poll(const JobPtr& job) {
-    const std::string text = job->ReadText();
+    std::string text = job->ReadText();
+    if (text.size() >= kFloodBytes) {
+        const auto until = std::chrono::steady_clock::now() + kFloodSlice;
+        while (text.size() < kMostPerTick && std::chrono::steady_clock::now() < until) {
+            std::string more = job->ReadText();
+            if (more.empty()) {
+                std::this_thread::yield();  // the encoder writes the next piece
+            } else {
+                text += more;
+            }
+        }
+    }
     if (text.empty()) {
         if (job->EncoderEnded() || job->Hung(hangTimeout_)) EndOfJob(job);
         return;
