@@ -2,6 +2,7 @@
 // what the user can reach during a run, what the run shows, and the ways the
 // window is closed or destroyed while one is going on.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -268,9 +269,13 @@ TEST_F(FormRunTest, RunFinishesWhileTheAboutBoxIsOpen) {
         box->button(QMessageBox::Ok)->click();
     });
     Action("About1")->trigger();
+    // The end box opens once the core's call has returned: over the About
+    // box, or just after it, as the event loop has it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 2; }, 5000));
 
-    EXPECT_EQ(closed, std::vector<QString>({Q(kSuccess), about}));
-    EXPECT_EQ(form->messages, std::vector<std::string>({TQuillonForm::AboutText(), kSuccess}));
+    EXPECT_THAT(closed, ::testing::UnorderedElementsAre(Q(kSuccess), about));
+    EXPECT_THAT(form->messages,
+                ::testing::UnorderedElementsAre(TQuillonForm::AboutText(), kSuccess));
     EXPECT_TRUE(form->ConvertEnabled());
     EXPECT_EQ(Reachable(), Expected(false));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
