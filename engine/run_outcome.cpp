@@ -1,8 +1,5 @@
 #include "run_outcome.h"
 
-#include <cmath>
-#include <cstdint>
-
 namespace quillon {
 
 const char* StateName(RowState state) {
