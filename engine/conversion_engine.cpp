@@ -84,6 +84,10 @@ std::optional<Message> ConversionEngine::Remove() {
     return queue_.RemoveSelected();
 }
 
+std::optional<Message> ConversionEngine::Remove(std::vector<int> rows) {
+    return queue_.RemoveRows(std::move(rows));
+}
+
 void ConversionEngine::RemoveAll() {
     queue_.RemoveAll();
     startAfterAdd_ = false;
@@ -167,6 +171,21 @@ void ConversionEngine::UseSettings(SettingsStore* store) {
         SetSimultaneousChoice(stored.simultaneousChoice);
     }
     store_ = store;
+}
+
+std::optional<Message> ConversionEngine::DirectionQuestion(ConvertDirection direction) const {
+    if (direction == choices_.direction || Videos().Empty() || !Available()(Command::Direction)) {
+        return std::nullopt;
+    }
+    Message question{MessageKind::SwitchDirectionQuestion};
+    question.direction = direction;
+    question.total = static_cast<std::size_t>(Videos().Count());
+    return question;
+}
+
+std::optional<Message> ConversionEngine::QuitQuestion() const {
+    if (!RunActive()) return std::nullopt;
+    return Message{MessageKind::QuitQuestion};
 }
 
 bool ConversionEngine::SetDirection(ConvertDirection direction) {

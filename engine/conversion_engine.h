@@ -114,6 +114,10 @@ public:
     AddedPath AddVideo(const std::string& path);
     // Removes the selected row; with rows but none selected, says so.
     std::optional<Message> Remove();
+    // Removes the rows chosen in the view (any order). One row goes as
+    // Remove's does; after several, the row now in the first one's place is
+    // selected. With rows but none given, says so.
+    std::optional<Message> Remove(std::vector<int> rows);
     void RemoveAll();
     // Removes the rows whose video the last run converted (warned ones too),
     // so that the next run converts only what is left. How many went.
@@ -138,6 +142,9 @@ public:
     // A stop would throw away work of more than a few seconds: ask first
     // (MessageKind::StopQuestion).
     bool StopNeedsConfirmation() const { return run_.StopNeedsConfirmation(); }
+    // Closing the window during a run stops it: always asked first
+    // (MessageKind::QuitQuestion). Nothing to ask when no run is active.
+    std::optional<Message> QuitQuestion() const;
 
     // ---- Choices, each refused when it cannot change now ---------------------
     // Takes the stored choices and keeps every change in store from now on.
@@ -145,6 +152,9 @@ public:
     const Choices& Current() const { return choices_; }
     // The videos listed are of one direction: a change empties the list.
     bool SetDirection(ConvertDirection direction);
+    // A switch to direction would empty a list that holds videos: ask first
+    // (MessageKind::SwitchDirectionQuestion). Nothing to ask otherwise.
+    std::optional<Message> DirectionQuestion(ConvertDirection direction) const;
     bool SetAspect(AspectChoice aspect);
     bool SetQuality(OutputQuality quality);
     bool SetOnExists(OnExists onExists);

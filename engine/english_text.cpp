@@ -99,6 +99,13 @@ std::string EnglishText(const Message& message) {
             return FailuresText(message.summary);
         case MessageKind::StopQuestion:
             return "Stop converting? The video being converted now is discarded.";
+        case MessageKind::QuitQuestion:
+            return "Stop converting and quit? The video being converted now is discarded.";
+        case MessageKind::SwitchDirectionQuestion:
+            return std::string("Switching to ") +
+                   (message.direction == ConvertDirection::WmvToAvi ? "WMV to AVI" : "AVI to WMV") +
+                   " empties the list of " + Grouped(message.total) +
+                   (message.total == 1 ? " video" : " videos") + ". Switch?";
         case MessageKind::FolderTitle:
             return "Please select a output folder";
         case MessageKind::PathsNotAdded: {
@@ -175,6 +182,8 @@ std::string BatchLabelText(const std::vector<int>& positions, int count,
 std::string ElapsedText(double seconds) {
     const auto whole =
         std::isfinite(seconds) && seconds > 0 ? static_cast<std::int64_t>(seconds) : 0;
+    // "0 s" would read as if nothing had happened.
+    if (whole < 1) return "under 1 s";
     if (whole < 60) return std::to_string(whole) + " s";
     if (whole < 3600) {
         const std::int64_t rest = whole % 60;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "choices.h"
 #include "outcome_reason.h"
 #include "run_outcome.h"
 
@@ -28,10 +29,13 @@ enum class MessageKind {
     RunSucceeded,     // a run in which every video converted
     RunFailures,      // summary: a run that went on past its failures
     StopQuestion,     // asked before a stop throws work away
-    FolderTitle,      // the title of the output folder chooser
-    PathsNotAdded,    // skipped: paths an add refused, with their reasons
-    Adding,           // done, total: an add under way
-    Converting,       // path: the source a job started last
+    QuitQuestion,     // asked before closing the window stops a run
+    // total, direction: asked before a switch of direction empties the list
+    SwitchDirectionQuestion,
+    FolderTitle,    // the title of the output folder chooser
+    PathsNotAdded,  // skipped: paths an add refused, with their reasons
+    Adding,         // done, total: an add under way
+    Converting,     // path: the source a job started last
 };
 
 // A path an add refused, and why.
@@ -53,6 +57,7 @@ struct Message {
     std::size_t done = 0;
     std::size_t total = 0;
     int row = -1;  // the row a message is about, when it is about one
+    ConvertDirection direction = ConvertDirection::AviToWmv;
 };
 
 // How many refused paths a box names before "and N more".

@@ -28,6 +28,14 @@ constexpr RowIcon IconOf(RowState state) {
     return RowIcon::Waiting;
 }
 
+// Whether a row's state goes before its reason where both are shown
+// ("Failed: the encoder failed (exit code 1)"). A stopped row's reasons
+// already say it stopped ("stopped by the user", "not started: the run
+// ended first"): the state's word before them would only say it twice.
+constexpr bool StateLeadsReason(RowState state) {
+    return state != RowState::Stopped;
+}
+
 // "Waiting", "Converting", "Converted", "Converted with a warning",
 // "Failed", "Stopped", "Skipped".
 const char* EnglishStateText(RowState state);

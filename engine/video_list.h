@@ -79,6 +79,9 @@ public:
         RemoveRows(doomed);
         return static_cast<int>(doomed.size());
     }
+    // Removes the rows at indexes (ascending, each once) in one pass. The
+    // selection follows its row, or is cleared with it.
+    void RemoveRows(const std::vector<int>& indexes);
     void Clear();
     void SetOutputFile(int index, const std::string& output);
     // Empties every row's output file, and makes each a waiting video again.
@@ -93,8 +96,6 @@ public:
 private:
     static std::size_t Hash(const std::string& path);
     void Reindex();
-    // Removes the rows at indexes (ascending) in one pass.
-    void RemoveRows(const std::vector<int>& indexes);
     // Reports the rows appended since the last report, if any.
     void ReportInserted();
 

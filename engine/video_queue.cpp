@@ -199,6 +199,27 @@ std::optional<Message> VideoQueue::RemoveSelected() {
     return std::nullopt;
 }
 
+std::optional<Message> VideoQueue::RemoveRows(std::vector<int> rows) {
+    if (Locked() || videos_.Empty()) return std::nullopt;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [this](int row) { return row < 0 || row >= videos_.Count(); });
+    if (rows.empty()) return Message{MessageKind::NoVideoSelected};
+    if (rows.size() == 1) {
+        // One row: the selection goes up, as ever.
+        videos_.Select(rows.front());
+        return RemoveSelected();
+    }
+    Changing();
+    videos_.RemoveRows(rows);
+    if (adding_) {
+        // From the last: each removal moves only the rows after it.
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) adding_->RowRemoved(*row);
+    }
+    if (!videos_.Empty()) videos_.Select(std::min(rows.front(), videos_.Count() - 1));
+    return std::nullopt;
+}
+
 void VideoQueue::RemoveAll() {
     if (Locked()) return;
     Changing();

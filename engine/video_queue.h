@@ -60,6 +60,12 @@ public:
     // Removes the selected row; the next row up is selected. Nothing
     // happens with an empty list; with none selected, the answer says so.
     std::optional<Message> RemoveSelected();
+    // Removes the rows at the given places (any order; places that are no
+    // row are ignored). One row goes as RemoveSelected's does; after
+    // several, the row now in the first removed row's place is selected (the
+    // last row when the removed ones were the last). Nothing happens with an
+    // empty list; with no row given, the answer says so.
+    std::optional<Message> RemoveRows(std::vector<int> rows);
     void RemoveAll();
     // Removes the rows whose video the last run converted; how many went.
     int RemoveConverted();

@@ -79,10 +79,11 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
     }
     if (index.column() == FileNameColumn && role == Qt::ToolTipRole &&
         row.state != RowState::Waiting) {
-        QString tip = QString::fromStdString(row.source) + QLatin1Char('\n') + StateText(row.state);
+        QString tip = QString::fromStdString(row.source) + QLatin1Char('\n');
         // Why it failed, was stopped or skipped, in the engine's words.
-        if (!row.reason.Empty()) tip += QStringLiteral(": ") + TQuillonForm::ReasonText(row.reason);
-        return tip;
+        if (row.reason.Empty()) return tip + StateText(row.state);
+        if (StateLeadsReason(row.state)) tip += StateText(row.state) + QStringLiteral(": ");
+        return tip + TQuillonForm::ReasonText(row.reason);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {

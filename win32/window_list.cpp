@@ -44,8 +44,14 @@ LRESULT QuillonWindow::HandleNotify(const NMHDR& header) {
             std::string text = row.source;
             // How the row fared, and why.
             if (row.state != RowState::Waiting) {
-                text += std::string("\n") + StateName(row.state);
-                if (!row.reason.Empty()) text += ": " + ReasonWords(row.reason);
+                text += '\n';
+                if (row.reason.Empty()) {
+                    text += StateName(row.state);
+                } else {
+                    if (StateLeadsReason(row.state))
+                        text += StateName(row.state) + std::string(": ");
+                    text += ReasonWords(row.reason);
+                }
             }
             lstrcpynW(tip.pszText, WideFromUtf8(text).c_str(), tip.cchTextMax);
             return 0;

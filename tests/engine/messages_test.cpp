@@ -29,6 +29,12 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
     Message oneConverted(MessageKind::RunFailures);
     oneConverted.summary.converted = 1;
     oneConverted.summary.failed = 1;
+    Message switchMany(MessageKind::SwitchDirectionQuestion);
+    switchMany.direction = ConvertDirection::WmvToAvi;
+    switchMany.total = 12;
+    Message switchOne(MessageKind::SwitchDirectionQuestion);
+    switchOne.direction = ConvertDirection::AviToWmv;
+    switchOne.total = 1;
     Message adding(MessageKind::Adding);
     adding.done = 40000;
     adding.total = 100000;
@@ -49,6 +55,10 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
          "1 video converted, 1 failed.\r\nEncoder Output on a failed row says why it failed."},
         {With(MessageKind::StopQuestion),
          "Stop converting? The video being converted now is discarded."},
+        {With(MessageKind::QuitQuestion),
+         "Stop converting and quit? The video being converted now is discarded."},
+        {switchMany, "Switching to WMV to AVI empties the list of 12 videos. Switch?"},
+        {switchOne, "Switching to AVI to WMV empties the list of 1 video. Switch?"},
         {With(MessageKind::FolderTitle), "Please select a output folder"},
         {adding, "Adding 40,000 of 100,000 ..."},
         // The file's name alone, by the platform's path rules.

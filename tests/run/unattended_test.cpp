@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"OneFailed", Counts(5, 0, 1, 0, 0, RunEnd::Finished, 42),
                     "5 converted \u00b7 1 failed \u00b7 42 s", "5 videos converted, 1 failed."},
         SummaryCase{"WarnedCountAsConvertedAndSaySo", Counts(0, 1, 2, 0, 0, RunEnd::Finished, 0.4),
-                    "1 converted \u00b7 1 short \u00b7 2 failed \u00b7 0 s",
+                    "1 converted \u00b7 1 short \u00b7 2 failed \u00b7 under 1 s",
                     "1 video converted, 2 failed."},
         SummaryCase{"StoppedAndSkipped", Counts(2, 0, 0, 3, 4, RunEnd::Finished, 60),
                     "2 converted \u00b7 3 stopped \u00b7 4 skipped \u00b7 1 min",
@@ -258,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"HoursToTheMinute", Counts(1, 0, 0, 0, 0, RunEnd::Finished, 3600 + 5 * 60 + 59),
                     "1 converted \u00b7 1 h 5 min", "1 video converted, 0 failed."},
         SummaryCase{"AClockThatWentBackIsNoTime", Counts(1, 0, 0, 0, 0, RunEnd::Finished, -3),
-                    "1 converted \u00b7 0 s", "1 video converted, 0 failed."}),
+                    "1 converted \u00b7 under 1 s", "1 video converted, 0 failed."},
+        SummaryCase{"OneSecondIsNoLongerUnder", Counts(1, 0, 0, 0, 0, RunEnd::Finished, 1.0),
+                    "1 converted \u00b7 1 s", "1 video converted, 0 failed."}),
     CaseName());
 
 }  // namespace

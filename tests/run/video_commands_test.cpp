@@ -1,6 +1,7 @@
 // The list commands of the engine: adding with duplicate detection and the
 // size text, removing with reselection, and clearing.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,79 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{
                           "NoSelection", 2, -1, {"a", "b"}, -1, {"Please select one video."}}),
     CaseName());
+
+struct RemoveRowsCase {
+    const char* name;
+    std::vector<int> chosen;  // as the view gives them, in any order
+    std::vector<std::string> remaining;
+    int selectedAfter;
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const RemoveRowsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RemoveRows : public EngineFixture, public ::testing::WithParamInterface<RemoveRowsCase> {};
+
+TEST_P(RemoveRows, RemovesEveryChosenRowAndSelectsTheRowInTheFirstOnesPlace) {
+    const RemoveRowsCase& c = GetParam();
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        engine.AddVideo(dir.Write("videos/" + std::string(name), "x"));
+    engine.Select(4);
+
+    if (const std::optional<Message> answer = engine.Remove(c.chosen)) window.Show(*answer);
+
+    std::vector<std::string> remaining;
+    for (const VideoRow& row : engine.Videos().Rows()) {
+        remaining.push_back(row.source.substr(sources.size() + 1));
+    }
+    EXPECT_EQ(remaining, c.remaining);
+    EXPECT_EQ(engine.Videos().Selected(), c.selectedAfter);
+    EXPECT_EQ(window.Messages(), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, RemoveRows,
+    ::testing::Values(
+        RemoveRowsCase{"TwoApart", {3, 1}, {"a", "c", "e"}, 1, {}},
+        RemoveRowsCase{"ARunOfThree", {1, 2, 3}, {"a", "e"}, 1, {}},
+        RemoveRowsCase{"TheLastTwo", {3, 4}, {"a", "b", "c"}, 2, {}},
+        RemoveRowsCase{"All", {0, 1, 2, 3, 4}, {}, -1, {}},
+        // One row goes as Remove's does: the row above is selected.
+        RemoveRowsCase{"OneInTheMiddle", {2}, {"a", "b", "d", "e"}, 1, {}},
+        RemoveRowsCase{"TheSameRowTwice", {2, 2}, {"a", "b", "d", "e"}, 1, {}},
+        RemoveRowsCase{"PlacesThatAreNoRowAreIgnored", {-1, 9, 0}, {"b", "c", "d", "e"}, 0, {}},
+        RemoveRowsCase{"None", {}, {"a", "b", "c", "d", "e"}, 4, {"Please select one video."}}),
+    CaseName());
+
+TEST_F(VideoCommands, SwitchingDirectionAsksOnlyWhenItWouldEmptyTheList) {
+    EXPECT_EQ(engine.DirectionQuestion(ConvertDirection::WmvToAvi), std::nullopt);
+    AddVideo("a.avi", "x");
+    AddVideo("b.avi", "x");
+    // The direction in force empties nothing.
+    EXPECT_EQ(engine.DirectionQuestion(ConvertDirection::AviToWmv), std::nullopt);
+
+    const std::optional<Message> question = engine.DirectionQuestion(ConvertDirection::WmvToAvi);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(EnglishText(*question),
+              "Switching to WMV to AVI empties the list of 2 videos. Switch?");
+    // Asking changes nothing: the answer is the front end's to give.
+    EXPECT_EQ(engine.Videos().Count(), 2);
+    EXPECT_EQ(engine.Current().direction, ConvertDirection::AviToWmv);
+}
+
+TEST_F(VideoCommands, ClosingAsksOnlyDuringARun) {
+    AddVideo("a.avi", "hang\n");
+    EXPECT_EQ(engine.QuitQuestion(), std::nullopt);
+    window.ClickConvert(engine);
+    ASSERT_TRUE(engine.RunActive());
+    const std::optional<Message> question = engine.QuitQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->kind, MessageKind::QuitQuestion);
+    engine.Stop();
+    EXPECT_EQ(engine.QuitQuestion(), std::nullopt);
+}
 
 TEST_F(VideoCommands, RemoveAllEmptiesTheList) {
     engine.AddVideo(dir.Write("videos/a", "x"));

@@ -233,8 +233,8 @@ TEST_F(RunFixture, StopEndsTheRunAtOnceAndKeepsWhatWasDone) {
     EXPECT_EQ(RowImage(1), kStopped);
     EXPECT_EQ(RowImage(2), kStopped);  // never reached
     EXPECT_EQ(window->messages, Strings());
-    EXPECT_EQ(InfoTip(1), hanging + "\nstopped: stopped by the user");
-    EXPECT_EQ(InfoTip(2), waiting + "\nstopped: not started: the run ended first");
+    EXPECT_EQ(InfoTip(1), hanging + "\nstopped by the user");
+    EXPECT_EQ(InfoTip(2), waiting + "\nnot started: the run ended first");
     // The stopped job's temporary file went with its encoder; the first output stays.
     EXPECT_EQ(FilesIn(out), Strings({"done.wmv"}));
     EXPECT_FALSE(ProgressVisible());
