@@ -110,6 +110,11 @@ bool ConversionEngine::CheckDecoderFiles() {
     return !encoderPath_.empty();
 }
 
+std::string ConversionEngine::FindEncoder() {
+    if (RunActive()) return encoderPath_;
+    return CheckDecoderFiles() ? encoderPath_ : std::string();
+}
+
 CommandResult ConversionEngine::ReadyToStart() {
     if (RunActive() || Videos().Empty()) return {};
     // A run takes the whole list: a start asked for during an add counts

@@ -214,6 +214,9 @@ public:
     // Looks for the encoder: next to the program, then on the search path.
     bool CheckDecoderFiles();
     const std::string& EncoderPath() const { return encoderPath_; }
+    // The encoder a run would use now, looked for the way a run looks for
+    // it (during a run: the one it uses); empty when there is none.
+    std::string FindEncoder();
     // The job started last, while the run keeps it.
     const ConversionJob* LastJob() const { return run_.LastJob(); }
     // The name the running job of row is to get.

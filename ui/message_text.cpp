@@ -109,11 +109,10 @@ QString TQuillonForm::MessageText(const Message& message) {
         case MessageKind::QuitQuestion:
             return Tr("Stop converting and quit? The video being converted now is discarded.");
         case MessageKind::SwitchDirectionQuestion: {
-            const QString list =
-                message.total == 1
-                    ? Tr("the list of 1 video")
-                    : Tr("the list of %1 videos")
-                          .arg(Number(static_cast<std::int64_t>(message.total)));
+            const QString list = message.total == 1
+                                     ? Tr("the list of 1 video")
+                                     : Tr("the list of %1 videos")
+                                           .arg(Number(static_cast<std::int64_t>(message.total)));
             return (message.direction == ConvertDirection::WmvToAvi
                         ? Tr("Switching to WMV to AVI empties %1. Switch?")
                         : Tr("Switching to AVI to WMV empties %1. Switch?"))

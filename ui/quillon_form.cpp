@@ -26,7 +26,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSessionManager>
@@ -82,7 +84,9 @@ protected:
 // The About box's pieces, which the window translates in its own context.
 [[maybe_unused]] constexpr const char* kAboutTexts[] = {
     QT_TRANSLATE_NOOP("quillon::TQuillonForm", "Homepage: "),
-    QT_TRANSLATE_NOOP("quillon::TQuillonForm", "License: LGPL v2.1 or later"),
+    QT_TRANSLATE_NOOP("quillon::TQuillonForm", "FFmpeg: not found"),
+    QT_TRANSLATE_NOOP("quillon::TQuillonForm", "Version: "),
+    QT_TRANSLATE_NOOP("quillon::TQuillonForm", "Version: not known"),
 };
 
 // One step smaller, in the unit the font was given in; false at the floor.
@@ -140,7 +144,8 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     ui_->RemoveFile1->setShortcuts(
         {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)});
     ui_->RemoveFile1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    ui_->ConvertToolButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    // Ctrl+Return belongs to the Convert menu's item, which the button follows.
+    SetToolTips();
     endNotice_ = new RunEndNotice(this);
     opener_ = new DesktopOpener(this);
     inhibitor_ = new SleepInhibitor(this);
@@ -153,6 +158,7 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     // change is kept from now on.
     engine_.UseSettings(&settings_);
     ShowChoices();
+    RestoreWindowState();
     // Convert and Stop live on the toolbar: the window is never narrower
     // than the toolbar's buttons, which would otherwise go behind its
     // overflow button.
@@ -184,8 +190,8 @@ QIcon TQuillonForm::ProgramIcon() {
     return QIcon(QStringLiteral(":/icons/quillon.svg"));
 }
 
-std::string TQuillonForm::AboutText() {
-    return quillon::AboutText([](const char* text) { return tr(text).toStdString(); });
+std::string TQuillonForm::AboutText(const EncoderFound& encoder) {
+    return quillon::AboutText(encoder, [](const char* text) { return tr(text).toStdString(); });
 }
 
 void TQuillonForm::ConnectHandlers() {
@@ -211,6 +217,8 @@ void TQuillonForm::ConnectHandlers() {
     }
     connect(opener_, &DesktopOpener::failed, this, &TQuillonForm::OpenFailed);
     connect(ui_->ConvertToolButton, &QToolButton::clicked, this,
+            &TQuillonForm::ConvertToolButtonClick);
+    connect(ui_->StartConversion1, &QAction::triggered, this,
             &TQuillonForm::ConvertToolButtonClick);
     connect(ui_->StopToolButton, &QToolButton::clicked, this, &TQuillonForm::StopConversion1Click);
     connect(ui_->StopConversion1, &QAction::triggered, this, &TQuillonForm::StopConversion1Click);
@@ -250,14 +258,14 @@ void TQuillonForm::ConnectHandlers() {
             &TQuillonForm::UpdateSummaryPanel);
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &TQuillonForm::UpdateSummaryPanel);
 
-    // Logging off or shutting down is refused during a run, as closing is.
+    // Logging off or shutting down stops a run without asking, as a signal
+    // does: encoders killed, their files removed, before the session ends.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager& manager) {
-                    if (FormCloseQuery() || !manager.allowsInteraction()) return;
-                    manager.cancel();
-                    manager.release();
-                });
+        connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            if (!engine_.RunActive()) return;
+            quitting_ = true;
+            engine_.Stop();
+        });
     }
 }
 
@@ -313,7 +321,7 @@ void TQuillonForm::RunHeld(const Message& failure) {
     QMetaObject::invokeMethod(
         this,
         [this, failure] {
-            ShowBox(MessageText(failure).toStdString(), ReasonText(failure.reason));
+            if (!quitting_) ShowBox(MessageText(failure).toStdString(), ReasonText(failure.reason));
             engine_.Acknowledge();
         },
         Qt::QueuedConnection);
@@ -328,11 +336,15 @@ void TQuillonForm::RunEnding(const RunSummary& summary) {
 void TQuillonForm::RunEnded(const RunSummary&, const Message* endMessage) {
     UpdateSummaryPanel();
     UpdateRowCommands();
-    if (!endMessage) return;
+    // A question about the run has no reason left: it closes, and the end
+    // box opens alone.
+    if (runQuestion_) runQuestion_->done(QMessageBox::No);
+    if (!endMessage || quitting_) return;
     // After the core's call has returned, over the window in its final state.
     QMetaObject::invokeMethod(
         this,
         [this, message = *endMessage] {
+            if (quitting_) return;
             ShowBox(MessageText(message).toStdString(),
                     message.reason.Empty() ? QString() : ReasonText(message.reason));
         },
@@ -378,7 +390,15 @@ bool TQuillonForm::AskYesNo(const QString& question) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    if (askingAboutRun_) runQuestion_ = &box;
     return box.exec() == QMessageBox::Yes;
+}
+
+bool TQuillonForm::AskAboutRun(const Message& question) {
+    const QScopedValueRollback<bool> asking(askingAboutRun_, true);
+    const bool yes = AskYesNo(MessageText(question));
+    // A run that ended while the question was open took its reason with it.
+    return yes && engine_.RunActive();
 }
 
 int TQuillonForm::ProgressPosition() const {
@@ -493,7 +513,7 @@ void TQuillonForm::OpenFailed(const QUrl& url, const QString& reason) {
 }
 
 bool TQuillonForm::FormCloseQuery() const {
-    return ConvertEnabled();
+    return !engine_.RunActive();
 }
 
 QMenu* TQuillonForm::createPopupMenu() {
@@ -501,11 +521,19 @@ QMenu* TQuillonForm::createPopupMenu() {
 }
 
 void TQuillonForm::closeEvent(QCloseEvent* event) {
-    // Refused silently while a run is active, whichever way the close comes.
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
+    // During a run, whichever way the close comes, the user says whether
+    // the run stops; Yes stops it the way Stop does.
+    if (!quitting_) {
+        if (const std::optional<Message> question = engine_.QuitQuestion()) {
+            if (!AskAboutRun(*question)) {
+                event->ignore();
+                return;
+            }
+            quitting_ = true;
+            engine_.Stop();
+        }
     }
+    SaveWindowState();
     QMainWindow::closeEvent(event);
 }
 
@@ -522,6 +550,13 @@ void TQuillonForm::changeEvent(QEvent* event) {
 bool TQuillonForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched != ui_->ListView->viewport()) return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
+        case QEvent::Resize: {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->oldSize().isValid()) {
+                ShareListWidth(resize->oldSize().width(), resize->size().width());
+            }
+            return QMainWindow::eventFilter(watched, event);
+        }
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             // Ignoring the proposal shows the no-drop cursor: during a run,
@@ -587,6 +622,61 @@ void TQuillonForm::FitCaptions() {
     while (!allFit() && ShrinkFont(font)) {
     }
     for (QToolButton* button : buttons) button->setFont(font);
+}
+
+void TQuillonForm::SetToolTips() {
+    // "Convert (Ctrl+Return)": the button's caption, and the key of the
+    // command it shares with the menu.
+    const auto tip = [](QToolButton* button, const QAction* command) {
+        const QKeySequence key = command->shortcut();
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        button->setToolTip(key.isEmpty() ? caption
+                                         : QStringLiteral("%1 (%2)").arg(
+                                               caption, key.toString(QKeySequence::NativeText)));
+    };
+    tip(ui_->AddToolButton, ui_->AddFile1);
+    tip(ui_->DeleteToolButton, ui_->RemoveFile1);
+    tip(ui_->ConvertToolButton, ui_->StartConversion1);
+    tip(ui_->StopToolButton, ui_->StopConversion1);
+}
+
+namespace {
+// Where the window keeps its own look between starts (QSettings, beside the
+// core's choices).
+constexpr const char* kGeometryKey = "WindowGeometry";
+constexpr const char* kColumnsKey = "ListColumns";
+}  // namespace
+
+void TQuillonForm::RestoreWindowState() {
+    QSettings settings;
+    // A first start keeps the form's size and the default columns.
+    const QByteArray geometry = settings.value(QString::fromUtf8(kGeometryKey)).toByteArray();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    const QByteArray columns = settings.value(QString::fromUtf8(kColumnsKey)).toByteArray();
+    if (!columns.isEmpty()) ui_->ListView->horizontalHeader()->restoreState(columns);
+}
+
+void TQuillonForm::SaveWindowState() {
+    QSettings settings;
+    settings.setValue(QString::fromUtf8(kGeometryKey), saveGeometry());
+    settings.setValue(QString::fromUtf8(kColumnsKey),
+                      ui_->ListView->horizontalHeader()->saveState());
+}
+
+void TQuillonForm::ShareListWidth(int oldWidth, int newWidth) {
+    // The output column stretches to the edge by itself; the file name
+    // column takes its share of what the list gained or lost, in proportion
+    // to the two columns' widths, so both stay readable.
+    const int delta = newWidth - oldWidth;
+    if (delta == 0) return;
+    QHeaderView* header = ui_->ListView->horizontalHeader();
+    const int name = header->sectionSize(VideoListModel::FileNameColumn);
+    const int output = header->sectionSize(VideoListModel::OutputFileColumn);
+    if (name + output <= 0) return;
+    const int share = static_cast<int>(static_cast<long long>(delta) * name / (name + output));
+    header->resizeSection(VideoListModel::FileNameColumn,
+                          std::max(header->minimumSectionSize(), name + share));
 }
 
 // ---- Handlers ---------------------------------------------------------------------
@@ -683,7 +773,7 @@ void TQuillonForm::UpdateRowCommands() {
     follow(Command::Remove, {ui_->DeleteToolButton}, {ui_->RemoveFile1});
     follow(Command::RemoveAll, {}, {ui_->RemoveAllFiles1});
     follow(Command::RemoveConverted, {}, {ui_->RemoveConverted1});
-    follow(Command::Start, {ui_->ConvertToolButton}, {});
+    follow(Command::Start, {ui_->ConvertToolButton}, {ui_->StartConversion1});
     follow(Command::Stop, {ui_->StopToolButton}, {ui_->StopConversion1});
     follow(Command::Direction, {ui_->AVItoWMVRadioButton, ui_->WMVtoAVIRadioButton},
            {ui_->ConvertAVItoWMV1, ui_->ConvertWMVtoAVI1});
@@ -754,7 +844,13 @@ void TQuillonForm::UpdateBatchView() {
 }
 
 void TQuillonForm::DeleteToolButtonClick() {
-    if (const std::optional<Message> answer = engine_.Remove()) ShowMessage(*answer);
+    std::vector<int> rows;
+    for (const QModelIndex& index : ui_->ListView->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    if (const std::optional<Message> answer = engine_.Remove(std::move(rows))) {
+        ShowMessage(*answer);
+    }
 }
 
 void TQuillonForm::RemoveAllFiles1Click() {
@@ -843,8 +939,7 @@ void TQuillonForm::ConvertToolButtonClick() {
 void TQuillonForm::StopConversion1Click() {
     // Minutes of work on the video in progress are not thrown away on one
     // stray key press; the run goes on while the question is open.
-    if (engine_.StopNeedsConfirmation() &&
-        !AskYesNo(MessageText(Message{MessageKind::StopQuestion}))) {
+    if (engine_.StopNeedsConfirmation() && !AskAboutRun(Message{MessageKind::StopQuestion})) {
         return;
     }
     engine_.Stop();
@@ -884,8 +979,17 @@ void TQuillonForm::EndProgram() {
 void TQuillonForm::AVItoWMVRadioButtonClick(bool checked) {
     // Both buttons report each change; the one that became checked acts.
     if (!checked) return;
-    engine_.SetDirection(ui_->WMVtoAVIRadioButton->isChecked() ? ConvertDirection::WmvToAvi
-                                                               : ConvertDirection::AviToWmv);
+    const ConvertDirection chosen = ui_->WMVtoAVIRadioButton->isChecked()
+                                        ? ConvertDirection::WmvToAvi
+                                        : ConvertDirection::AviToWmv;
+    // A switch empties the list: a list with videos is not emptied unasked.
+    if (const std::optional<Message> question = engine_.DirectionQuestion(chosen)) {
+        if (!AskYesNo(MessageText(*question))) {
+            ShowChoices();
+            return;
+        }
+    }
+    engine_.SetDirection(chosen);
     UpdateSummaryPanel();
     SyncDirectionMarks();
 }
@@ -920,7 +1024,39 @@ void TQuillonForm::Exit1Click() {
 }
 
 void TQuillonForm::About1Click() {
-    ShowBox(AboutText(), QString());
+    if (aboutProbe_) return;  // already asking
+    const QString encoder = QString::fromStdString(engine_.FindEncoder());
+    if (encoder.isEmpty()) {
+        ShowAbout(encoder, {});
+        return;
+    }
+    // The encoder says its version itself; the window answers meanwhile.
+    auto* probe = new QProcess(this);
+    aboutProbe_ = probe;
+    probe->setProgram(encoder);
+    probe->setArguments({QStringLiteral("-hide_banner"), QStringLiteral("-version")});
+    probe->setStandardInputFile(QProcess::nullDevice());
+    probe->setProcessChannelMode(QProcess::SeparateChannels);
+    const auto done = [this, probe, encoder] {
+        if (aboutProbe_ != probe) return;
+        aboutProbe_ = nullptr;
+        const QString text = probe->state() == QProcess::NotRunning
+                                 ? QString::fromLocal8Bit(probe->readAllStandardOutput())
+                                 : QString();
+        probe->kill();
+        probe->deleteLater();
+        ShowAbout(encoder, text);
+    };
+    connect(probe, &QProcess::finished, this, done);
+    connect(probe, &QProcess::errorOccurred, this, done);
+    QTimer::singleShot(3000, probe, done);
+    probe->start();
+}
+
+void TQuillonForm::ShowAbout(const QString& encoderPath, const QString& versionText) {
+    const EncoderFound found{QDir::toNativeSeparators(encoderPath).toStdString(),
+                             EncoderVersion(versionText.toStdString())};
+    ShowBox(AboutText(found), QString());
 }
 
 void TQuillonForm::QuillonHomePage1Click() {
@@ -938,11 +1074,22 @@ void TQuillonForm::ViewSelectionChanged() {
     // While the view catches up with a change of the rows, the engine's
     // selection is already right.
     if (mirroringSelection_ || model_->Changing()) return;
-    const QModelIndexList selected = ui_->ListView->selectionModel()->selectedRows();
-    engine_.Select(selected.isEmpty() ? -1 : selected.first().row());
+    // The engine's selected row is the one a row's own commands act on:
+    // the current row when it is selected, or else the first selected.
+    const QItemSelectionModel* selection = ui_->ListView->selectionModel();
+    const QModelIndexList selected = selection->selectedRows();
+    int row = selected.isEmpty() ? -1 : selected.first().row();
+    if (selection->isRowSelected(selection->currentIndex().row(), QModelIndex())) {
+        row = selection->currentIndex().row();
+    }
+    // The view keeps its own selection of several rows meanwhile.
+    const QScopedValueRollback<bool> guard(mirroringSelection_, true);
+    engine_.Select(row);
 }
 
 void TQuillonForm::EngineSelectionChanged(int index) {
+    // The engine follows the view: the view already shows it.
+    if (mirroringSelection_) return;
     const QScopedValueRollback<bool> guard(mirroringSelection_, true);
     QItemSelectionModel* selection = ui_->ListView->selectionModel();
     if (index < 0) {

@@ -20,6 +20,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -35,6 +36,8 @@
 #include "window.h"
 
 class QCloseEvent;
+class QMessageBox;
+class QProcess;
 class QDialog;
 class QEvent;
 class QMenu;
@@ -72,10 +75,10 @@ public:
     static QIcon ProgramIcon();
 
     // The About box text: seven lines separated by CR LF.
-    static std::string AboutText();
+    static std::string AboutText(const EncoderFound& encoder);
 
-    // Whether the window may close now: not while a run is active. Asked by
-    // every close and by the desktop session before it logs off.
+    // Whether the window may close now without asking: not while a run is
+    // active (closing then asks whether to stop it).
     bool FormCloseQuery() const;
 
     // No context menu: its only entry would hide the toolbar, and with it
@@ -161,6 +164,9 @@ protected:
     void ShowMessage(const Message& message);
     // Asks a question with Yes and No, No the default; true for Yes.
     virtual bool AskYesNo(const QString& question);
+    // Asks a question that only a run gives a reason for: when the run ends
+    // by itself first, the question closes itself and its answer is No.
+    bool AskAboutRun(const Message& question);
     // Shows a web page in the user's browser.
     virtual void OpenHomePage(const QUrl& url);
     // Shows a local folder in the desktop's file manager.
@@ -237,6 +243,18 @@ private:
     // Gives the toolbar captions the largest font up to the window's own in
     // which all of them fit their buttons.
     void FitCaptions();
+    // The toolbar buttons' tooltips name their shortcuts.
+    void SetToolTips();
+    // The window's size and place and the list's column widths, kept
+    // between starts.
+    void RestoreWindowState();
+    void SaveWindowState();
+    // The width the list gains or loses goes to the file name and output
+    // columns, in proportion to their widths.
+    void ShareListWidth(int oldWidth, int newWidth);
+    // The About box, once the encoder found has said its version (or has
+    // failed to within a few seconds).
+    void ShowAbout(const QString& encoderPath, const QString& versionText);
 
     std::unique_ptr<Ui::TQuillonForm> ui_;
     // Declared before the engine, so that it outlives it: the engine stops
@@ -258,6 +276,14 @@ private:
     int openFilterIndex_ = 0;
     bool overrideCursorSet_ = false;
     bool mirroringSelection_ = false;
+    // The window is closing because the user said so during a run, or the
+    // session ends: the run's boxes are not shown any more.
+    bool quitting_ = false;
+    // The question about the run that is open now, closed when the run ends.
+    QPointer<QMessageBox> runQuestion_;
+    bool askingAboutRun_ = false;
+    // The encoder asked for its version for the About box.
+    QPointer<QProcess> aboutProbe_;
     // The next step of an add under way, as soon as the event loop is free.
     QTimer addSteps_;
     // Short enough a step that the window never seems to hang; what a step

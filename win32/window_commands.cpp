@@ -197,7 +197,7 @@ void QuillonWindow::Command(int id) {
             Open(WideFromUtf8(std::string("http://") + kProductAddress));
             break;
         case ID_ABOUT:
-            ShowMessage(AboutText());
+            ShowMessage(AboutText(EncoderFound{engine_.FindEncoder(), {}}));
             break;
         default:
             break;

@@ -10,6 +10,7 @@
 
 #include "message.h"
 #include "paths.h"
+#include "product.h"
 #include "settings.h"
 
 namespace quillon::test {
@@ -200,6 +201,33 @@ TEST(SettingsSchema, WhatIsStoredIsReadBack) {
     EXPECT_EQ(read.choices.onExists, OnExists::Skip);
     EXPECT_TRUE(read.choices.keepGoing);
     EXPECT_TRUE(read.choices.keepSourceDates);
+}
+
+}  // namespace
+}  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+TEST(EncoderVersion, IsReadFromTheFirstLineOnly) {
+    const struct {
+        std::string text;
+        std::string version;
+    } cases[] = {
+        {"ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
+         "built with gcc 12\n",
+         "5.1.9-0+deb12u1"},
+        {"ffmpeg version n7.0\r\n", "n7.0"},
+        {"ffmpeg version 6.0", "6.0"},
+        // Not FFmpeg's words: nothing is claimed.
+        {"", ""},
+        {"avconv version 12\n", ""},
+        {"built with gcc\nffmpeg version 5.1\n", ""},
+        {"ffmpeg version \n", ""},
+        {std::string("ffmpeg version 5\x01\x02 x"), ""},
+        {"ffmpeg version 5.1\xc3\xa9", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EncoderVersion(c.text), c.version) << c.text;
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ namespace {
 using fake::Stream;
 using fake::WriteAll;
 
+// What it says of itself when asked for -version (kFakeEncoderVersion in
+// tests/support/fake_encoder.h).
+constexpr const char* kFakeVersion = "0.0-fake";
+
 // A UTF-8 path as the platform's own (wide on Windows).
 std::filesystem::path PathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -166,6 +170,14 @@ std::optional<std::string> ForThisRun(const std::string& line, int run) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments = fake::Arguments(argc, argv);
+    // Asked who it is (the About box): it says so as FFmpeg does.
+    for (const std::string& argument : arguments) {
+        if (argument == "-version") {
+            WriteAll(Stream::Output, std::string("ffmpeg version ") + kFakeVersion +
+                                         " Copyright (c) the tests\nbuilt for the tests\n");
+            return 0;
+        }
+    }
     std::string input;
     for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == "-i") input = arguments[i + 1];

@@ -21,6 +21,9 @@
 //   wait-stdin      read standard input until its end, then go on
 //   wait-file PATH  wait until a file exists at PATH (polled, for 30 s at most), then go on
 //
+// Given "-version" anywhere, it writes "ffmpeg version 0.0-fake Copyright ..."
+// to standard output and ends with status 0, as FFmpeg tells its version.
+//
 // A line may start with "@K " to run only in the K-th run on this INPUT
 // (counted in the file INPUT.count, which the fake encoder keeps). Blank lines
 // and lines starting with "#" are ignored. Without "exit", it ends with status 0.
@@ -30,6 +33,9 @@
 #include <string>
 
 namespace quillon::test {
+
+// The version the fake encoder gives for -version.
+inline constexpr const char* kFakeEncoderVersion = "0.0-fake";
 
 // Absolute path of the fake encoder program.
 inline std::string FakeEncoderPath() {

@@ -47,8 +47,10 @@ public:
     std::vector<std::string> messages;
     std::vector<QString> messageDetails;
 
-    // Yes/No questions: recorded, and answered with answerYes.
+    // Yes/No questions: recorded, and answered with answerYes, or by the
+    // real box when realQuestions.
     bool answerYes = false;
+    bool realQuestions = false;
     QStringList questions;
 
     // Add Folder's chooser: the folder the user picks (empty: cancel), and
@@ -71,6 +73,7 @@ public:
 
     bool AskYesNo(const QString& question) override {
         questions.append(question);
+        if (realQuestions) return TQuillonForm::AskYesNo(question);
         return answerYes;
     }
 

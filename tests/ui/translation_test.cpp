@@ -84,9 +84,14 @@ TEST_F(TranslationTest, EveryShownTextAsksTheTranslator) {
     }
 
     // About: every line but the names.
-    EXPECT_EQ(TQuillonForm::AboutText(),
-              "Quillon\r\n\r\n[Homepage: ]www.quillon.example.com\r\n\r\nFFmpeg\r\n"
-              "[License: LGPL v2.1 or later]\r\n[Homepage: ]https://ffmpeg.org");
+    EXPECT_EQ(TQuillonForm::AboutText(EncoderFound{}),
+              std::string("Quillon ") + ProductVersion() +
+                  "\r\n\r\n[Homepage: ]www.quillon.example.com\r\n\r\n[FFmpeg: not found]\r\n"
+                  "[Version: not known]\r\n[Homepage: ]https://ffmpeg.org");
+    EXPECT_EQ(TQuillonForm::AboutText(EncoderFound{"/usr/bin/ffmpeg", "5.1"}),
+              std::string("Quillon ") + ProductVersion() +
+                  "\r\n\r\n[Homepage: ]www.quillon.example.com\r\n\r\nFFmpeg: /usr/bin/ffmpeg\r\n"
+                  "[Version: ]5.1\r\n[Homepage: ]https://ffmpeg.org");
 }
 
 TEST_F(TranslationTest, TheEnginesFixedMessagesAreShownTranslated) {

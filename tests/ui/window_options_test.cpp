@@ -211,11 +211,14 @@ TEST_F(FormTest, ConvertAndStopStayInSightAtTheNarrowestWidthAndTheOutputColumnS
         EXPECT_TRUE(window.contains(QRect(button->mapTo(form.get(), QPoint(0, 0)), button->size())))
             << name;
     }
+    const int narrowName = List()->columnWidth(0);
     const int narrow = List()->columnWidth(2);
     form->resize(1200, form->height());
     QTest::qWait(20);
-    EXPECT_GT(List()->columnWidth(2), narrow + 500) << "the paths get the room";
-    EXPECT_EQ(List()->columnWidth(0), 240);
+    // The paths get the room: the file name and the output share it.
+    EXPECT_GT(List()->columnWidth(2), narrow + 250);
+    EXPECT_GT(List()->columnWidth(0), narrowName + 250);
+    EXPECT_EQ(List()->columnWidth(1), 80);
 }
 
 // The desktop's opener, with stand-ins for xdg-open.

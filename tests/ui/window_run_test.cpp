@@ -44,6 +44,9 @@ namespace fs = std::filesystem;
 
 // A program folder whose "ffmpeg" is the fake encoder; each "video" is the
 // fake encoder's script.
+const QString kQuitQuestion =
+    "Stop converting and quit? The video being converted now is discarded.";
+
 class FormRunTest : public FormWithEncoderTest {
 protected:
     void SetUp() override {
@@ -153,7 +156,7 @@ TEST_F(FormRunTest, ControlsAreLockedDuringARunAndFreedAfterIt) {
     EXPECT_EQ(form->Direction(), ConvertDirection::AviToWmv);
     // The Help menu stays usable.
     Action("About1")->trigger();
-    EXPECT_EQ(form->messages.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->messages.size() == 1u; }, 5000));
 
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(Reachable(), Expected(false));
@@ -214,7 +217,7 @@ protected:
     }
 };
 
-TEST_P(FormCloseTest, RefusedDuringARunAndAcceptedAfterIt) {
+TEST_P(FormCloseTest, AsksDuringARunAndNoKeepsTheRun) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     AddThroughDialog(dir.Write("clip.avi", "sleep 300\noutput 100\nexit 0\n"));
@@ -225,12 +228,37 @@ TEST_P(FormCloseTest, RefusedDuringARunAndAcceptedAfterIt) {
     EXPECT_FALSE(form->FormCloseQuery());
     Close();
     EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->questions, QStringList({kQuitQuestion}));
 
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_TRUE(form->FormCloseQuery());
     EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
     Close();
     EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->questions.size(), 1) << "nothing to ask once the run is over";
+}
+
+TEST_P(FormCloseTest, YesStopsTheRunAsStopDoesAndCloses) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    AddThroughDialog(dir.Write("done.avi", "output 100\nexit 0\n"));
+    AddThroughDialog(dir.Write("long.avi", "output 10\nhang\n"));
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form->Engine().Videos().Row(1).state == RowState::Converting; }, 20000));
+    form->answerYes = true;
+
+    Close();
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->questions, QStringList({kQuitQuestion}));
+    EXPECT_FALSE(form->Engine().RunActive());
+    EXPECT_EQ(form->Engine().Videos().Row(1).state, RowState::Stopped);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->messages.empty()) << "no box from a run the user ended by quitting";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>({"done.wmv"})) << "what the stopped job wrote is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FormCloseTest,
@@ -238,6 +266,39 @@ INSTANTIATE_TEST_SUITE_P(Ways, FormCloseTest,
                                            CloseCase{"ExitCommand", CloseWay::ExitCommand},
                                            CloseCase{"AltF4Key", CloseWay::AltF4Key}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(FormRunTest, AQuestionAboutTheRunClosesWhenTheRunEndsByItself) {
+    form->realQuestions = true;
+    AddThroughDialog(dir.Write("clip.avi", "sleep 400\noutput 100\nexit 0\n"));
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
+    QString asked;
+    QElapsedTimer open;
+    open.start();
+    const ModalHandler handler([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return;
+        asked = box->text();
+        // The user never answers; after 20 s the test gives up on the box.
+        if (open.elapsed() > 20000) box->button(QMessageBox::No)->click();
+    });
+
+    // The close asks; the run ends while the question is open.
+    const bool closed = form->close();
+
+    EXPECT_EQ(asked, kQuitQuestion);
+    EXPECT_FALSE(closed) << "a run that ended by itself is no reason to quit unasked";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the question closed itself";
+    QCoreApplication::processEvents();
+    // The end box opens alone, over the window in its final state.
+    EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
+    EXPECT_EQ(form->Engine().Videos().Row(0).state, RowState::Done);
+    EXPECT_TRUE(Find<QLabel>("StatusPanel1")->text().isEmpty());
+    EXPECT_FALSE(Find<QToolButton>("StopToolButton")->isEnabled());
+    EXPECT_FALSE(Action("StopConversion1")->isEnabled());
+    EXPECT_TRUE(form->ConvertEnabled());
+}
 
 TEST_F(FormRunTest, RunFinishesWhileTheAboutBoxIsOpen) {
     form->realMessageBoxes = true;
@@ -253,7 +314,10 @@ TEST_F(FormRunTest, RunFinishesWhileTheAboutBoxIsOpen) {
 
     // The About box stays open until the run has ended (or a deadline has
     // passed); the run's own box comes up over it and is closed at once.
-    const QString about = Q(TQuillonForm::AboutText()).replace("\r\n", "\n");
+    // The encoder found tells its version.
+    const std::string aboutText =
+        TQuillonForm::AboutText(EncoderFound{dir.File("bin/ffmpeg"), kFakeEncoderVersion});
+    const QString about = Q(aboutText).replace("\r\n", "\n");
     QElapsedTimer open;
     open.start();
     std::vector<QString> closed;
@@ -274,8 +338,7 @@ TEST_F(FormRunTest, RunFinishesWhileTheAboutBoxIsOpen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 2; }, 5000));
 
     EXPECT_THAT(closed, ::testing::UnorderedElementsAre(Q(kSuccess), about));
-    EXPECT_THAT(form->messages,
-                ::testing::UnorderedElementsAre(TQuillonForm::AboutText(), kSuccess));
+    EXPECT_THAT(form->messages, ::testing::UnorderedElementsAre(aboutText, kSuccess));
     EXPECT_TRUE(form->ConvertEnabled());
     EXPECT_EQ(Reachable(), Expected(false));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -35,7 +35,9 @@
 #include <string>
 #include <vector>
 
+#include "eliding_label.h"
 #include "form_fixture.h"
+#include "video_list_model.h"
 
 namespace quillon::test {
 namespace {
@@ -61,7 +63,7 @@ TEST_F(FormTest, EveryNamedPieceIsThereWithItsKind) {
         {"ConvertToolButton", "QToolButton"},
         {"ListView", "QTableView"},
         {"StatusPanel", "QWidget"},
-        {"StatusPanel1", "QLabel"},
+        {"StatusPanel1", "ElidingLabel"},
         {"StatusPanel2", "QFrame"},
         {"ProgressBar", "QProgressBar"},
         {"MainMenu", "QMenuBar"},
@@ -106,6 +108,7 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         {"Convert1", "ConvertAVItoWMV1", "Convert &AVI to WMV", true, true},
         {"Convert1", "ConvertWMVtoAVI1", "Convert &WMV to AVI", true, false},
         {"Convert1", "N5", nullptr, false, false},
+        {"Convert1", "StartConversion1", "&Convert", false, false},
         {"Convert1", "StopConversion1", "&Stop Conversion", false, false},
         {"OptionsMenuItem", "AspectRatioMenuItem", "&Aspect Ratio", false, false},
         {"OptionsMenuItem", "QualityMenuItem", "Output &Quality", false, false},
@@ -171,8 +174,20 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
     }
     EXPECT_EQ(Action("Exit1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
     EXPECT_EQ(Action("AddFile1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    EXPECT_EQ(Find<QToolButton>("ConvertToolButton")->shortcut(),
-              QKeySequence(Qt::CTRL | Qt::Key_Return));
+    // Convert and Stop are on the Convert menu too, with their keys; the
+    // buttons name the keys in their tooltips.
+    EXPECT_EQ(Action("StartConversion1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    EXPECT_EQ(Action("StopConversion1")->shortcut(), QKeySequence(Qt::Key_Escape));
+    const auto key = [](QKeySequence sequence) {
+        return sequence.toString(QKeySequence::NativeText);
+    };
+    const std::pair<const char*, QString> tips[] = {
+        {"AddToolButton", "Add Video (" + key(QKeySequence(Qt::CTRL | Qt::Key_O)) + ")"},
+        {"DeleteToolButton", "Remove Video (" + key(QKeySequence::Delete) + ")"},
+        {"ConvertToolButton", "Convert (" + key(QKeySequence(Qt::CTRL | Qt::Key_Return)) + ")"},
+        {"StopToolButton", "Stop (" + key(QKeySequence(Qt::Key_Escape)) + ")"},
+    };
+    for (const auto& [button, tip] : tips) EXPECT_EQ(Find<QToolButton>(button)->toolTip(), tip);
     EXPECT_EQ(
         Action("RemoveFile1")->shortcuts(),
         (QList<QKeySequence>{QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}));
@@ -254,7 +269,8 @@ TEST_F(FormTest, ToolbarAndListLookAsDesigned) {
     EXPECT_GE(list->columnWidth(2), 240);
     EXPECT_TRUE(list->showGrid());
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    // Several rows at once, with Shift and Ctrl.
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(list->verticalHeader()->isVisible());
 }
@@ -386,6 +402,7 @@ TEST_F(FormTest, OpenDialogIsSetUpForTheDirectionAndKeepsTheLastFilter) {
     AddThroughDialog(dir.Write("a.mpeg", "x"));
     form->filterToChoose = -1;
     AddThroughDialog(dir.Write("b.avi", "x"));
+    form->answerYes = true;  // to emptying the list
     Action("ConvertWMVtoAVI1")->trigger();
     AddThroughDialog(dir.Write("c.wmv", "x"));
     // Add Video from the menu asks the same way.
@@ -523,6 +540,78 @@ TEST_F(FormTest, SelectionIsSharedBetweenTheViewAndTheEngine) {
     EXPECT_EQ(List()->columnWidth(0), 240);
 }
 
+TEST_F(FormTest, ShiftAndCtrlSelectSeveralRowsAndRemoveTakesThemAll) {
+    for (const char* name : {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi", "f.avi"}) {
+        AddThroughDialog(dir.Write(name, "x"));
+    }
+    const auto click = [this](int row, Qt::KeyboardModifiers keys) {
+        const QRect place = List()->visualRect(List()->model()->index(row, 0));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, keys, place.center());
+    };
+    click(1, {});
+    click(2, Qt::ShiftModifier);
+    click(4, Qt::ControlModifier);
+    EXPECT_EQ(List()->selectionModel()->selectedRows().size(), 3);
+    // The row's own commands act on the row clicked last.
+    EXPECT_EQ(form->Engine().Videos().Selected(), 4);
+
+    Action("RemoveFile1")->trigger();
+
+    EXPECT_EQ(Captions(),
+              std::vector<std::string>({dir.File("a.avi"), dir.File("d.avi"), dir.File("f.avi")}));
+    // The row now in the first removed row's place.
+    EXPECT_EQ(ViewSelectedRow(), 1);
+    EXPECT_EQ(form->Engine().Videos().Selected(), 1);
+    EXPECT_EQ(List()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(form->messages.empty());
+}
+
+TEST_F(FormTest, TheWindowsPlaceAndColumnsComeBackAtTheNextStart) {
+    QTableView* list = List();
+    form->resize(800, 500);
+    form->move(40, 30);
+    list->setColumnWidth(VideoListModel::FileSizeColumn, 123);
+    list->setColumnWidth(VideoListModel::FileNameColumn, 321);
+    const QRect place = form->geometry();
+    form->close();
+
+    TestForm next(nullptr, Q(dir.File("quillon")), Q(dir.File("no-such-folder")));
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_EQ(next.size(), place.size());
+    EXPECT_EQ(next.geometry().topLeft(), place.topLeft());
+    const auto* nextList = next.Find<QTableView>("ListView");
+    EXPECT_EQ(nextList->columnWidth(VideoListModel::FileSizeColumn), 123);
+    EXPECT_EQ(nextList->columnWidth(VideoListModel::FileNameColumn), 321);
+}
+
+TEST_F(FormTest, TheFileNameColumnSharesTheWidthTheWindowGains) {
+    QTableView* list = List();
+    const int name = list->columnWidth(VideoListModel::FileNameColumn);
+    const int output = list->columnWidth(VideoListModel::OutputFileColumn);
+    form->resize(form->width() + 300, form->height());
+    QCoreApplication::processEvents();
+    const int nameGained = list->columnWidth(VideoListModel::FileNameColumn) - name;
+    const int outputGained = list->columnWidth(VideoListModel::OutputFileColumn) - output;
+    EXPECT_GT(nameGained, 100);
+    EXPECT_GT(outputGained, 100);
+    EXPECT_EQ(nameGained + outputGained, 300);
+    EXPECT_EQ(list->columnWidth(VideoListModel::FileSizeColumn), 80);
+}
+
+TEST_F(FormTest, TheStatusTextIsShortenedInTheMiddle) {
+    auto* status = Find<ElidingLabel>("StatusPanel1");
+    const QString text = "\"" + QString(60, 'a') + " the very end.avi\" converting";
+    status->setText(text);
+    EXPECT_EQ(status->text(), text) << "the label keeps the whole text";
+    const QString shown = status->ShownText();
+    EXPECT_LT(shown.size(), text.size());
+    EXPECT_TRUE(shown.startsWith("\"aaa"));
+    EXPECT_TRUE(shown.endsWith("\" converting")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+}
+
 // ---- Direction and aspect ---------------------------------------------------------
 
 enum class Step { ClickAviRadio, ClickWmvRadio, MenuAvi, MenuWmv };
@@ -530,8 +619,10 @@ enum class Step { ClickAviRadio, ClickWmvRadio, MenuAvi, MenuWmv };
 struct DirectionCase {
     const char* name;
     std::vector<Step> steps;
+    bool answerYes;  // to "Switching to ... empties the list of 2 videos. Switch?"
     ConvertDirection direction;
     bool listKept;
+    int questions;
 };
 
 void PrintTo(const DirectionCase& c, std::ostream* os) {
@@ -540,8 +631,9 @@ void PrintTo(const DirectionCase& c, std::ostream* os) {
 
 class DirectionTest : public FormTest, public ::testing::WithParamInterface<DirectionCase> {};
 
-TEST_P(DirectionTest, ListIsClearedOnlyWhenTheDirectionChanges) {
+TEST_P(DirectionTest, ASwitchAsksBeforeItEmptiesTheList) {
     const DirectionCase& c = GetParam();
+    form->answerYes = c.answerYes;
     AddThroughDialog(dir.Write("a.avi", "x"));
     AddThroughDialog(dir.Write("b.avi", "x"));
     for (const Step step : c.steps) {
@@ -567,22 +659,42 @@ TEST_P(DirectionTest, ListIsClearedOnlyWhenTheDirectionChanges) {
         EXPECT_NE(Action("ConvertAVItoWMV1")->isChecked(), Action("ConvertWMVtoAVI1")->isChecked());
     }
     EXPECT_EQ(form->Direction(), c.direction);
+    EXPECT_EQ(Find<QRadioButton>("WMVtoAVIRadioButton")->isChecked(),
+              c.direction == ConvertDirection::WmvToAvi);
     EXPECT_EQ(List()->model()->rowCount(), c.listKept ? 2 : 0);
     EXPECT_EQ(form->Engine().Videos().Count(), c.listKept ? 2 : 0);
+    ASSERT_EQ(form->questions.size(), c.questions);
+    for (const QString& question : form->questions) {
+        EXPECT_EQ(question, "Switching to WMV to AVI empties the list of 2 videos. Switch?");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, DirectionTest,
     ::testing::Values(
-        DirectionCase{"RadioToWmv", {Step::ClickWmvRadio}, ConvertDirection::WmvToAvi, false},
-        DirectionCase{"MenuToWmv", {Step::MenuWmv}, ConvertDirection::WmvToAvi, false},
-        DirectionCase{"MenuSameDirection", {Step::MenuAvi}, ConvertDirection::AviToWmv, true},
         DirectionCase{
-            "RadioSameDirection", {Step::ClickAviRadio}, ConvertDirection::AviToWmv, true},
+            "RadioToWmvYes", {Step::ClickWmvRadio}, true, ConvertDirection::WmvToAvi, false, 1},
+        DirectionCase{
+            "RadioToWmvNo", {Step::ClickWmvRadio}, false, ConvertDirection::AviToWmv, true, 1},
+        DirectionCase{"MenuToWmvYes", {Step::MenuWmv}, true, ConvertDirection::WmvToAvi, false, 1},
+        DirectionCase{"MenuToWmvNo", {Step::MenuWmv}, false, ConvertDirection::AviToWmv, true, 1},
+        DirectionCase{"NoTwiceKeepsAll",
+                      {Step::MenuWmv, Step::ClickWmvRadio},
+                      false,
+                      ConvertDirection::AviToWmv,
+                      true,
+                      2},
+        DirectionCase{
+            "MenuSameDirection", {Step::MenuAvi}, true, ConvertDirection::AviToWmv, true, 0},
+        DirectionCase{
+            "RadioSameDirection", {Step::ClickAviRadio}, true, ConvertDirection::AviToWmv, true, 0},
+        // Once the list is empty, nothing is lost and nothing is asked.
         DirectionCase{"MenuThereAndBack",
                       {Step::MenuWmv, Step::MenuWmv, Step::MenuAvi},
+                      true,
                       ConvertDirection::AviToWmv,
-                      false}),
+                      false,
+                      1}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct AspectCase {
@@ -635,9 +747,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormTest, AboutAndHomePageUseTheProductAddress) {
     Action("About1")->trigger();
     ASSERT_EQ(form->messages.size(), 1u);
-    EXPECT_EQ(form->messages[0],
-              "Quillon\r\n\r\nHomepage: www.quillon.example.com\r\n\r\nFFmpeg\r\n"
-              "License: LGPL v2.1 or later\r\nHomepage: https://ffmpeg.org");
+    // No encoder is found here: About says so rather than naming one.
+    EXPECT_EQ(form->messages[0], std::string("Quillon ") + ProductVersion() +
+                                     "\r\n\r\nHomepage: www.quillon.example.com\r\n\r\n"
+                                     "FFmpeg: not found\r\nVersion: not known\r\n"
+                                     "Homepage: https://ffmpeg.org");
     Action("QuillonHomePage1")->trigger();
     EXPECT_EQ(form->openedUrls, std::vector<QUrl>({QUrl("http://www.quillon.example.com")}));
 }
@@ -666,8 +780,9 @@ TEST_F(FormTest, MessageBoxesAreCaptionedQuillonWithOneOkButtonCentredOnTheScree
 
     ASSERT_EQ(seen.size(), 2u);
     const QString texts[] = {
-        "Quillon\n\nHomepage: www.quillon.example.com\n\nFFmpeg\n"
-        "License: LGPL v2.1 or later\nHomepage: https://ffmpeg.org",
+        QStringLiteral("Quillon %1\n\nHomepage: www.quillon.example.com\n\nFFmpeg: not found\n"
+                       "Version: not known\nHomepage: https://ffmpeg.org")
+            .arg(ProductVersion()),
         "Please select one video."};
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].title, "Quillon");

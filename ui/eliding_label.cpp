@@ -1,0 +1,46 @@
+#include "eliding_label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
+#include <algorithm>
+
+QSize ElidingLabel::minimumSizeHint() const {
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+QSize ElidingLabel::sizeHint() const {
+    return {0, QLabel::sizeHint().height()};
+}
+
+QString ElidingLabel::ShownText() const {
+    const int room = contentsRect().width() - 2 * std::max(0, indent());
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(0, room));
+}
+
+void ElidingLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect room = contentsRect();
+    if (indent() > 0) room.adjust(indent(), 0, -indent(), 0);
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                          ShownText(), foregroundRole());
+}
+
+bool ElidingLabel::event(QEvent* event) {
+    // The whole text as a tooltip, only when the panel shows less of it.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (ShownText() != text()) {
+            QToolTip::showText(help->globalPos(), text(), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QLabel::event(event);
+}
