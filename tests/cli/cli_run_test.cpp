@@ -41,8 +41,8 @@ TEST_F(CliRunTest, StandardOutputHoldsOnlyTheOutputsMade) {
     EXPECT_EQ(NamesIn(outputs), (std::vector<std::string>{"a.wmv", "c.wmv"}));
     // Each video's line, and the encoder's reason for the failed one (tried
     // twice: AVI to WMV gets a second attempt).
-    EXPECT_TRUE(Contains(run.errorText,
-                         "quillon-cli: converted: " + a + " -> " + Output("a.wmv") + "\n"))
+    EXPECT_TRUE(
+        Contains(run.errorText, "quillon-cli: converted: " + a + " -> " + Output("a.wmv") + "\n"))
         << run.errorText;
     EXPECT_TRUE(Contains(run.errorText, "quillon-cli: failed twice: " + b +
                                             ": Invalid data found when processing input\n"))
