@@ -54,7 +54,8 @@ void ConsoleWindow::LogRun(const std::string& line) {
         addLog_.push_back(line);
         return;
     }
-    if (engine_ != nullptr) {
+    // Only a run ends rows: outside one, a line waits for nothing.
+    if (running_ && engine_ != nullptr) {
         for (const std::string& path : QuotedPathsInFront(line)) {
             const int row = engine_->Videos().Find(path);
             if (row >= 0) {
@@ -72,6 +73,7 @@ void ConsoleWindow::Note(const std::string& line) {
 
 void ConsoleWindow::RunActiveChanged(bool active) {
     if (!active) return;
+    running_ = true;
     attempts_.clear();
     rowLog_.clear();
     progressSeen_ = false;
@@ -163,6 +165,7 @@ void ConsoleWindow::RunHeld(const Message& failure) {
 
 void ConsoleWindow::RunEnded(const RunSummary& summary, const Message*) {
     ended_ = summary;
+    running_ = false;
     percent_.clear();
     ClearProgress();
     // Lines about a row that never ended (none should be) are not lost.

@@ -136,6 +136,7 @@ private:
     std::chrono::steady_clock::time_point progressShownAt_{};
 
     // The engine's log lines about a row, until the row ends.
+    bool running_ = false;  // from the run's start to its end
     std::map<int, std::vector<std::string>> rowLog_;
     bool adding_ = false;
     std::vector<std::string> addLog_;  // the log lines of adding
