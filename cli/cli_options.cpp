@@ -299,7 +299,8 @@ The encoder is the ffmpeg next to quillon-cli, else the first one on PATH.
 
 Exit status: 0 every video converted (or skipped); 1 at least one failed or
 could not be added; 2 a usage error; 3 no encoder found, or it cannot start;
-128+N stopped by signal N (130 for Ctrl+C, 143 for SIGTERM).
+128+N stopped by signal N (130 for Ctrl+C, 143 for SIGTERM); 141 standard
+output was closed (its reader has gone, as behind | head).
 )";
 }
 

@@ -23,6 +23,13 @@ std::string SearchPathVariable();
 // Whether standard error is a terminal (a console on Windows), where a line
 // that rewrites itself can show the progress.
 bool StandardErrorIsTerminal();
+// Whether standard output is one: then it may share the screen with that line.
+bool StandardOutputIsTerminal();
+// Whether the terminal takes "\x1b[K" (erase to the end of the line): not a
+// dumb one, nor a console that would print the bytes.
+bool TerminalErasesLines();
+// The width of standard error's terminal in columns; 0 when unknown.
+int TerminalColumns();
 
 struct ReadText {
     bool ok = false;
@@ -36,7 +43,9 @@ ReadText ReadWholeFile(const std::string& path);
 
 // Writes every byte at once, unbuffered and untranslated ("\n" stays one
 // byte on Windows too; a console gets the text as UTF-16). False when the
-// stream is gone (a closed pipe): there is no one left to tell.
+// stream is gone (a closed pipe, a closed descriptor): there is no one left
+// to tell. A process started without the stream at all (no handle, on
+// Windows) writes nothing and is told true: no reader went away.
 bool WriteStandardOutput(std::string_view bytes);
 bool WriteStandardError(std::string_view bytes);
 

@@ -42,7 +42,9 @@ ReadText ReadAll(HANDLE handle) {
 
 bool WriteAll(DWORD which, std::string_view bytes) {
     const HANDLE handle = ::GetStdHandle(which);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+    // Started without this stream: nobody reads it, and nobody went away.
+    if (handle == nullptr) return true;
+    if (handle == INVALID_HANDLE_VALUE) return false;
     DWORD mode = 0;
     if (::GetConsoleMode(handle, &mode)) {
         // A console shows UTF-16 as it is, whatever its code page; changing
@@ -103,6 +105,22 @@ std::string SearchPathVariable() {
 bool StandardErrorIsTerminal() {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+bool StandardOutputIsTerminal() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+bool TerminalErasesLines() {
+    // An older console prints escape sequences as they are: spaces work in all.
+    return false;
+}
+
+int TerminalColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
 ReadText ReadStandardInput() {

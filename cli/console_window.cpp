@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "batch_progress.h"
 #include "json_text.h"
+#include "message.h"
 #include "paths.h"
 
 namespace quillon::cli {
@@ -48,6 +50,20 @@ bool ConsoleWindow::TakeTickRequest() {
 }
 
 void ConsoleWindow::LogRun(const std::string& line) {
+    if (adding_) {
+        addLog_.push_back(line);
+        return;
+    }
+    // Only a run ends rows: outside one, a line waits for nothing.
+    if (running_ && engine_ != nullptr) {
+        for (const std::string& path : QuotedPathsInFront(line)) {
+            const int row = engine_->Videos().Find(path);
+            if (row >= 0) {
+                rowLog_[row].push_back(line);
+                return;
+            }
+        }
+    }
     Note(line);
 }
 
@@ -55,10 +71,19 @@ void ConsoleWindow::Note(const std::string& line) {
     ErrorText(kProgramPrefix + line + "\n");
 }
 
+void ConsoleWindow::RunActiveChanged(bool active) {
+    if (!active) return;
+    running_ = true;
+    attempts_.clear();
+    rowLog_.clear();
+    progressSeen_ = false;
+    stopCause_ = StopCause::None;
+}
+
 void ConsoleWindow::JobStarted(int row, const Message&) {
     percent_[row] = 0;
     // A retry is the same video going on: its start was told.
-    if (started_.insert(row).second && settings_.json && engine_ != nullptr) {
+    if (++attempts_[row] == 1 && settings_.json && engine_ != nullptr) {
         const VideoRow& video = engine_->Videos().Row(row);
         const std::string output = engine_->PlannedOutput(row);
         Output(JsonObject()
@@ -73,6 +98,7 @@ void ConsoleWindow::JobStarted(int row, const Message&) {
 
 void ConsoleWindow::JobProgress(int row, int percent) {
     percent_[row] = percent;
+    if (percent > 0) progressSeen_ = true;
     if (settings_.json) {
         // The end follows a finished encoder at once: 100 says nothing more.
         Shown& shown = progress_[row];
@@ -89,12 +115,26 @@ void ConsoleWindow::JobProgress(int row, int percent) {
     ShowProgress(false);
 }
 
+void ConsoleWindow::ShowHeldLog(int row) {
+    const auto held = rowLog_.find(row);
+    if (held == rowLog_.end()) return;
+    for (const std::string& line : held->second) Note(line);
+    rowLog_.erase(held);
+}
+
 void ConsoleWindow::RowEnded(int row) {
     percent_.erase(row);
     progress_.erase(row);
     if (engine_ == nullptr) return;
     const VideoRow& video = engine_->Videos().Row(row);
     const bool made = video.state == RowState::Done || video.state == RowState::Warned;
+    if (made) {
+        progressSeen_ = true;
+        // What the log adds to a video that was made is news; of any other,
+        // the row's own report says it all.
+        ShowHeldLog(row);
+    }
+    rowLog_.erase(row);
     if (settings_.json) {
         JsonObject done;
         done.String("event", "done").Integer("row", row).String("source", video.source);
@@ -106,16 +146,14 @@ void ConsoleWindow::RowEnded(int row) {
         Output(done.String("status", StateName(video.state))
                    .String("reason", EnglishText(video.reason))
                    .Text());
-    } else if (made) {
-        Output(video.output);
+        return;
     }
-    if (!settings_.json) {
-        std::string line = std::string(StateName(video.state)) + ": " + video.source;
-        if (made) line += " -> " + video.output;
-        if (!video.reason.Empty()) line += ": " + EnglishText(video.reason);
-        ErrorText(line + "\n");
-        ShowProgress(true);
-    }
+    if (made) Output(video.output);
+    const auto tried = attempts_.find(row);
+    Note(RowLine(RowReport{video.state, video.source, video.output, video.reason,
+                           tried == attempts_.end() ? 0 : tried->second},
+                 stopCause_));
+    ShowProgress(true);
 }
 
 void ConsoleWindow::RunHeld(const Message& failure) {
@@ -127,11 +165,25 @@ void ConsoleWindow::RunHeld(const Message& failure) {
 
 void ConsoleWindow::RunEnded(const RunSummary& summary, const Message*) {
     ended_ = summary;
+    running_ = false;
     percent_.clear();
     ClearProgress();
+    // Lines about a row that never ended (none should be) are not lost.
+    while (!rowLog_.empty()) ShowHeldLog(rowLog_.begin()->first);
+}
+
+void ConsoleWindow::EndAdding() {
+    adding_ = false;
+    for (const std::string& line : addLog_) Note(line);
+    addLog_.clear();
 }
 
 void ConsoleWindow::PathNotAdded(const AddedPath& path) {
+    // The engine's line about this path says what this one says.
+    std::erase_if(addLog_, [&path](const std::string& line) {
+        const std::vector<std::string> named = QuotedPathsInFront(line);
+        return std::find(named.begin(), named.end(), path.path) != named.end();
+    });
     if (settings_.json) {
         Output(JsonObject()
                    .String("event", "done")
@@ -144,7 +196,7 @@ void ConsoleWindow::PathNotAdded(const AddedPath& path) {
         return;
     }
     const std::string reason = EnglishText(path.reason);
-    ErrorText("not added: " + path.path + (reason.empty() ? "" : ": " + reason) + "\n");
+    Note("not added: " + path.path + (reason.empty() ? "" : ": " + reason));
 }
 
 void ConsoleWindow::Summary(const RunSummary& summary, int notAdded) {
@@ -170,7 +222,7 @@ void ConsoleWindow::Summary(const RunSummary& summary, int notAdded) {
         std::to_string(summary.converted) + " converted, " + std::to_string(summary.warned) +
         " warned, " + std::to_string(summary.failed) + " failed, " + std::to_string(skipped) +
         " skipped, " + std::to_string(summary.stopped) + " stopped in " + seconds + " s";
-    if (!summary.reason.Empty()) text += " (" + EnglishText(summary.reason) + ")";
+    if (!summary.reason.Empty()) text += " (" + ReasonText(summary.reason, stopCause_) + ")";
     Note(text);
 }
 
@@ -194,7 +246,9 @@ void ConsoleWindow::Plan(const std::vector<ConversionEngine::PlannedJob>& plan) 
 }
 
 void ConsoleWindow::Output(const std::string& line) {
-    streams_.output(line + "\n");
+    if (outputClosed_) return;
+    if (settings_.outputIsTerminal) ClearProgress();
+    if (!streams_.output(line + "\n")) outputClosed_ = true;
 }
 
 void ConsoleWindow::ErrorText(const std::string& text) {
@@ -206,26 +260,33 @@ void ConsoleWindow::ShowProgress(bool force) {
     if (!settings_.liveProgress || engine_ == nullptr || !engine_->RunActive()) return;
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - progressShownAt_ < kProgressInterval) return;
+    const ConversionRun::BatchStatus status = engine_->Batch();
+    // Between two jobs the line on show stays.
+    if (status.converting.empty()) return;
     progressShownAt_ = now;
-    const std::string label = engine_->View().label;
-    if (!label.empty()) label_ = label;  // between two jobs the last one stays
-    std::string line = label_;
-    for (const auto& [row, percent] : percent_) {
-        if (!line.empty()) line += "  ";
-        line += FileNamePart(engine_->Videos().Row(row).source, kNativePathStyle) + " " +
-                std::to_string(percent) + "%";
+    ProgressView view;
+    view.count = status.count;
+    view.secondsLeft = SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds);
+    view.progressSeen = progressSeen_;
+    for (const int row : status.converting) {
+        view.positions.push_back(row + 1);
+        const auto percent = percent_.find(row);
+        view.running.push_back({FileNamePart(engine_->Videos().Row(row).source, kNativePathStyle),
+                                percent == percent_.end() ? 0 : percent->second});
     }
-    std::string text = "\r" + line;
-    // Whatever the longer line before left on show is overwritten.
-    if (line.size() < progressWidth_) text += std::string(progressWidth_ - line.size(), ' ');
-    progressWidth_ = line.size();
-    streams_.error(text);
+    const std::string line =
+        FitColumns(ProgressLine(view), streams_.columns ? streams_.columns() : 0);
+    if (shownColumns_ > 0 && line == shownLine_) return;
+    streams_.error(RewriteText(line, shownColumns_, settings_.eraseLines));
+    shownLine_ = line;
+    shownColumns_ = Columns(line);
 }
 
 void ConsoleWindow::ClearProgress() {
-    if (progressWidth_ == 0) return;
-    streams_.error("\r" + std::string(progressWidth_, ' ') + "\r");
-    progressWidth_ = 0;
+    if (shownColumns_ == 0) return;
+    streams_.error(ClearText(shownColumns_, settings_.eraseLines));
+    shownColumns_ = 0;
+    shownLine_.clear();
 }
 
 }  // namespace quillon::cli

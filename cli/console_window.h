@@ -8,34 +8,46 @@
 // made, one a line, or with --json one JSON object a line (start, progress,
 // done of each video, and the summary last), each flushed at once. Human
 // text (a line per video as it ends, the engine's log, the summary) goes to
-// standard error, with a progress line that rewrites itself when standard
-// error is a terminal.
+// standard error, each line with the program's name in front, and with a
+// progress line that rewrites itself when standard error is a terminal.
+// That line is cleared before anything else reaches the terminal: its own
+// lines, and the outputs' paths when standard output is a terminal too.
+//
+// Each video is told of once: the engine's log lines about a video wait for
+// its end, and go when the video's own line (or its "done" object) says
+// the same (failed, stopped, skipped); what they add to a video that was
+// made (its date not kept, where a short output ends) is shown.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "conversion_engine.h"
+#include "terminal_text.h"
 #include "window.h"
 
 namespace quillon::cli {
 
 struct ConsoleSettings {
     bool json = false;
-    bool liveProgress = false;  // a self-rewriting progress line on standard error
+    bool liveProgress = false;      // a self-rewriting progress line on standard error
+    bool outputIsTerminal = false;  // standard output may share that line's screen
+    bool eraseLines = false;        // the terminal takes "\x1b[K"; else spaces clear
 };
 
 // Where the console's text goes; the program's standard streams by default.
+// A write that fails means the stream is gone; columns is the terminal's
+// width (0 or no function: unknown).
 struct ConsoleStreams {
     std::function<bool(std::string_view)> output;
     std::function<bool(std::string_view)> error;
+    std::function<int()> columns;
 };
 
 class ConsoleWindow : public Window {
@@ -55,6 +67,7 @@ public:
     void StopWatchingEncoderExit(std::intptr_t handle) override;
     void RequestTick() override { tickRequested_ = true; }
     void LogRun(const std::string& line) override;
+    void RunActiveChanged(bool active) override;
     void JobStarted(int row, const Message& status) override;
     void JobProgress(int row, int percent) override;
     void RowEnded(int row) override;
@@ -71,8 +84,18 @@ public:
     bool TakeHeld() { return std::exchange(held_, false); }
     // The summary of the run, once it has ended.
     const std::optional<RunSummary>& Ended() const { return ended_; }
+    // Brings the progress line up to date, at most every kProgressInterval.
+    void Refresh() { ShowProgress(false); }
+    // Whether a write to standard output failed: its reader has gone.
+    bool OutputClosed() const { return outputClosed_; }
+    // Why the run is being stopped, for the words of its stopped rows.
+    void Stopping(StopCause cause) { stopCause_ = cause; }
 
     // ---- What the program reports itself ------------------------------------
+    // Adding the paths given: the engine's log lines wait until EndAdding,
+    // and those about a path that PathNotAdded tells of go.
+    void BeginAdding() { adding_ = true; }
+    void EndAdding();
     // A path given that could not be added to the list.
     void PathNotAdded(const AddedPath& path);
     // The last report: the summary line (--json) or text. notAdded paths count
@@ -88,6 +111,7 @@ private:
     void ErrorText(const std::string& text);
     void ShowProgress(bool force);
     void ClearProgress();
+    void ShowHeldLog(int row);
 
     ConsoleSettings settings_;
     ConsoleStreams streams_;
@@ -104,11 +128,21 @@ private:
         std::chrono::steady_clock::time_point at{};
     };
     std::map<int, Shown> progress_;
-    std::map<int, int> percent_;     // the latest percent of each running row
-    std::set<int> started_;          // rows whose start was reported
-    std::string label_;              // the batch's label on show
-    std::size_t progressWidth_ = 0;  // bytes of the progress line on show
+    std::map<int, int> percent_;    // the latest percent of each running row
+    std::map<int, int> attempts_;   // encoders started for each row in this run
+    bool progressSeen_ = false;     // a video of this run got somewhere
+    std::string shownLine_;         // the progress line on show
+    std::size_t shownColumns_ = 0;  // its columns; 0: none on show
     std::chrono::steady_clock::time_point progressShownAt_{};
+
+    // The engine's log lines about a row, until the row ends.
+    bool running_ = false;  // from the run's start to its end
+    std::map<int, std::vector<std::string>> rowLog_;
+    bool adding_ = false;
+    std::vector<std::string> addLog_;  // the log lines of adding
+
+    bool outputClosed_ = false;
+    StopCause stopCause_ = StopCause::None;
 };
 
 }  // namespace quillon::cli

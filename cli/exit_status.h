@@ -10,6 +10,9 @@ inline constexpr int kExitConverted = 0;  // every video converted (warned and s
 inline constexpr int kExitFailed = 1;     // at least one video failed or could not be added
 inline constexpr int kExitUsage = 2;      // the command line or its list is wrong
 inline constexpr int kExitNoEncoder = 3;  // no encoder found, or it cannot be started
+// Standard output was closed (its reader has gone): the status SIGPIPE gives
+// on POSIX (128 + 13), on every system.
+inline constexpr int kExitOutputClosed = 141;
 
 // Why a run did not start at all.
 enum class NotStarted {
@@ -23,8 +26,8 @@ enum class NotStarted {
 int ExitStatusFor(NotStarted why, int notAdded);
 
 // The status of a run that started and ended with summary. stopStatus is
-// what the stop signal asks for (128 + its number; 0 when none came); it
-// applies when the run ended stopped.
+// what the stop asks for (128 + the signal's number, kExitOutputClosed; 0
+// when none came); it applies when the run ended stopped.
 int ExitStatusFor(const RunSummary& summary, int notAdded, int stopStatus);
 
 }  // namespace quillon::cli

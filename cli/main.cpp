@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "absolute_path.h"
@@ -21,6 +22,8 @@
 #include "os_error.h"
 #include "stop_signals.h"
 #include "summarize.h"
+#include "terminal_text.h"
+#include "video_folder.h"
 
 namespace quillon::cli {
 
@@ -54,17 +57,27 @@ std::string CurrentFolder(std::string& error) {
 
 // Drives the run until it ends: a tick, then a wait on the encoders' exits
 // (and the stop request) for at most the tick interval, unless the engine
-// asked for the next tick at once.
-void RunLoop(ConversionEngine& engine, ConsoleWindow& window, const StopSignals& stops) {
+// asked for the next tick at once. Returns the exit status a stop asks for
+// (0 when none came).
+int RunLoop(ConversionEngine& engine, ConsoleWindow& window, const StopSignals& stops) {
     bool waitFailed = false;
+    int stopStatus = 0;
     while (engine.RunActive()) {
-        if (stops.Requested()) {
+        // A closed standard output comes with SIGPIPE on POSIX; what the
+        // user reads of it is that the output was closed, not a stop of theirs.
+        if (stopStatus == 0 && (window.OutputClosed() || stops.Requested())) {
+            const bool closed = window.OutputClosed();
+            stopStatus = closed ? kExitOutputClosed : stops.ExitStatus();
+            window.Stopping(closed ? StopCause::OutputClosed : StopCause::Request);
+        }
+        if (stopStatus != 0) {
             engine.Stop();
             continue;
         }
         if (window.TakeHeld()) engine.Acknowledge();
         engine.Tick();
         if (!engine.RunActive() || window.TakeTickRequest()) continue;
+        window.Refresh();
         std::vector<std::intptr_t> handles;
         // The stop request first: on Windows only the first 64 handles are
         // waited on in one call.
@@ -79,6 +92,38 @@ void RunLoop(ConversionEngine& engine, ConsoleWindow& window, const StopSignals&
             WaitForExit({}, kTickInterval);
         }
     }
+    return stopStatus;
+}
+
+// Adds the paths given, in their order, and tells of each that could not be
+// added and of each folder without a video of the direction. Returns how
+// many could not be added. Files go to the engine together (a list of
+// thousands stays one add); each folder alone, so that its videos are known.
+int AddPaths(ConversionEngine& engine, ConsoleWindow& window, const std::vector<std::string>& paths,
+             ConvertDirection direction) {
+    int notAdded = 0;
+    window.BeginAdding();
+    const auto add = [&](const std::vector<std::string>& some) {
+        const std::vector<AddedPath> added = engine.AddPaths(some);
+        for (const AddedPath& path : added) {
+            if (path.result != AddResult::Skipped) continue;
+            ++notAdded;
+            window.PathNotAdded(path);
+        }
+        return added.size();
+    };
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        if (!DirectoryExists(path)) {
+            files.push_back(path);
+            continue;
+        }
+        if (!files.empty()) add(std::exchange(files, {}));
+        if (add({path}) == 0) window.Note(NoVideosText(path, VideoExtensions(direction)));
+    }
+    if (!files.empty()) add(files);
+    window.EndAdding();
+    return notAdded;
 }
 
 int Main(const std::vector<std::string>& arguments) {
@@ -135,7 +180,10 @@ int Main(const std::vector<std::string>& arguments) {
     ConsoleSettings settings;
     settings.json = options.json;
     settings.liveProgress = !options.json && StandardErrorIsTerminal();
-    ConsoleWindow window(settings, ConsoleStreams{WriteStandardOutput, WriteStandardError});
+    settings.outputIsTerminal = StandardOutputIsTerminal();
+    settings.eraseLines = TerminalErasesLines();
+    ConsoleWindow window(settings,
+                         ConsoleStreams{WriteStandardOutput, WriteStandardError, TerminalColumns});
     ConversionEngine engine(window);
     window.Attach(engine);
 
@@ -150,12 +198,7 @@ int Main(const std::vector<std::string>& arguments) {
         engine.SetSimultaneous(options.jobs);
     }
 
-    int notAdded = 0;
-    for (const AddedPath& added : engine.AddPaths(paths)) {
-        if (added.result != AddResult::Skipped) continue;
-        ++notAdded;
-        window.PathNotAdded(added);
-    }
+    const int notAdded = AddPaths(engine, window, paths, options.direction);
 
     if (options.dryRun) {
         if (!engine.CheckDecoderFiles()) {
@@ -181,11 +224,11 @@ int Main(const std::vector<std::string>& arguments) {
         Complain("the output folder '" + outputFolder + "' does not exist");
         return ExitStatusFor(NotStarted::NoOutputFolder, notAdded);
     }
-    RunLoop(engine, window, stops);
+    const int stopStatus = RunLoop(engine, window, stops);
     const RunSummary summary = window.Ended().value_or(engine.Summary());
     window.Summary(summary, notAdded);
     engine.Close();
-    return ExitStatusFor(summary, notAdded, stops.ExitStatus());
+    return ExitStatusFor(summary, notAdded, stopStatus);
 }
 
 }  // namespace

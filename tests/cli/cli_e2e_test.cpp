@@ -161,7 +161,7 @@ TEST_F(CliEndToEndTest, GnuParallelSpreadsTheBatchAndCountsTheFailure) {
 
     // GNU parallel's status: the number of jobs that failed.
     EXPECT_EQ(run.code, 1) << run.errorText;
-    EXPECT_NE(run.errorText.find("failed: " + sources_ + "/corrupt.avi"), std::string::npos)
+    EXPECT_NE(run.errorText.find("failed twice: " + sources_ + "/corrupt.avi"), std::string::npos)
         << run.errorText;
     std::set<std::string> expected;
     for (const char* name : {"one.wmv", "two.wmv", "three.wmv"}) {

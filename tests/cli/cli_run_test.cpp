@@ -39,11 +39,14 @@ TEST_F(CliRunTest, StandardOutputHoldsOnlyTheOutputsMade) {
     EXPECT_EQ(run.code, 1) << run.errorText;
     EXPECT_EQ(run.output, Output("a.wmv") + "\n" + Output("c.wmv") + "\n");
     EXPECT_EQ(NamesIn(outputs), (std::vector<std::string>{"a.wmv", "c.wmv"}));
-    // Each video's line, and the encoder's reason for the failed one.
-    EXPECT_TRUE(Contains(run.errorText, "converted: " + a + " -> " + Output("a.wmv") + "\n"))
+    // Each video's line, and the encoder's reason for the failed one (tried
+    // twice: AVI to WMV gets a second attempt).
+    EXPECT_TRUE(
+        Contains(run.errorText, "quillon-cli: converted: " + a + " -> " + Output("a.wmv") + "\n"))
         << run.errorText;
-    EXPECT_TRUE(Contains(run.errorText, "failed: " + b + ": ")) << run.errorText;
-    EXPECT_TRUE(Contains(run.errorText, "Invalid data found")) << run.errorText;
+    EXPECT_TRUE(Contains(run.errorText, "quillon-cli: failed twice: " + b +
+                                            ": Invalid data found when processing input\n"))
+        << run.errorText;
     EXPECT_TRUE(Contains(run.errorText, "quillon-cli: 2 converted, 0 warned, 1 failed"))
         << run.errorText;
     // The engine's box about the failed video is its line, not another one.
