@@ -11,6 +11,7 @@
 
 #include "quillon_form.h"
 #include "termination_signals.h"
+#include "translations.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window with the installed entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
     QApplication::setWindowIcon(quillon::TQuillonForm::ProgramIcon());
+    // The user's language (LANGUAGE, LC_MESSAGES, LANG), before any text is made.
+    quillon::InstallTranslations();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -31,6 +31,18 @@ double BytesDone(std::uint64_t finishedBytes, const std::vector<RunningJob>& run
 std::optional<double> SecondsLeft(std::uint64_t totalBytes, double bytesDone,
                                   double elapsedSeconds);
 
+// A span of time in whole units, for a front end to put in its own words.
+struct TimeParts {
+    long hours = 0;
+    long minutes = 0;
+    long seconds = 0;
+};
+
+// The time left as TimeLeftText rounds it: seconds (5 to 55) under a
+// minute, else minutes (1 to 59) under an hour, else hours and minutes (a
+// multiple of 5).
+TimeParts TimeLeftParts(double seconds);
+
 // The time left in plain English, coarser as it grows, since the estimate is
 // no finer than that:
 //   under a minute:   to the next 5 s up ("about 5 s left" .. "about 55 s left");

@@ -135,31 +135,38 @@ std::string AddingText(const AddProgress& progress) {
     return EnglishText(message);
 }
 
-std::string TimeLeftText(double seconds) {
+TimeParts TimeLeftParts(double seconds) {
     if (!(seconds > 0)) seconds = 0;
+    if (seconds < 60) {
+        const long rounded = std::max(5L, static_cast<long>(std::ceil(seconds / 5)) * 5);
+        if (rounded < 60) return {0, 0, rounded};
+    }
+    const long minutes = std::max(1L, std::lround(seconds / 60));
+    if (minutes < 60) return {0, minutes, 0};
+    const long total = std::lround(seconds / 300) * 5;
+    return {total / 60, total % 60, 0};
+}
+
+std::string TimeLeftText(double seconds) {
+    const TimeParts left = TimeLeftParts(seconds);
     // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about
     // "about " + std::to_string(n).
     std::string text = "about ";
-    if (seconds < 60) {
-        const long rounded = std::max(5L, static_cast<long>(std::ceil(seconds / 5)) * 5);
-        if (rounded < 60) {
-            text += std::to_string(rounded);
-            text += " s left";
-            return text;
-        }
+    if (left.hours == 0 && left.minutes == 0) {
+        text += std::to_string(left.seconds);
+        text += " s left";
+        return text;
     }
-    const long minutes = std::max(1L, std::lround(seconds / 60));
-    if (minutes < 60) {
-        text += std::to_string(minutes);
+    if (left.hours == 0) {
+        text += std::to_string(left.minutes);
         text += " min left";
         return text;
     }
-    const long total = std::lround(seconds / 300) * 5;
-    text += std::to_string(total / 60);
+    text += std::to_string(left.hours);
     text += " h";
-    if (total % 60 != 0) {
+    if (left.minutes != 0) {
         text += ' ';
-        text += std::to_string(total % 60);
+        text += std::to_string(left.minutes);
         text += " min";
     }
     text += " left";
@@ -179,20 +186,28 @@ std::string BatchLabelText(const std::vector<int>& positions, int count,
     return text;
 }
 
-std::string ElapsedText(double seconds) {
+TimeParts ElapsedParts(double seconds) {
     const auto whole =
         std::isfinite(seconds) && seconds > 0 ? static_cast<std::int64_t>(seconds) : 0;
-    // "0 s" would read as if nothing had happened.
-    if (whole < 1) return "under 1 s";
-    if (whole < 60) return std::to_string(whole) + " s";
-    if (whole < 3600) {
-        const std::int64_t rest = whole % 60;
-        return std::to_string(whole / 60) + " min" +
-               (rest == 0 ? std::string() : " " + std::to_string(rest) + " s");
+    if (whole < 60) return {0, 0, static_cast<long>(whole)};
+    if (whole < 3600) return {0, static_cast<long>(whole / 60), static_cast<long>(whole % 60)};
+    return {static_cast<long>(whole / 3600), static_cast<long>((whole % 3600) / 60), 0};
+}
+
+std::string ElapsedText(double seconds) {
+    const TimeParts elapsed = ElapsedParts(seconds);
+    if (elapsed.hours == 0 && elapsed.minutes == 0) {
+        // "0 s" would read as if nothing had happened.
+        if (elapsed.seconds < 1) return "under 1 s";
+        return std::to_string(elapsed.seconds) + " s";
     }
-    const std::int64_t minutes = (whole % 3600) / 60;
-    return std::to_string(whole / 3600) + " h" +
-           (minutes == 0 ? std::string() : " " + std::to_string(minutes) + " min");
+    if (elapsed.hours == 0) {
+        return std::to_string(elapsed.minutes) + " min" +
+               (elapsed.seconds == 0 ? std::string()
+                                     : " " + std::to_string(elapsed.seconds) + " s");
+    }
+    return std::to_string(elapsed.hours) + " h" +
+           (elapsed.minutes == 0 ? std::string() : " " + std::to_string(elapsed.minutes) + " min");
 }
 
 std::string SummaryText(const RunSummary& summary) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "batch_progress.h"
 #include "choices.h"
 #include "outcome_reason.h"
 
@@ -63,6 +64,9 @@ struct RunSummary {
 // (whole seconds, rounded down; under an hour to the second, over it to
 // the minute).
 std::string ElapsedText(double seconds);
+// The same span in its parts: seconds alone under a minute, minutes and
+// seconds under an hour, else hours and minutes.
+TimeParts ElapsedParts(double seconds);
 
 // The line that sums up a run once it is over, for a status panel:
 // "5 converted · 1 failed · 2 min 3 s". Converted counts the warned rows

@@ -14,8 +14,9 @@ set -euo pipefail
 packages=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
-    ffmpeg xvfb xauth parallel
+    ffmpeg xvfb xauth openbox parallel
     dbus-daemon desktop-file-utils appstream
 )
 case "${1:-}" in
@@ -38,6 +39,7 @@ case "${1:-}" in
         packages=(
             cmake g++ ninja-build pkg-config
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+            qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
             dpkg-dev fakeroot file lintian
             ffmpeg desktop-file-utils appstream
         )

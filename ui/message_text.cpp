@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 
 #include "paths.h"
@@ -13,11 +14,13 @@
 
 namespace quillon {
 
-namespace {
+// The context of the core's messages in the translations, whichever part of
+// the window shows them.
+class Messages {
+    Q_DECLARE_TR_FUNCTIONS(quillon::Messages)
+};
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("quillon::Messages", text);
-}
+namespace {
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -38,44 +41,45 @@ QString TQuillonForm::ReasonText(const Reason& reason) {
         case ReasonKind::EncoderSaid:
             return detail;
         case ReasonKind::NotRegularFile:
-            return Tr("not a regular file");
+            return Messages::tr("not a regular file");
         case ReasonKind::NulInPath:
-            return Tr("not a valid path (it holds a NUL byte)");
+            return Messages::tr("not a valid path (it holds a NUL byte)");
         case ReasonKind::ListLocked:
-            return Tr("the list cannot change during a run");
+            return Messages::tr("the list cannot change during a run");
         case ReasonKind::CannotListFolder:
-            return Tr("cannot list the folder: %1").arg(detail);
+            return Messages::tr("cannot list the folder: %1").arg(detail);
         case ReasonKind::NoFreeName:
-            return Tr("no free output name");
+            return Messages::tr("no free output name");
         case ReasonKind::EncoderNotStarted:
-            return Tr("the encoder could not be started: %1").arg(detail);
+            return Messages::tr("the encoder could not be started: %1").arg(detail);
         case ReasonKind::EncoderHung:
-            return Tr("the encoder wrote nothing for %1 s").arg(Number(reason.number));
+            return Messages::tr("the encoder wrote nothing for %1 s").arg(Number(reason.number));
         case ReasonKind::EncoderExitCode:
-            return Tr("the encoder failed (exit code %1)").arg(reason.number);
+            return Messages::tr("the encoder failed (exit code %1)").arg(reason.number);
         case ReasonKind::EncoderSignal:
-            return Tr("the encoder failed (signal %1)").arg(reason.number);
+            return Messages::tr("the encoder failed (signal %1)").arg(reason.number);
         case ReasonKind::NoOutput:
-            return Tr("the encoder wrote no output");
+            return Messages::tr("the encoder wrote no output");
         case ReasonKind::ShortOutput:
-            return Tr("the output came out clearly shorter than the source");
+            return Messages::tr("the output came out clearly shorter than the source");
         case ReasonKind::StoppedByUser:
-            return Tr("stopped by the user");
+            return Messages::tr("stopped by the user");
         case ReasonKind::RunEndedFirst:
-            return Tr("not started: the run ended first");
+            return Messages::tr("not started: the run ended first");
         case ReasonKind::OutputExists:
-            return Tr("\"%1\" exists").arg(Q(reason.path));
+            return Messages::tr("\"%1\" exists").arg(Q(reason.path));
         case ReasonKind::NothingToName:
-            return Tr("there is no file to name");
+            return Messages::tr("there is no file to name");
         case ReasonKind::CannotFlush:
-            return Tr("cannot flush \"%1\" to the disk: %2").arg(Q(reason.path), detail);
+            return Messages::tr("cannot flush \"%1\" to the disk: %2").arg(Q(reason.path), detail);
         case ReasonKind::CannotName:
-            return Tr("cannot name the output \"%1\": %2").arg(Q(reason.path), detail);
+            return Messages::tr("cannot name the output \"%1\": %2").arg(Q(reason.path), detail);
         case ReasonKind::CannotCreate:
-            return Tr("cannot write in the output folder: cannot create \"%1\": %2")
+            return Messages::tr("cannot write in the output folder: cannot create \"%1\": %2")
                 .arg(Q(reason.path), detail);
         case ReasonKind::NoTemporaryName:
-            return Tr("cannot write in the output folder: no free temporary name in \"%1\"")
+            return Messages::tr(
+                       "cannot write in the output folder: no free temporary name in \"%1\"")
                 .arg(Q(reason.path));
     }
     return detail;
@@ -84,46 +88,45 @@ QString TQuillonForm::ReasonText(const Reason& reason) {
 QString TQuillonForm::MessageText(const Message& message) {
     switch (message.kind) {
         case MessageKind::NoVideoSelected:
-            return Tr("Please select one video.");
+            return Messages::tr("Please select one video.");
         case MessageKind::EncoderMissing:
-            return Tr("Deocder files missed, software need re-install.");
+            return Messages::tr("Deocder files missed, software need re-install.");
         case MessageKind::FolderMissing:
-            return Tr("Directory \"%1\" don't exists.").arg(Q(message.path));
+            return Messages::tr("Directory \"%1\" don't exists.").arg(Q(message.path));
         case MessageKind::CannotStart:
-            return Tr("Can't start convert process.");
+            return Messages::tr("Can't start convert process.");
         case MessageKind::CannotConvert:
-            return Tr("Can't convert \"%1\".").arg(Q(message.path));
+            return Messages::tr("Can't convert \"%1\".").arg(Q(message.path));
         case MessageKind::RunSucceeded:
-            return Tr("Success conversion, output videos save in output folder.");
+            return Messages::tr("Success conversion, output videos save in output folder.");
         case MessageKind::RunFailures: {
             const RunSummary& summary = message.summary;
-            const int converted = summary.converted + summary.warned;
-            return (converted == 1 ? Tr("1 video converted, %1 failed.")
-                                   : Tr("%2 videos converted, %1 failed."))
-                       .arg(summary.failed)
-                       .arg(converted) +
-                   QStringLiteral("\n") + Tr("Encoder Output on a failed row says why it failed.");
+            return Messages::tr("%n video(s) converted, %1 failed.", nullptr,
+                                summary.converted + summary.warned)
+                       .arg(summary.failed) +
+                   QStringLiteral("\n") +
+                   Messages::tr("Encoder Output on a failed row says why it failed.");
         }
         case MessageKind::StopQuestion:
-            return Tr("Stop converting? The video being converted now is discarded.");
+            return Messages::tr("Stop converting? The video being converted now is discarded.");
         case MessageKind::QuitQuestion:
-            return Tr("Stop converting and quit? The video being converted now is discarded.");
+            return Messages::tr(
+                "Stop converting and quit? The video being converted now is discarded.");
         case MessageKind::SwitchDirectionQuestion: {
-            const QString list = message.total == 1
-                                     ? Tr("the list of 1 video")
-                                     : Tr("the list of %1 videos")
-                                           .arg(Number(static_cast<std::int64_t>(message.total)));
-            return (message.direction == ConvertDirection::WmvToAvi
-                        ? Tr("Switching to WMV to AVI empties %1. Switch?")
-                        : Tr("Switching to AVI to WMV empties %1. Switch?"))
-                .arg(list);
+            const int count = static_cast<int>(message.total);
+            return message.direction == ConvertDirection::WmvToAvi
+                       ? Messages::tr(
+                             "Switching to WMV to AVI empties the list of %Ln video(s). Switch?",
+                             nullptr, count)
+                       : Messages::tr(
+                             "Switching to AVI to WMV empties the list of %Ln video(s). Switch?",
+                             nullptr, count);
         }
         case MessageKind::FolderTitle:
-            return Tr("Please select a output folder");
+            return Messages::tr("Please select a output folder");
         case MessageKind::PathsNotAdded: {
             const auto count = static_cast<int>(message.skipped.size());
-            QString text = count == 1 ? Tr("This path was not added:")
-                                      : Tr("%1 paths were not added:").arg(Number(count));
+            QString text = Messages::tr("%Ln path(s) were not added:", nullptr, count);
             const std::size_t named = std::min(message.skipped.size(), kSkippedPathsNamed);
             for (std::size_t i = 0; i < named; ++i) {
                 text += QStringLiteral("\n") + Q(message.skipped[i].path) + QStringLiteral(": ") +
@@ -131,19 +134,76 @@ QString TQuillonForm::MessageText(const Message& message) {
             }
             if (message.skipped.size() > named) {
                 text += QStringLiteral("\n") +
-                        Tr("and %1 more")
-                            .arg(Number(static_cast<std::int64_t>(message.skipped.size() - named)));
+                        Messages::tr("and %Ln more", nullptr,
+                                     static_cast<int>(message.skipped.size() - named));
             }
             return text;
         }
         case MessageKind::Adding:
-            return Tr("Adding %1 of %2 ...")
+            return Messages::tr("Adding %1 of %2 ...")
                 .arg(Number(static_cast<std::int64_t>(message.done)),
                      Number(static_cast<std::int64_t>(message.total)));
         case MessageKind::Converting:
-            return Tr("\"%1\" converting").arg(Q(FileNamePart(message.path, kNativePathStyle)));
+            return Messages::tr("\"%1\" converting")
+                .arg(Q(FileNamePart(message.path, kNativePathStyle)));
     }
     return {};
+}
+
+namespace {
+
+QString TimeLeftWords(double seconds) {
+    const TimeParts left = TimeLeftParts(seconds);
+    if (left.hours == 0 && left.minutes == 0) {
+        return Messages::tr("about %1 s left").arg(left.seconds);
+    }
+    if (left.hours == 0) return Messages::tr("about %1 min left").arg(left.minutes);
+    if (left.minutes == 0) return Messages::tr("about %1 h left").arg(left.hours);
+    return Messages::tr("about %1 h %2 min left").arg(left.hours).arg(left.minutes);
+}
+
+QString ElapsedWords(double seconds) {
+    const TimeParts elapsed = ElapsedParts(seconds);
+    if (elapsed.hours == 0 && elapsed.minutes == 0) {
+        return Messages::tr("%1 s").arg(elapsed.seconds);
+    }
+    if (elapsed.hours == 0) {
+        return elapsed.seconds == 0
+                   ? Messages::tr("%1 min").arg(elapsed.minutes)
+                   : Messages::tr("%1 min %2 s").arg(elapsed.minutes).arg(elapsed.seconds);
+    }
+    return elapsed.minutes == 0
+               ? Messages::tr("%1 h").arg(elapsed.hours)
+               : Messages::tr("%1 h %2 min").arg(elapsed.hours).arg(elapsed.minutes);
+}
+
+// U+00B7 MIDDLE DOT between the parts of a status line.
+const QString kPartSeparator = QStringLiteral(" \u00b7 ");
+
+}  // namespace
+
+QString TQuillonForm::BatchLabel(const ConversionRun::BatchStatus& status) {
+    if (status.converting.empty()) return {};
+    QStringList positions;
+    for (const int row : status.converting) positions.append(QString::number(row + 1));
+    QString label = Messages::tr("%1 of %2")
+                        .arg(positions.join(QStringLiteral(", ")), QString::number(status.count));
+    const std::optional<double> left =
+        SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds);
+    if (left) label += kPartSeparator + TimeLeftWords(*left);
+    return label;
+}
+
+QString TQuillonForm::SummaryLabel(const RunSummary& summary) {
+    QString text = Messages::tr("%n converted", nullptr, summary.converted + summary.warned);
+    const auto part = [&text](int count, const char* words) {
+        if (count > 0) text += kPartSeparator + Messages::tr(words, nullptr, count);
+    };
+    part(summary.warned, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n short"));
+    part(summary.failed, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n failed"));
+    part(summary.stopped, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n stopped"));
+    part(summary.skipped, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n skipped"));
+    return text + kPartSeparator + ElapsedWords(summary.seconds);
 }
 
 }  // namespace quillon

@@ -353,9 +353,9 @@ void TQuillonForm::RunEnded(const RunSummary&, const Message* endMessage) {
 
 void TQuillonForm::UpdateSummaryPanel() {
     if (engine_.RunActive()) return;
-    const std::string label = engine_.SummaryLabel();
-    ui_->BatchPanel->setText(QString::fromStdString(label));
-    ui_->BatchPanel->setVisible(!label.empty());
+    const std::optional<RunSummary> summary = engine_.ShownSummary();
+    ui_->BatchPanel->setText(summary ? SummaryLabel(*summary) : QString());
+    ui_->BatchPanel->setVisible(summary.has_value());
 }
 
 bool TQuillonForm::ConvertEnabled() const {
@@ -838,7 +838,7 @@ void TQuillonForm::UpdateBatchView() {
     const ConversionEngine::BatchView view = engine_.View();
     SetBusy(view.busy);
     if (view.label.empty()) return;  // between two jobs: keep what is shown
-    const QString text = QString::fromStdString(view.label);
+    const QString text = BatchLabel(engine_.Batch());
     if (ui_->BatchPanel->text() != text) ui_->BatchPanel->setText(text);
     endNotice_->ShowProgress(view.fraction);
 }

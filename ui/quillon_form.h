@@ -131,6 +131,10 @@ public:
     // The words of a message of the core, as this window shows them.
     static QString MessageText(const Message& message);
     static QString ReasonText(const Reason& reason);
+    // The batch label during a run ("3 of 12 · about 2 min left"; empty
+    // between two jobs) and the last run's summary after it.
+    static QString BatchLabel(const ConversionRun::BatchStatus& status);
+    static QString SummaryLabel(const RunSummary& summary);
 
     // Window
     void SetTimerEnabled(bool enabled) override;

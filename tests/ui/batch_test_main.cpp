@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "fresh_settings.h"
+#include "translations.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -14,6 +15,9 @@ int main(int argc, char* argv[]) {
     const QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication application(argc, argv);
+    // The window's texts as the program shows them: English here (the
+    // forms of the counted texts come from its English translation).
+    quillon::InstallTranslations(QLocale(QLocale::English));
     ::testing::InitGoogleTest(&argc, argv);
     quillon::test::UseFreshSettingsForEachTest();
     return RUN_ALL_TESTS();

@@ -5,10 +5,15 @@
 // machine.
 //
 //   quillon_screenshot OUTPUT.png
+//
+// The window speaks the language of the environment (LANGUAGE, LANG), as the
+// program does. Under a window manager the picture takes in the window's
+// frame and title as the manager draws them.
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <cstdio>
@@ -18,6 +23,7 @@
 
 #include "fake_encoder.h"
 #include "test_form.h"
+#include "translations.h"
 
 namespace {
 
@@ -53,12 +59,21 @@ std::string ProgressScript(int durationSeconds, int upToSeconds, int step, bool 
     return script;
 }
 
+// The window with the frame its manager drew, when there is one to see.
+QPixmap Picture(QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    QScreen* screen = window.screen();
+    if (frame == window.geometry() || !screen) return window.grab();
+    return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(quillon::TQuillonForm::kTitle));
     QApplication::setWindowIcon(quillon::TQuillonForm::ProgramIcon());
+    quillon::InstallTranslations();
     if (argc != 2) {
         std::fprintf(stderr, "usage: quillon_screenshot OUTPUT.png\n");
         return 2;
@@ -112,7 +127,7 @@ int main(int argc, char* argv[]) {
         if (!keepGoing) form.Find<QAction>("KeepGoing1")->trigger();
         if (!reached) {
             std::fprintf(stderr, "the run did not end\n");
-        } else if (!form.grab().save(target, "PNG")) {
+        } else if (!Picture(form).save(target, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", argv[1]);
         } else {
             status = 0;

@@ -17,6 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "batch_progress.h"
+#include "message.h"
+#include "run_outcome.h"
 #include "temp_dir.h"
 #include "test_form.h"
 
@@ -112,6 +115,63 @@ TEST_F(TranslationTest, TheEnginesFixedMessagesAreShownTranslated) {
     // The core answers with a kind; the window says it in its own words.
     EXPECT_EQ(form->messages, std::vector<std::string>({"[Please select one video.]"}));
     EXPECT_EQ(shown, "[Please select one video.]");
+}
+
+// The window builds its counted texts with %n and the time parts itself;
+// in English they must read exactly as the core's own English rendering,
+// whose words the description fixes.
+TEST(EnglishWordsTest, CountedTextsAndTimesReadAsTheCoresEnglish) {
+    for (const int converted : {0, 1, 2, 1234}) {
+        Message failures(MessageKind::RunFailures);
+        failures.summary.converted = converted;
+        failures.summary.failed = 1;
+        EXPECT_EQ(TQuillonForm::MessageText(failures).toStdString(),
+                  QString::fromStdString(EnglishText(failures))
+                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                      .toStdString());
+    }
+    for (const std::size_t skipped : {std::size_t{1}, std::size_t{2}, std::size_t{11}}) {
+        Message refused(MessageKind::PathsNotAdded);
+        for (std::size_t i = 0; i < skipped; ++i) {
+            refused.skipped.push_back(
+                {"/v/" + std::to_string(i), Reason{ReasonKind::NotRegularFile}});
+        }
+        EXPECT_EQ(TQuillonForm::MessageText(refused).toStdString(),
+                  QString::fromStdString(EnglishText(refused))
+                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                      .toStdString());
+    }
+
+    struct Summary {
+        int converted, warned, failed, stopped, skipped;
+        double seconds;
+    };
+    for (const Summary& c : {Summary{0, 0, 0, 0, 0, 0.4}, Summary{1, 1, 1, 1, 1, 59.9},
+                             Summary{5, 0, 2, 0, 0, 60}, Summary{3, 0, 0, 1, 0, 123},
+                             Summary{2, 0, 0, 0, 4, 3600}, Summary{9, 0, 0, 0, 0, 3725}}) {
+        RunSummary summary;
+        summary.converted = c.converted;
+        summary.warned = c.warned;
+        summary.failed = c.failed;
+        summary.stopped = c.stopped;
+        summary.skipped = c.skipped;
+        summary.seconds = c.seconds;
+        EXPECT_EQ(TQuillonForm::SummaryLabel(summary).toStdString(), SummaryText(summary));
+    }
+
+    // Elapsed seconds against bytes done give every rounding of the time left.
+    for (const double elapsed :
+         {0.0, 1.0, 4.0, 29.5, 57.0, 61.0, 600.0, 3570.0, 3600.0, 3900.0, 20000.0}) {
+        ConversionRun::BatchStatus status;
+        status.converting = {2, 3};
+        status.count = 12;
+        status.totalBytes = 2000;
+        status.bytesDone = 1000;
+        status.elapsedSeconds = elapsed;
+        EXPECT_EQ(TQuillonForm::BatchLabel(status).toStdString(),
+                  BatchLabelText({3, 4}, 12, SecondsLeft(2000, 1000, elapsed)))
+            << elapsed;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 #include "fresh_settings.h"
+#include "translations.h"
 
 int main(int argc, char* argv[]) {
     // Always headless.
@@ -16,6 +17,9 @@ int main(int argc, char* argv[]) {
     const QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication application(argc, argv);
+    // The window's texts as the program shows them: English here (the
+    // forms of the counted texts come from its English translation).
+    quillon::InstallTranslations(QLocale(QLocale::English));
     ::testing::InitGoogleTest(&argc, argv);
     quillon::test::UseFreshSettingsForEachTest();
     return RUN_ALL_TESTS();

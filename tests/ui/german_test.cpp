@@ -1,0 +1,123 @@
+// The window for a German user: its menus, buttons, boxes and status line in
+// German, the counted texts in German forms, and Qt's own dialog words with
+// them. The English words of each are what a missing or unloaded
+// translation would show.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <string>
+
+#include "form_fixture.h"
+
+namespace quillon::test {
+namespace {
+
+using GermanWindowTest = FormWithEncoderTest;
+
+TEST_F(GermanWindowTest, MenusButtonsAndColumnsAreGerman) {
+    struct Shown {
+        const char* name;
+        QString text;
+    };
+    for (const Shown& menu :
+         {Shown{"Convert1", "&Konvertieren"}, Shown{"OptionsMenuItem", "&Optionen"},
+          Shown{"AspectRatioMenuItem", "&Seitenverhältnis"}}) {
+        EXPECT_EQ(Find<QMenu>(menu.name)->title(), menu.text)
+            << menu.name << ": " << Find<QMenu>(menu.name)->title().toStdString();
+    }
+    for (const Shown& button :
+         {Shown{"ConvertToolButton", "Konvertieren"}, Shown{"AddToolButton", "Hinzufügen"},
+          Shown{"WMVtoAVIRadioButton", "WMV nach AVI"}}) {
+        EXPECT_EQ(Find<QAbstractButton>(button.name)->text(), button.text) << button.name;
+    }
+    for (const Shown& action :
+         {Shown{"AddFile1", "Video &hinzufügen …"},
+          Shown{"StopConversion1", "Konvertierung &stoppen"},
+          Shown{"QuillonHomePage1", "&Startseite - www.quillon.example.com"}}) {
+        EXPECT_EQ(Action(action.name)->text(), action.text) << action.name;
+    }
+    EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "Dateiname");
+}
+
+TEST_F(GermanWindowTest, ARunEndsWithAGermanBoxAndSummary) {
+    // Keep going past the failure, so that the run ends with the one box
+    // that counts what it did.
+    Action("KeepGoing1")->trigger();
+    AddThroughDialog(dir.Write("gut.avi",
+                               "print Duration: 00:00:02.00, start: 0\\n\nsleep 300\n"
+                               "print frame= 1 time=00:00:01.00 bitrate= 1\\r\nsleep 300\n"
+                               "output 100\n"));
+    AddThroughDialog(dir.Write("kaputt.avi", "print Invalid data\\n\nexit 1\n"));
+    const QLabel* batch = Find<QLabel>("BatchPanel");
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return batch->isVisible() && !batch->text().isEmpty(); }, 20000));
+    EXPECT_TRUE(batch->text().startsWith(QStringLiteral("1 von 2"))) << batch->text().toStdString();
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text().toStdString(), "„gut.avi“ wird konvertiert");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ConvertEnabled(); }, 20000));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(form->messages.size(), 1u);
+    EXPECT_EQ(form->messages[0],
+              "1 Video konvertiert, 1 fehlgeschlagen.\n"
+              "Warum, steht in der Encoder-Ausgabe der fehlgeschlagenen Zeile.");
+    EXPECT_TRUE(
+        batch->text().startsWith(QStringLiteral("1 konvertiert \u00b7 1 fehlgeschlagen \u00b7 ")))
+        << batch->text().toStdString();
+    // The row's state in German; why, in the encoder's own words.
+    EXPECT_EQ(List()
+                  ->model()
+                  ->index(1, 0)
+                  .data(Qt::ToolTipRole)
+                  .toString()
+                  .section('\n', 1)
+                  .toStdString(),
+              "Fehlgeschlagen: Invalid data");
+
+    // Qt's own words come in German with the window's: the Encoder Output
+    // dialog's standard button.
+    form->Engine().Select(1);
+    Action("EncoderOutput1")->trigger();
+    auto* dialog = form->findChild<QDialog*>(QStringLiteral("EncoderOutputDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const QPushButton* close =
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text().toStdString(), "Schließen");
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Encoder-Ausgabe - kaputt.avi");
+}
+
+TEST(GermanWordsTest, CountedTextsTakeTheirGermanForms) {
+    struct Case {
+        int converted;
+        std::size_t refused;
+        const char* failures;
+        const char* notAdded;
+    };
+    for (const Case& c :
+         {Case{1, 1, "1 Video konvertiert", "Dieser Pfad wurde nicht hinzugefügt:"},
+          Case{0, 2, "0 Videos konvertiert", "2 Pfade wurden nicht hinzugefügt:"},
+          Case{2, 12, "2 Videos konvertiert", "12 Pfade wurden nicht hinzugefügt:"}}) {
+        Message failures(MessageKind::RunFailures);
+        failures.summary.converted = c.converted;
+        EXPECT_TRUE(TQuillonForm::MessageText(failures).startsWith(QString::fromUtf8(c.failures)))
+            << TQuillonForm::MessageText(failures).toStdString();
+        Message refused(MessageKind::PathsNotAdded);
+        refused.skipped.assign(c.refused, SkippedPath{"x", Reason(ReasonKind::NotRegularFile)});
+        EXPECT_EQ(TQuillonForm::MessageText(refused).section('\n', 0, 0),
+                  QString::fromUtf8(c.notAdded));
+    }
+    Message many(MessageKind::PathsNotAdded);
+    many.skipped.assign(kSkippedPathsNamed + 1,
+                        SkippedPath{"x", Reason(ReasonKind::NotRegularFile)});
+    EXPECT_TRUE(TQuillonForm::MessageText(many).endsWith("\nund 1 weiterer"));
+}
+
+}  // namespace
+}  // namespace quillon::test
