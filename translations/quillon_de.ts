@@ -183,6 +183,15 @@
         <source>&amp;About</source>
         <translation>&amp;Über Quillon</translation>
     </message>
+    <message>
+        <source>Ctrl+Return</source>
+        <translation>Ctrl+Return</translation>
+    </message>
+    <message>
+        <source>&amp;Convert</source>
+        <comment>the command that starts a run</comment>
+        <translation>Konvertierung s&amp;tarten</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -444,6 +453,28 @@
             <numerusform>%n übersprungen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Stop converting and quit? The video being converted now is discarded.</source>
+        <translation>Konvertierung abbrechen und beenden? Das Video, das gerade konvertiert wird, wird verworfen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Switching to WMV to AVI empties the list of %Ln video(s). Switch?</source>
+        <translation>
+            <numerusform>Der Wechsel zu „WMV nach AVI“ leert die Liste mit %Ln Video. Wechseln?</numerusform>
+            <numerusform>Der Wechsel zu „WMV nach AVI“ leert die Liste mit %Ln Videos. Wechseln?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Switching to AVI to WMV empties the list of %Ln video(s). Switch?</source>
+        <translation>
+            <numerusform>Der Wechsel zu „AVI nach WMV“ leert die Liste mit %Ln Video. Wechseln?</numerusform>
+            <numerusform>Der Wechsel zu „AVI nach WMV“ leert die Liste mit %Ln Videos. Wechseln?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>under 1 s</source>
+        <translation>unter 1 s</translation>
+    </message>
 </context>
 <context>
     <name>quillon::RunEndNotice</name>
@@ -461,10 +492,6 @@
     <message>
         <source>Homepage: </source>
         <translation>Startseite: </translation>
-    </message>
-    <message>
-        <source>License: LGPL v2.1 or later</source>
-        <translation>Lizenz: LGPL v2.1 oder neuer</translation>
     </message>
     <message>
         <source>&amp;HomePage - </source>
@@ -505,6 +532,18 @@
     <message>
         <source>Encoder Output - %1</source>
         <translation>Encoder-Ausgabe - %1</translation>
+    </message>
+    <message>
+        <source>FFmpeg: not found</source>
+        <translation>FFmpeg: nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>Version: not known</source>
+        <translation>Version: unbekannt</translation>
     </message>
 </context>
 <context>

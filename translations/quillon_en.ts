@@ -59,5 +59,19 @@
             <numerusform>%n skipped</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Switching to WMV to AVI empties the list of %Ln video(s). Switch?</source>
+        <translation>
+            <numerusform>Switching to WMV to AVI empties the list of %Ln video. Switch?</numerusform>
+            <numerusform>Switching to WMV to AVI empties the list of %Ln videos. Switch?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Switching to AVI to WMV empties the list of %Ln video(s). Switch?</source>
+        <translation>
+            <numerusform>Switching to AVI to WMV empties the list of %Ln video. Switch?</numerusform>
+            <numerusform>Switching to AVI to WMV empties the list of %Ln videos. Switch?</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -165,6 +165,8 @@ QString TimeLeftWords(double seconds) {
 QString ElapsedWords(double seconds) {
     const TimeParts elapsed = ElapsedParts(seconds);
     if (elapsed.hours == 0 && elapsed.minutes == 0) {
+        // "0 s" would read as if nothing had happened.
+        if (elapsed.seconds < 1) return Messages::tr("under 1 s");
         return Messages::tr("%1 s").arg(elapsed.seconds);
     }
     if (elapsed.hours == 0) {

@@ -130,11 +130,12 @@ TEST_P(CliScreenTest, OnlyTheOutputsAndLinesStayOnTheScreen) {
     EXPECT_EQ(run.code, 0) << run.transcript;
     const std::vector<std::string> screen = ScreenLines(run.transcript, row.columns);
     ASSERT_GE(screen.size(), expected.size()) << run.transcript;
-    EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + expected.size()), expected)
+    const auto shown = static_cast<std::ptrdiff_t>(expected.size());
+    EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + shown), expected)
         << run.transcript;
     // Then the summary, and nothing else (its time varies).
     std::string rest;
-    for (auto line = screen.begin() + expected.size(); line != screen.end(); ++line) rest += *line;
+    for (auto line = screen.begin() + shown; line != screen.end(); ++line) rest += *line;
     EXPECT_EQ(rest.rfind("quillon-cli: " + std::to_string(row.videos.size()) +
                              " converted, 0 warned, 0 failed, 0 skipped, 0 stopped in ",
                          0),
@@ -142,7 +143,9 @@ TEST_P(CliScreenTest, OnlyTheOutputsAndLinesStayOnTheScreen) {
         << rest;
     EXPECT_TRUE(rest.ends_with(" s")) << rest;
     // A terminal that takes no escape sequence gets none.
-    if (row.term != "xterm") EXPECT_FALSE(Contains(run.transcript, "\x1b")) << run.transcript;
+    if (row.term != "xterm") {
+        EXPECT_FALSE(Contains(run.transcript, "\x1b")) << run.transcript;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, CliScreenTest, ::testing::ValuesIn(kScreenCases), CaseName());
@@ -230,9 +233,12 @@ TEST_P(CliToldTest, InOneLine) {
     const auto filled = [&](const std::string& text) {
         return Filled(text, {{"{src}", given}, {"{out}", outputs}});
     };
-    if (row.given == Given::Video || row.given == Given::Folder)
+    if (row.given == Given::Video || row.given == Given::Folder) {
         Source(row.file, filled(row.script));
-    if (row.given == Given::Fifo) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
+    if (row.given == Given::Fifo) {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
     if (!row.existingOutput.empty()) dir.Write("out/" + row.existingOutput, "");
     std::vector<std::string> arguments = row.options;
     for (const std::string& argument : {std::string("-o"), outputs, given}) {
