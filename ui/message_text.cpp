@@ -130,6 +130,14 @@ QString TQuillonForm::MessageText(const Message& message) {
                      Number(static_cast<std::int64_t>(message.total)));
         case MessageKind::Converting:
             return Tr("\"%1\" converting").arg(Q(FileNamePart(message.path, kNativePathStyle)));
+        case MessageKind::ListRestored:
+            return (message.total == 1 ? Tr("Restored 1 video from the last session")
+                                       : Tr("Restored %1 videos from the last session"))
+                .arg(Number(static_cast<std::int64_t>(message.total)));
+        case MessageKind::KeptListSetAside:
+            return Tr("The list of the last session could not be read: %1")
+                       .arg(ReasonText(message.reason)) +
+                   QStringLiteral("\n") + Tr("The file is kept as \"%1\".").arg(Q(message.path));
     }
     return {};
 }
