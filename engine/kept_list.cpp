@@ -1,5 +1,6 @@
 #include "kept_list.h"
 
+#include <array>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -63,8 +64,20 @@ std::optional<T> FromWord(const std::pair<T, std::string_view> (&words)[N], std:
     return std::nullopt;
 }
 
+// The bytes a field cannot hold as they are.
+constexpr bool NeedsEscape(char c) {
+    return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+}
+
 void AppendEscaped(std::string& text, std::string_view field) {
-    for (const char c : field) {
+    // Whole runs of plain bytes at once: nearly every name is one run.
+    while (true) {
+        std::size_t plain = 0;
+        while (plain < field.size() && !NeedsEscape(field[plain])) ++plain;
+        text.append(field.data(), plain);
+        if (plain == field.size()) return;
+        const char c = field[plain];
+        field.remove_prefix(plain + 1);
         switch (c) {
             case '\\':
                 text += "\\\\";
@@ -78,17 +91,16 @@ void AppendEscaped(std::string& text, std::string_view field) {
             case '\r':
                 text += "\\r";
                 break;
-            case '\0':
+            default:
                 text += "\\0";
                 break;
-            default:
-                text += c;
         }
     }
 }
 
 // The field's bytes, or nothing when an escape is not one of ours.
 std::optional<std::string> Unescaped(std::string_view field) {
+    if (field.find('\\') == std::string_view::npos) return std::string(field);
     std::string bytes;
     bytes.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -120,11 +132,21 @@ std::optional<std::string> Unescaped(std::string_view field) {
     return bytes;
 }
 
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
+// A line's fields: the first kMostFields, and how many there are in all.
+constexpr std::size_t kMostFields = 10;
+struct LineFields {
+    std::array<std::string_view, kMostFields> at{};
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    std::string_view operator[](std::size_t i) const { return at[i]; }
+};
+
+LineFields Fields(std::string_view line) {
+    LineFields fields;
     while (true) {
         const std::size_t tab = line.find('\t');
-        fields.push_back(line.substr(0, tab));
+        if (fields.count < kMostFields) fields.at[fields.count] = line.substr(0, tab);
+        ++fields.count;
         if (tab == std::string_view::npos) return fields;
         line.remove_prefix(tab + 1);
     }
@@ -228,7 +250,7 @@ KeptListRead ReadKeptList(std::string_view text) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         ++lineNumber;
-        const std::vector<std::string_view> fields = Fields(line);
+        const LineFields fields = Fields(line);
         if (lineNumber == 1) {
             if (fields.size() < 3 || fields[0] != kMagic) {
                 return AtLine(1, "not a list of Quillon's");

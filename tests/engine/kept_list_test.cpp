@@ -2,7 +2,6 @@
 // that is not whole or not ours is refused with its reason), and what each
 // kept row becomes at the next start.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +11,6 @@
 
 namespace quillon::test {
 namespace {
-
-using ::testing::HasSubstr;
 
 KeptRow Row(std::string source, RowState state = RowState::Waiting, std::string output = {},
             Reason reason = {}) {
@@ -126,7 +123,7 @@ TEST(KeptList, AFileNotWholeOrNotOursIsRefusedWithWhy) {
     for (const auto& c : cases) {
         const KeptListRead read = ReadKeptList(c.text);
         EXPECT_FALSE(read.ok) << c.text;
-        EXPECT_THAT(read.error, HasSubstr(c.why)) << c.text;
+        EXPECT_NE(read.error.find(c.why), std::string::npos) << read.error << "\n" << c.text;
         EXPECT_TRUE(read.list.rows.empty() || !read.ok);
     }
 }
