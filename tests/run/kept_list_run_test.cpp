@@ -325,8 +325,20 @@ TEST_F(KeptListTest, AQuillonKilledMidBatchComesBackWhereItWas) {
     ASSERT_GT(driver, 0);
     const bool kept = PollUntil([&] {
         const KeptListRead read = ReadKeptList(ReadFile(KeptFile()));
-        return read.ok && read.list.rows.size() == 3 && read.list.rows[0].state == RowState::Done &&
-               read.list.rows[1].state == RowState::Converting;
+        if (!read.ok || read.list.rows.size() != 3 || read.list.rows[0].state != RowState::Done ||
+            read.list.rows[1].state != RowState::Converting) {
+            return false;
+        }
+        // The second encoder is under way (it counted its run and wrote
+        // its output's first bytes): only then does it hang.
+        for (const std::string& name : FilesIn(outputs)) {
+            std::error_code error;
+            if (name.rfind(".quillon-", 0) == 0 &&
+                std::filesystem::file_size(outputs + "/" + name, error) == 100) {
+                return true;
+            }
+        }
+        return false;
     });
     ::kill(driver, SIGKILL);
     int status = 0;
