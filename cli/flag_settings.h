@@ -19,6 +19,9 @@ public:
         // A console reports each failure in its line and goes on.
         if (key == kKeepGoingKey) return true;
         if (key == kKeepSourceDatesKey) return options_.keepSourceDates;
+        // A command line's files are its own: it neither keeps a list nor
+        // touches the one a window keeps.
+        if (key == kRememberListKey) return false;
         return std::nullopt;
     }
     // -j takes any count, not only the windows' choices: it is set apart.

@@ -16,7 +16,8 @@ ConversionEngine::ConversionEngine(Window& window)
     : window_(window),
       queue_([this](const std::string& line) { window_.LogRun(line); },
              [this] { return window_.DecimalSeparator(); }),
-      run_(queue_.Videos(), choices_, window) {
+      run_(queue_.Videos(), choices_, window),
+      keeper_([this](const std::string& line) { window_.LogRun(line); }) {
     queue_.SetLock([this] { return run_.Active(); });
     queue_.OnChanging([this] { summaryValid_ = false; });
 }
@@ -33,6 +34,9 @@ void ConversionEngine::Open(const std::string& executablePath,
 
 void ConversionEngine::Close() {
     run_.Abandon();
+    // The last changes, whatever the time since the write before: a row
+    // the run was converting is written as it is, and comes back waiting.
+    keeper_.WriteNow(Videos(), choices_.direction);
 }
 
 // ---- The list -----------------------------------------------------------------
@@ -52,6 +56,7 @@ void ConversionEngine::Add(std::vector<std::string> paths) {
 
 AddProgress ConversionEngine::AddStep(std::chrono::steady_clock::duration budget) {
     AddProgress progress = queue_.Step(budget);
+    KeepUp();
     if (progress.finished && startAfterAdd_) {
         startAfterAdd_ = false;
         progress.startRequested = true;
@@ -72,6 +77,7 @@ std::vector<AddedPath> ConversionEngine::AddPaths(const std::vector<std::string>
     queue_.Begin(paths, true);
     while (!queue_.Step(std::chrono::hours(1)).finished) {
     }
+    KeepUp();
     return queue_.TakeResults();
 }
 
@@ -81,7 +87,9 @@ AddedPath ConversionEngine::AddVideo(const std::string& path) {
 }
 
 std::optional<Message> ConversionEngine::Remove() {
-    return queue_.RemoveSelected();
+    std::optional<Message> answer = queue_.RemoveSelected();
+    KeepUp();
+    return answer;
 }
 
 std::optional<Message> ConversionEngine::Remove(std::vector<int> rows) {
@@ -91,10 +99,72 @@ std::optional<Message> ConversionEngine::Remove(std::vector<int> rows) {
 void ConversionEngine::RemoveAll() {
     queue_.RemoveAll();
     startAfterAdd_ = false;
+    KeepUp();
 }
 
 int ConversionEngine::RemoveConverted() {
-    return queue_.RemoveConverted();
+    const int removed = queue_.RemoveConverted();
+    KeepUp();
+    return removed;
+}
+
+// ---- The kept list ------------------------------------------------------------
+
+ConversionEngine::Restored ConversionEngine::Restore() {
+    Restored restored;
+    const StateFolder folder = UserStateFolder(rememberList_);
+    if (folder.path.empty()) {
+        window_.LogRun("the list is not kept: no folder for it: " + folder.error);
+        return restored;
+    }
+    const std::string file = JoinPath(folder.path, ListKeeper::kFileName, kNativePathStyle);
+    if (!rememberList_) {
+        // Off: a list kept before (by another Quillon, or one whose deletion
+        // failed) goes now, and the file is known should the user turn it on.
+        keeper_.KeepIn(file);
+        keeper_.Keep(false);
+        return restored;
+    }
+    queue_.SetDirection(choices_.direction);
+    ListKeeper::Restored kept =
+        keeper_.Restore(file, queue_.Videos(), choices_.direction, window_.DecimalSeparator());
+    restored.rows = kept.rows;
+    restored.problem = std::move(kept.problem);
+    if (kept.rows > 0) {
+        summaryValid_ = false;
+        // The folder choosers open where the last video listed is, as after an add.
+        queue_.SetLastFolder(
+            FolderPart(Videos().Row(Videos().Count() - 1).source, kNativePathStyle));
+        Message status{MessageKind::ListRestored};
+        status.total = static_cast<std::size_t>(kept.rows);
+        restored.status = status;
+    }
+    KeepUp();
+    return restored;
+}
+
+bool ConversionEngine::SetRememberList(bool remember) {
+    rememberList_ = remember;
+    if (remember && !keeper_.File().empty()) {
+        // The folder was not made while the list was not kept.
+        const StateFolder folder = UserStateFolder(true);
+        if (folder.path.empty()) window_.LogRun("the list is not kept: " + folder.error);
+    }
+    keeper_.Keep(remember);
+    if (store_) store_->WriteFlag(kRememberListKey, remember);
+    KeepUp();
+    return true;
+}
+
+void ConversionEngine::KeepUp() {
+    if (keeper_.Pending(Videos())) {
+        // Asked again each time: the run stops the tick when its last job ends.
+        window_.SetTimerEnabled(true);
+        keeperTicks_ = true;
+    } else if (keeperTicks_) {
+        keeperTicks_ = false;
+        if (run_.JobsInProgress() == 0) window_.SetTimerEnabled(false);
+    }
 }
 
 // ---- The run ------------------------------------------------------------------
@@ -145,20 +215,25 @@ CommandResult ConversionEngine::Start(const std::string& folder) {
     run_.Start(folder, encoderPath_);
     // From now on the run's summary describes the list, until it changes.
     summaryValid_ = true;
+    KeepUp();
     return {true, std::nullopt};
 }
 
 void ConversionEngine::Stop() {
     startAfterAdd_ = false;
     run_.Stop();
+    KeepUp();
 }
 
 void ConversionEngine::Acknowledge() {
     run_.Acknowledge();
+    KeepUp();
 }
 
 void ConversionEngine::Tick() {
     run_.Tick();
+    keeper_.WriteIfDue(Videos(), choices_.direction);
+    KeepUp();
 }
 
 // ---- Choices ------------------------------------------------------------------
@@ -174,6 +249,8 @@ void ConversionEngine::UseSettings(SettingsStore* store) {
         SetKeepGoing(stored.choices.keepGoing);
         SetKeepSourceDates(stored.choices.keepSourceDates);
         SetSimultaneousChoice(stored.simultaneousChoice);
+        // Read only: the kept list itself is dealt with at Restore.
+        rememberList_ = stored.rememberList;
     }
     store_ = store;
 }
@@ -201,6 +278,7 @@ bool ConversionEngine::SetDirection(ConvertDirection direction) {
         summaryValid_ = false;
         queue_.RemoveAll();
         startAfterAdd_ = false;
+        KeepUp();
     }
     if (store_) store_->WriteWord(kDirectionKey, DirectionWord(direction));
     return true;

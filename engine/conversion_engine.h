@@ -20,11 +20,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "add_session.h"
 #include "choices.h"
 #include "conversion_run.h"
+#include "list_keeper.h"
 #include "message.h"
 #include "settings.h"
 #include "video_folder.h"
@@ -146,6 +148,27 @@ public:
     // (MessageKind::QuitQuestion). Nothing to ask when no run is active.
     std::optional<Message> QuitQuestion() const;
 
+    // ---- The list kept between starts -----------------------------------------
+    // What the start brought back: a window shows status in its status bar
+    // (MessageKind::ListRestored) and problem in a box
+    // (MessageKind::KeptListSetAside).
+    struct Restored {
+        int rows = 0;
+        std::optional<Message> status;
+        std::optional<Message> problem;
+    };
+    // Brings back the list kept in the user's state folder (see
+    // ListKeeper), and keeps the list there from now on: a window calls it
+    // once at its start, after UseSettings and before it adds the files of
+    // its command line. With Remember the List off, the kept list is
+    // deleted and nothing comes back. An engine that never calls it (the
+    // command line, a test) keeps nothing.
+    Restored Restore();
+    // Remember the List: off deletes the kept list and writes nothing more;
+    // on keeps the list again from now on.
+    bool SetRememberList(bool remember);
+    bool RememberList() const { return rememberList_; }
+
     // ---- Choices, each refused when it cannot change now ---------------------
     // Takes the stored choices and keeps every change in store from now on.
     void UseSettings(SettingsStore* store);
@@ -229,6 +252,12 @@ public:
         return ConversionRun::StartOrder(sourceBytes, simultaneous);
     }
 
+    // Test knobs: the clock that spaces the kept list's writes, how many
+    // writes were made, and the file it is kept in (empty before Restore).
+    void SetKeptListClock(ListKeeper::ClockFn clock) { keeper_.SetClock(std::move(clock)); }
+    int KeptListWrites() const { return keeper_.Writes(); }
+    const std::string& KeptListFile() const { return keeper_.File(); }
+
     // Test knobs: the hang watchdog's time, and when a stop asks first.
     void SetHangTimeout(std::chrono::milliseconds timeout) { run_.SetHangTimeout(timeout); }
     void SetAskBeforeStopAfter(std::chrono::milliseconds after) {
@@ -236,6 +265,11 @@ public:
     }
 
 private:
+    // After whatever may have changed the list: while it has changes to
+    // write, the poll tick runs (it writes them, at most once a second);
+    // once written, the tick stops unless the run still needs it.
+    void KeepUp();
+
     Window& window_;
     Choices choices_;
     int simultaneousChoice_ = 1;
@@ -247,6 +281,9 @@ private:
     std::string encoderPath_;
     bool summaryValid_ = false;  // the last run's summary describes the list
     bool startAfterAdd_ = false;
+    ListKeeper keeper_;
+    bool rememberList_ = true;
+    bool keeperTicks_ = false;  // the poll tick runs for the kept list
 };
 
 }  // namespace quillon

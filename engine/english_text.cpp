@@ -124,6 +124,13 @@ std::string EnglishText(const Message& message) {
             return "Adding " + Grouped(message.done) + " of " + Grouped(message.total) + " ...";
         case MessageKind::Converting:
             return Quoted(FileNamePart(message.path, kNativePathStyle)) + " converting";
+        case MessageKind::ListRestored:
+            return "Restored " + Grouped(message.total) +
+                   (message.total == 1 ? " video" : " videos") + " from the last session";
+        case MessageKind::KeptListSetAside:
+            return "The list of the last session could not be read: " +
+                   EnglishText(message.reason) + "\r\nThe file is kept as " + Quoted(message.path) +
+                   ".";
     }
     return {};
 }

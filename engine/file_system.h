@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
@@ -116,6 +117,33 @@ struct Leftover {
 // Deletes the regular file at path only when no living program holds it
 // (its lock can be taken); a file someone holds is never touched.
 Leftover RemoveIfNotHeld(const std::string& path);
+
+// The whole of a file's bytes, or the system's reason why they cannot be
+// read. A file larger than limit is not read at all.
+struct FileText {
+    bool ok = false;
+    std::string text;
+    std::string error;  // when not ok
+    bool notFound = false;
+};
+FileText ReadWholeFile(const std::string& path, std::uint64_t limit);
+
+// Replaces the file at path with content so that a crash at any moment
+// leaves either the old file or the new one, whole: the content goes to a
+// new file of its own beside it, is flushed to the disk, and takes path's
+// name over the old file; then the folder is flushed. A failure leaves the
+// old file as it was, and says why.
+FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content);
+
+// The folder where this user's state of Quillon lives between starts (the
+// kept list): $XDG_STATE_HOME/Quillon, by default ~/.local/state/Quillon,
+// on POSIX; %LOCALAPPDATA%\Quillon on Windows. With create, it is made with
+// its missing parents (private to the user where the system has modes).
+struct StateFolder {
+    std::string path;   // empty when there is none
+    std::string error;  // why not
+};
+StateFolder UserStateFolder(bool create);
 
 // First executable called name in the folders of searchPath (the PATH
 // variable's syntax); empty when there is none.

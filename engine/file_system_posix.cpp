@@ -1,13 +1,17 @@
 // The file-system calls that std::filesystem does not offer, on POSIX.
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "file_system.h"
 #include "os_error.h"
@@ -205,6 +209,136 @@ Leftover RemoveIfNotHeld(const std::string& path) {
     }
     ::close(fd);
     return outcome;
+}
+
+FileText ReadWholeFile(const std::string& path, std::uint64_t limit) {
+    FileText read;
+    const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        read.notFound = errno == ENOENT;
+        read.error = "open: " + LastOsErrorText();
+        return read;
+    }
+    struct stat entry {};
+    if (::fstat(fd, &entry) != 0) {
+        read.error = "fstat: " + LastOsErrorText();
+    } else if (!S_ISREG(entry.st_mode)) {
+        read.error = "not a regular file";
+    } else if (static_cast<std::uint64_t>(entry.st_size) > limit) {
+        read.error = "larger than " + std::to_string(limit) + " bytes";
+    } else {
+        read.text.resize(static_cast<std::size_t>(entry.st_size));
+        std::size_t done = 0;
+        while (true) {
+            // One more byte than the size said: a file that grew is read whole.
+            if (done == read.text.size()) read.text.resize(done + 65536);
+            const ssize_t got = ::read(fd, read.text.data() + done, read.text.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                read.error = "read: " + LastOsErrorText();
+                break;
+            }
+            if (got == 0) {
+                read.ok = true;
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+            if (done > limit) {
+                read.error = "larger than " + std::to_string(limit) + " bytes";
+                break;
+            }
+        }
+        read.text.resize(read.ok ? done : 0);
+    }
+    ::close(fd);
+    return read;
+}
+
+FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content) {
+    // A name of its own, so that two Quillons writing at once never write
+    // into one file.
+    static std::mt19937 tags{std::random_device{}()};
+    std::string temporary;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(tags()));
+        temporary = path + "." + tag + ".new";
+        fd = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          0600);
+        if (fd < 0 && errno != EEXIST) return FileOutcome{false, "open: " + LastOsErrorText()};
+    }
+    if (fd < 0) return FileOutcome{false, "no free name beside " + path};
+    const auto fail = [&](const char* call) {
+        FileOutcome failed{false, std::string(call) + ": " + LastOsErrorText()};
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        return failed;
+    };
+    for (std::size_t done = 0; done < content.size();) {
+        const ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) return fail("write");
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (::fsync(fd) != 0) return fail("fsync");
+    const int closing = std::exchange(fd, -1);
+    if (::close(closing) != 0) return fail("close");
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("rename");
+    const std::string folder = FolderPart(path, PathStyle::Posix);
+    return SyncFolder(folder.empty() ? std::string(".") : folder);
+}
+
+StateFolder UserStateFolder(bool create) {
+    StateFolder state;
+    std::string base;
+    // A relative XDG_STATE_HOME is to be ignored: it would depend on where
+    // Quillon was started.
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        std::string home;
+        const char* fromEnvironment = std::getenv("HOME");
+        if (fromEnvironment && fromEnvironment[0] == '/') {
+            home = fromEnvironment;
+        } else {
+            std::vector<char> buffer(16384);
+            struct passwd entry {};
+            struct passwd* found = nullptr;
+            if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+                found && found->pw_dir && found->pw_dir[0] == '/') {
+                home = found->pw_dir;
+            }
+        }
+        if (home.empty()) {
+            state.error = "neither XDG_STATE_HOME nor a home folder is known";
+            return state;
+        }
+        base = JoinPath(home, ".local/state", PathStyle::Posix);
+    }
+    const std::string folder = JoinPath(base, "Quillon", PathStyle::Posix);
+    if (!create) {
+        state.path = folder;
+        return state;
+    }
+    // Each missing folder on the way is made private to the user; those
+    // that exist keep their modes.
+    int lastError = 0;
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string prefix = folder.substr(0, slash);
+        lastError = ::mkdir(prefix.c_str(), 0700) == 0 ? 0 : errno;
+        if (slash == std::string::npos) break;
+    }
+    struct stat entry {};
+    if (::stat(folder.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode)) {
+        state.error = "cannot make " + folder + ": " +
+                      (lastError != 0 && lastError != EEXIST ? OsErrorText(lastError)
+                                                             : std::string("not a folder"));
+        return state;
+    }
+    state.path = folder;
+    return state;
 }
 
 }  // namespace quillon

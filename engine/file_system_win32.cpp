@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "file_system.h"
 #include "os_error.h"
+#include "paths.h"
 #include "utf16.h"
 
 namespace quillon {
@@ -185,6 +189,129 @@ Leftover RemoveIfNotHeld(const std::string& path) {
     }
     ::CloseHandle(file);
     return outcome;
+}
+
+FileText ReadWholeFile(const std::string& path, std::uint64_t limit) {
+    FileText read;
+    const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        read.notFound = IsNotFound(error);
+        read.error = "CreateFileW: " + OsErrorText(static_cast<int>(error));
+        return read;
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size)) {
+        read.error = "GetFileSizeEx: " + LastOsErrorText();
+    } else if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        read.error = "larger than " + std::to_string(limit) + " bytes";
+    } else {
+        read.text.resize(static_cast<std::size_t>(size.QuadPart));
+        std::size_t done = 0;
+        while (true) {
+            // One more piece than the size said: a file that grew is read whole.
+            if (done == read.text.size()) read.text.resize(done + 65536);
+            DWORD got = 0;
+            const DWORD want =
+                static_cast<DWORD>(std::min<std::size_t>(read.text.size() - done, 1u << 30));
+            if (!::ReadFile(file, read.text.data() + done, want, &got, nullptr)) {
+                read.error = "ReadFile: " + LastOsErrorText();
+                break;
+            }
+            if (got == 0) {
+                read.ok = true;
+                break;
+            }
+            done += got;
+            if (done > limit) {
+                read.error = "larger than " + std::to_string(limit) + " bytes";
+                break;
+            }
+        }
+        read.text.resize(read.ok ? done : 0);
+    }
+    ::CloseHandle(file);
+    return read;
+}
+
+FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content) {
+    // A name of its own, so that two Quillons writing at once never write
+    // into one file.
+    static std::mt19937 tags{std::random_device{}()};
+    std::string temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int tries = 0; file == INVALID_HANDLE_VALUE && tries < 100; ++tries) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(tags()));
+        temporary = path + "." + tag + ".new";
+        file = ::CreateFileW(WideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && !IsTaken(::GetLastError())) {
+            return FileOutcome{false, "CreateFileW: " + LastOsErrorText()};
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE) return FileOutcome{false, "no free name beside " + path};
+    const auto fail = [&](const char* call) {
+        FileOutcome failed{false, std::string(call) + ": " + LastOsErrorText()};
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+        ::DeleteFileW(WideFromUtf8(temporary).c_str());
+        return failed;
+    };
+    for (std::size_t done = 0; done < content.size();) {
+        const DWORD piece =
+            static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 30));
+        DWORD wrote = 0;
+        if (!::WriteFile(file, content.data() + done, piece, &wrote, nullptr))
+            return fail("WriteFile");
+        done += wrote;
+    }
+    if (!::FlushFileBuffers(file)) return fail("FlushFileBuffers");
+    const HANDLE closing = std::exchange(file, INVALID_HANDLE_VALUE);
+    if (!::CloseHandle(closing)) return fail("CloseHandle");
+    // Write-through: the move is on the disk when this returns.
+    if (!::MoveFileExW(WideFromUtf8(temporary).c_str(), WideFromUtf8(path).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return fail("MoveFileExW");
+    }
+    return FileOutcome{true, {}};
+}
+
+StateFolder UserStateFolder(bool create) {
+    StateFolder state;
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, MAX_PATH * 4);
+    if (length == 0 || length >= MAX_PATH * 4) {
+        state.error = "LOCALAPPDATA is not set";
+        return state;
+    }
+    const std::string folder =
+        JoinPath(Utf8FromWide(std::wstring(buffer, length)), "Quillon", PathStyle::Windows);
+    if (!create) {
+        state.path = folder;
+        return state;
+    }
+    // Each missing folder on the way is made; a failure on one that exists
+    // (a drive, a folder the user may not write in) is no failure.
+    DWORD lastError = 0;
+    for (std::size_t at = folder.find_first_of("\\/", 3);;
+         at = folder.find_first_of("\\/", at + 1)) {
+        const std::string prefix = folder.substr(0, at);
+        lastError =
+            ::CreateDirectoryW(WideFromUtf8(prefix).c_str(), nullptr) ? 0 : ::GetLastError();
+        if (at == std::string::npos) break;
+    }
+    const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        state.error = "cannot make " + folder + ": " +
+                      (lastError != 0 && lastError != ERROR_ALREADY_EXISTS
+                           ? OsErrorText(static_cast<int>(lastError))
+                           : std::string("not a folder"));
+        return state;
+    }
+    state.path = folder;
+    return state;
 }
 
 }  // namespace quillon

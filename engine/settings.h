@@ -41,6 +41,8 @@ inline constexpr std::string_view kQualityKey = "OutputQuality";
 inline constexpr std::string_view kDirectionKey = "Direction";
 inline constexpr std::string_view kAspectKey = "AspectRatio";
 inline constexpr std::string_view kOnExistsKey = "IfOutputExists";
+// Whether the list is kept between starts (a flag, on by default).
+inline constexpr std::string_view kRememberListKey = "RememberList";
 
 // The Simultaneous choice that means one job per processor core.
 inline constexpr int kOnePerCore = 0;
@@ -50,6 +52,7 @@ inline constexpr int kOnePerCore = 0;
 struct StoredChoices {
     Choices choices;
     int simultaneousChoice = 1;  // 1, 2, 4 or kOnePerCore
+    bool rememberList = true;
 };
 StoredChoices ReadChoices(const SettingsStore& store);
 

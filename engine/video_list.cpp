@@ -37,13 +37,20 @@ void VideoList::Reserve(std::size_t count) {
     if (count > room) index_.reserve(std::max(count, room * 3 / 2));
 }
 
-void VideoList::Append(std::string path, std::string sizeText) {
-    const std::size_t hash = Hash(path);
+void VideoList::Append(std::string path, std::string sizeText, std::uint64_t bytes) {
     VideoRow row;
     row.source = std::move(path);
     row.sizeText = std::move(sizeText);
+    row.bytes = bytes;
+    AppendRow(std::move(row));
+}
+
+void VideoList::AppendRow(VideoRow row) {
+    const std::size_t hash = Hash(row.source);
+    if (!row.output.empty()) ++outputCount_;
     rows_.push_back(std::move(row));
     index_.emplace(hash, Count() - 1);
+    ++revision_;
     if (!holdInserts_) ReportInserted();
 }
 
@@ -76,6 +83,7 @@ void VideoList::Remove(int index) {
         }
     }
     rows_.erase(rows_.begin() + index);
+    ++revision_;
     // The rows after it moved up. Their places change in the index itself,
     // which costs far less than building it again.
     for (auto& entry : index_) {
@@ -122,6 +130,7 @@ void VideoList::RemoveRows(const std::vector<int>& indexes) {
         kept.push_back(std::move(rows_[static_cast<std::size_t>(i)]));
     }
     rows_ = std::move(kept);
+    ++revision_;
     // Most rows moved: one rebuild costs less than moving each entry.
     Reindex();
     reportedCount_ = Count();
@@ -147,6 +156,7 @@ void VideoList::Clear() {
     std::unordered_multimap<std::size_t, int>().swap(index_);
     outputCount_ = 0;
     reportedCount_ = 0;
+    ++revision_;
     const int before = selected_;
     selected_ = -1;
     if (observer_) {
@@ -161,6 +171,7 @@ void VideoList::SetOutputFile(int index, const std::string& output) {
     std::string& file = rows_[static_cast<std::size_t>(index)].output;
     outputCount_ += static_cast<int>(!output.empty()) - static_cast<int>(!file.empty());
     file = output;
+    ++revision_;
     if (observer_) observer_->RowChanged(index);
 }
 
@@ -172,6 +183,7 @@ void VideoList::ClearOutputFiles() {
         row.output.clear();
         row.state = RowState::Waiting;
         row.reason = Reason{};
+        ++revision_;
         if (observer_) observer_->RowChanged(i);
     }
     outputCount_ = 0;
@@ -183,6 +195,7 @@ void VideoList::SetState(int index, RowState state) {
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
     if (row.state == state) return;
     row.state = state;
+    ++revision_;
     if (observer_) observer_->RowChanged(index);
 }
 
@@ -193,6 +206,7 @@ void VideoList::SetOutcome(int index, RowState state, const Reason& reason) {
     if (row.state == state && row.reason == reason) return;
     row.state = state;
     row.reason = reason;
+    ++revision_;
     if (observer_) observer_->RowChanged(index);
 }
 

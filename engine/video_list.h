@@ -10,6 +10,7 @@
 // have an output.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,9 +20,10 @@
 namespace quillon {
 
 struct VideoRow {
-    std::string source;    // the source path, as chosen
-    std::string sizeText;  // the source's size when it was added
-    std::string output;    // the output the last run made of it, if any
+    std::string source;       // the source path, as chosen
+    std::string sizeText;     // the source's size when it was added
+    std::uint64_t bytes = 0;  // the same in bytes
+    std::string output;       // the output the last run made of it, if any
     RowState state = RowState::Waiting;
     // Why the row failed, was stopped, was skipped or warned. Empty otherwise.
     Reason reason;
@@ -61,7 +63,9 @@ public:
     // Room for count rows in all, so that a large add grows the list once
     // (and many small ones do not grow it each time).
     void Reserve(std::size_t count);
-    void Append(std::string path, std::string sizeText);
+    void Append(std::string path, std::string sizeText, std::uint64_t bytes = 0);
+    // Appends a whole row as it was kept (its output and outcome too).
+    void AppendRow(VideoRow row);
     // While held, appended rows are listed (and found) at once but reported
     // together: one RowsInserted when released, or before any other change
     // is reported.
@@ -93,6 +97,10 @@ public:
 
     void SetObserver(VideoListObserver* observer) { observer_ = observer; }
 
+    // Counts the changes of the rows (not of the selection, nor of the
+    // encoder records): whoever keeps a copy of the list compares it.
+    std::uint64_t Revision() const { return revision_; }
+
 private:
     static std::size_t Hash(const std::string& path);
     void Reindex();
@@ -106,6 +114,7 @@ private:
     int outputCount_ = 0;
     int reportedCount_ = 0;  // rows the observer has heard of
     bool holdInserts_ = false;
+    std::uint64_t revision_ = 0;
     VideoListObserver* observer_ = nullptr;
 };
 

@@ -184,7 +184,7 @@ void VideoQueue::AddFile(std::string path, const EntryInfo* entry) {
     const int row = videos_.Count();
     if (add.keepResults) add.results.push_back(AddedPath{path, AddResult::Added, {}, row});
     Changing();
-    videos_.Append(std::move(path), FormatFileSize(*entry->size, separator_));
+    videos_.Append(std::move(path), FormatFileSize(*entry->size, separator_), *entry->size);
     add.selectRow = row;
 }
 

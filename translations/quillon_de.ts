@@ -475,6 +475,21 @@
         <source>under 1 s</source>
         <translation>unter 1 s</translation>
     </message>
+    <message numerus="yes">
+        <source>Restored %Ln video(s) from the last session</source>
+        <translation>
+            <numerusform>%Ln Video aus der letzten Sitzung wiederhergestellt</numerusform>
+            <numerusform>%Ln Videos aus der letzten Sitzung wiederhergestellt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The list of the last session could not be read: %1</source>
+        <translation>Die Liste der letzten Sitzung konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The file is kept as &quot;%1&quot;.</source>
+        <translation>Die Datei bleibt als „%1“ erhalten.</translation>
+    </message>
 </context>
 <context>
     <name>quillon::RunEndNotice</name>

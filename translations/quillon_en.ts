@@ -73,5 +73,12 @@
             <numerusform>Switching to AVI to WMV empties the list of %Ln videos. Switch?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Restored %Ln video(s) from the last session</source>
+        <translation>
+            <numerusform>Restored %Ln video from the last session</numerusform>
+            <numerusform>Restored %Ln videos from the last session</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -146,6 +146,14 @@ QString TQuillonForm::MessageText(const Message& message) {
         case MessageKind::Converting:
             return Messages::tr("\"%1\" converting")
                 .arg(Q(FileNamePart(message.path, kNativePathStyle)));
+        case MessageKind::ListRestored:
+            return Messages::tr("Restored %Ln video(s) from the last session", nullptr,
+                                static_cast<int>(message.total));
+        case MessageKind::KeptListSetAside:
+            return Messages::tr("The list of the last session could not be read: %1")
+                       .arg(ReasonText(message.reason)) +
+                   QStringLiteral("\n") +
+                   Messages::tr("The file is kept as \"%1\".").arg(Q(message.path));
     }
     return {};
 }

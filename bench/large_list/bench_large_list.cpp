@@ -9,6 +9,11 @@
 //   memory    the resident size the 100,000 rows added, per row;
 //   removal   Remove of the first row and Remove All at 100,000 rows, and a
 //             repaint of the list scrolled to its end;
+//   kept      the list kept between starts, at the largest size: the write
+//             on the engine's tick (the text, a flushed temporary file
+//             renamed over the old one, the folder flushed), the file read
+//             and parsed, and a whole restore into a new engine (with a
+//             look at each source and output on the disk);
 //   jobs      a run of 100 and of 2,000 rows whose encoder (the tests' fake
 //             one) writes its output and ends at once, N = 1: milliseconds
 //             and the window's processor time per job. What a job costs must
@@ -18,6 +23,7 @@
 // shows in every time here.
 //
 // Usage: bench_large_list [--rows 100000] [--runs 3] [--jobs (the jobs alone)]
+//                         [--kept (the kept list alone)]
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -43,8 +49,13 @@
 #include <string>
 #include <vector>
 
+#include "conversion_engine.h"
 #include "fake_encoder.h"
+#include "file_system.h"
 #include "headless_bench.h"
+#include "kept_list.h"
+#include "recording_window.h"
+#include "state_home.h"
 #include "temp_dir.h"
 #include "test_form.h"
 
@@ -232,6 +243,67 @@ JobRun TimeJobs(const std::string& bin, const std::string& folder, const std::st
     return run;
 }
 
+// The kept list of rows videos: each write after a change (one row
+// removed), on the engine's tick; then the file read and parsed, and a
+// whole restore, runs times each.
+void TimeKeptList(const quillon::test::TempDir& dir, const std::string& folder, int rows,
+                  int runs) {
+    const quillon::test::StateHome state(dir.MakeDir("state"));
+    quillon::test::RecordingWindow window;
+    quillon::ConversionEngine engine(window);
+    Clock::time_point now{};
+    engine.SetKeptListClock([&now] { return now; });
+    engine.Restore();
+    engine.AddPaths({folder});
+    std::vector<double> write, read, restore;
+    for (int run = 0; run < runs; ++run) {
+        engine.Select(engine.Videos().Count() - 1);
+        engine.Remove();
+        now += std::chrono::seconds(1);
+        const int before = engine.KeptListWrites();
+        const auto start = Clock::now();
+        engine.Tick();
+        write.push_back(Ms(start, Clock::now()));
+        if (engine.KeptListWrites() != before + 1) std::fprintf(stderr, "no write\n");
+    }
+    const std::string file = engine.KeptListFile();
+    engine.Close();
+    // Of the write, what the disk takes: the same bytes replaced durably.
+    std::vector<double> durable;
+    const std::string written = quillon::ReadWholeFile(file, std::uint64_t{1} << 30).text;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        if (!quillon::ReplaceFileDurably(file, written)) std::fprintf(stderr, "not replaced\n");
+        durable.push_back(Ms(start, Clock::now()));
+    }
+    std::size_t bytes = 0;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        const quillon::FileText text = quillon::ReadWholeFile(file, std::uint64_t{1} << 30);
+        const quillon::KeptListRead list = quillon::ReadKeptList(text.text);
+        read.push_back(Ms(start, Clock::now()));
+        if (!list.ok) std::fprintf(stderr, "unreadable: %s\n", list.error.c_str());
+        bytes = text.text.size();
+
+        quillon::test::RecordingWindow otherWindow;
+        quillon::ConversionEngine other(otherWindow);
+        const auto restoring = Clock::now();
+        const quillon::ConversionEngine::Restored restored = other.Restore();
+        restore.push_back(Ms(restoring, Clock::now()));
+        if (restored.rows != rows - runs) std::fprintf(stderr, "%d rows back\n", restored.rows);
+        other.Close();
+    }
+    std::printf("the kept list of %d rows (%.1f MB), %d runs each (median):\n", rows - runs,
+                static_cast<double>(bytes) / 1e6, runs);
+    std::printf(
+        "  written on a tick: %.1f ms (goal 100 ms: %s), of which the disk's part %.1f ms\n",
+        Median(write), Median(write) <= 100 ? "met" : "missed", Median(durable));
+    std::printf("  read and parsed: %.1f ms; a whole restore: %.1f ms (goal 1 s: %s)\n",
+                Median(read), Median(restore), Median(restore) <= 1000 ? "met" : "missed");
+    PrintLoad("after the kept list");
+    std::fflush(stdout);
+}
+
 int Argument(int argc, char** argv, const std::string& name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (argv[i] == name) return std::max(1, std::atoi(argv[i + 1]));
@@ -249,8 +321,12 @@ int main(int argc, char** argv) {
     const int largest = Argument(argc, argv, "--rows", 100000);
     const int runs = Argument(argc, argv, "--runs", 3);
     // For a look at the jobs alone (under a profiler, say).
-    const bool adds = std::none_of(argv + 1, argv + argc,
-                                   [](const char* a) { return std::string(a) == "--jobs"; });
+    const auto flag = [&](const char* name) {
+        return std::any_of(argv + 1, argv + argc,
+                           [name](const char* a) { return std::string(a) == name; });
+    };
+    const bool keptAlone = flag("--kept");
+    const bool adds = !flag("--jobs") && !keptAlone;
 
     // The first window of the process pays for fonts, styles and images once.
     TimeAdd(MakeFolder(dir, "warm-up", 10), 10, false);
@@ -263,6 +339,8 @@ int main(int argc, char** argv) {
     // what the rows take is then what the resident size grows by.
     const std::string largestFolder = MakeFolder(dir, "add-" + std::to_string(largest), largest);
     const AddRun first = adds ? TimeAdd(largestFolder, largest, true) : AddRun{};
+    if (adds || keptAlone) TimeKeptList(dir, largestFolder, largest, runs);
+    if (keptAlone) return 0;
     for (const int rows : {1000, 10000, largest}) {
         if (rows > largest || !adds) continue;
         const std::string folder =

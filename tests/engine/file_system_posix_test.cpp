@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "case_name.h"
 #include "file_system.h"
+#include "state_home.h"
 #include "temp_dir.h"
 
 namespace quillon {
@@ -129,6 +131,94 @@ INSTANTIATE_TEST_SUITE_P(Entries, EntryTest,
                                            // Nothing to delete is no failure.
                                            EntryCase{"Missing", false, false, std::nullopt, true}),
                          test::CaseName());
+
+// The state folder: $XDG_STATE_HOME/Quillon when that is absolute, else
+// ~/.local/state/Quillon; what is missing on the way is made, private to
+// the user, and what exists keeps its mode.
+TEST(UserStateFolder, FollowsXdgStateHomeAndMakesWhatIsMissingPrivate) {
+    test::TempDir dir;
+    const std::string home = dir.MakeDir("home");
+    ::chmod(home.c_str(), 0755);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    const struct {
+        std::optional<std::string> xdg;
+        std::string expected;
+    } cases[] = {
+        {dir.File("state/deep"), dir.File("state/deep/Quillon")},
+        {dir.File("state/deep/"), dir.File("state/deep/Quillon")},
+        // Relative or empty: ignored, as XDG says.
+        {std::string("relative/state"), home + "/.local/state/Quillon"},
+        {std::string(), home + "/.local/state/Quillon"},
+    };
+    for (const auto& c : cases) {
+        const test::StateHome state(c.xdg ? *c.xdg : std::string());
+        const StateFolder looked = UserStateFolder(false);
+        EXPECT_EQ(looked.path, c.expected);
+        EXPECT_FALSE(fs::exists(c.expected)) << "only looked: nothing is made";
+        const StateFolder made = UserStateFolder(true);
+        ASSERT_EQ(made.path, c.expected) << made.error;
+        ASSERT_TRUE(fs::is_directory(made.path));
+        for (std::string folder = made.path; folder != dir.Path() && folder != home;
+             folder = fs::path(folder).parent_path().string()) {
+            struct stat entry {};
+            ASSERT_EQ(::stat(folder.c_str(), &entry), 0) << folder;
+            EXPECT_EQ(entry.st_mode & 0777, 0700u) << folder;
+        }
+        fs::remove_all(dir.File("state"));
+        fs::remove_all(home + "/.local");
+    }
+    struct stat entry {};
+    ASSERT_EQ(::stat(home.c_str(), &entry), 0);
+    EXPECT_EQ(entry.st_mode & 0777, 0755u) << "a folder that was there keeps its mode";
+    // A file where the folder would be: no folder, and why.
+    const test::StateHome blocked(dir.Write("blocked", "a file"));
+    const StateFolder refused = UserStateFolder(true);
+    EXPECT_TRUE(refused.path.empty());
+    EXPECT_NE(refused.error.find("blocked/Quillon"), std::string::npos) << refused.error;
+    ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+// A replaced file is the new one whole, and nothing else is left beside
+// it; one that cannot be written leaves the old one as it was.
+TEST(ReplaceFileDurably, LeavesTheNewFileWholeAndNothingBeside) {
+    test::TempDir dir;
+    const std::string path = dir.Write("kept-list", "old");
+    const std::string content = std::string("new\0with a NUL\n", 15) + std::string(200000, 'x');
+    const FileOutcome replaced = ReplaceFileDurably(path, content);
+    ASSERT_TRUE(replaced) << replaced.error;
+    EXPECT_EQ(test::ReadFile(path), content);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    struct stat entry {};
+    ASSERT_EQ(::stat(path.c_str(), &entry), 0);
+    EXPECT_EQ(entry.st_mode & 0077, 0u) << "the user's list is the user's alone";
+
+    const FileOutcome refused = ReplaceFileDurably(dir.File("no-folder/kept-list"), "x");
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error.find("No such file or directory"), std::string::npos) << refused.error;
+    EXPECT_EQ(test::ReadFile(path), content);
+}
+
+TEST(ReadWholeFile, ReadsEveryByteOrSaysWhyNot) {
+    test::TempDir dir;
+    const std::string content = std::string("a\0b", 3) + std::string(100000, 'y');
+    const std::string path = dir.Write("file", content);
+    const FileText read = ReadWholeFile(path, 1 << 20);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.text, content);
+
+    const FileText tooLarge = ReadWholeFile(path, 1000);
+    EXPECT_FALSE(tooLarge.ok);
+    EXPECT_NE(tooLarge.error.find("larger than 1000 bytes"), std::string::npos);
+    const FileText missing = ReadWholeFile(dir.File("none"), 1000);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.notFound);
+    const FileText folder = ReadWholeFile(dir.MakeDir("folder"), 1000);
+    EXPECT_FALSE(folder.ok);
+    EXPECT_FALSE(folder.notFound);
+    EXPECT_EQ(folder.error, "not a regular file");
+}
 
 }  // namespace
 }  // namespace quillon

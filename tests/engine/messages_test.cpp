@@ -39,6 +39,12 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
     Message adding(MessageKind::Adding);
     adding.done = 40000;
     adding.total = 100000;
+    Message restored(MessageKind::ListRestored);
+    restored.total = 12;
+    Message restoredOne(MessageKind::ListRestored);
+    restoredOne.total = 1;
+    Message setAside = With(MessageKind::KeptListSetAside, "/s/Quillon/kept-list.bad");
+    setAside.reason = SystemReason("line 3: no such state \"done\"");
     const struct {
         Message message;
         std::string text;
@@ -65,6 +71,11 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
         // The file's name alone, by the platform's path rules.
         {With(MessageKind::Converting, JoinPath("videos", "my clip.avi", kNativePathStyle)),
          "\"my clip.avi\" converting"},
+        {restored, "Restored 12 videos from the last session"},
+        {restoredOne, "Restored 1 video from the last session"},
+        {setAside,
+         "The list of the last session could not be read: line 3: no such state \"done\"\r\n"
+         "The file is kept as \"/s/Quillon/kept-list.bad\"."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EnglishText(c.message), c.text) << static_cast<int>(c.message.kind);
@@ -173,6 +184,7 @@ TEST(SettingsSchema, AFirstStartHasTheDefaultsAndUnknownValuesReadAsThem) {
     EXPECT_FALSE(first.choices.keepGoing);
     EXPECT_FALSE(first.choices.keepSourceDates);
     EXPECT_EQ(first.simultaneousChoice, 1);
+    EXPECT_TRUE(first.rememberList) << "the list is kept unless the user says otherwise";
 
     MapStore odd;
     odd.values = {{"SimultaneousConversions", "3"}, {"OutputQuality", "best"},
@@ -192,8 +204,9 @@ TEST(SettingsSchema, WhatIsStoredIsReadBack) {
     store.values = {{"SimultaneousConversions", "0"}, {"OutputQuality", "smallest"},
                     {"Direction", "wmv-to-avi"},      {"AspectRatio", "16:10"},
                     {"IfOutputExists", "skip"},       {"KeepGoingAfterFailures", "true"},
-                    {"KeepSourceDates", "true"}};
+                    {"KeepSourceDates", "true"},      {"RememberList", "false"}};
     const StoredChoices read = ReadChoices(store);
+    EXPECT_FALSE(read.rememberList);
     EXPECT_EQ(read.simultaneousChoice, kOnePerCore);
     EXPECT_EQ(read.choices.quality, OutputQuality::Smallest);
     EXPECT_EQ(read.choices.direction, ConvertDirection::WmvToAvi);

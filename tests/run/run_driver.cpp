@@ -13,8 +13,11 @@ extern char** environ;
 namespace quillon::test {
 
 pid_t StartRunDriver(const std::string& programFolder, const std::string& outputFolder,
-                     const std::vector<std::string>& sources) {
-    std::vector<std::string> arguments = {QUILLON_RUN_DRIVER, programFolder, outputFolder};
+                     const std::vector<std::string>& sources, bool keepList) {
+    std::vector<std::string> arguments = {QUILLON_RUN_DRIVER};
+    if (keepList) arguments.push_back("--keep-list");
+    arguments.push_back(programFolder);
+    arguments.push_back(outputFolder);
     arguments.insert(arguments.end(), sources.begin(), sources.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());

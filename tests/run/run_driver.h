@@ -12,9 +12,10 @@
 namespace quillon::test {
 
 // Starts run_driver with the encoder found in programFolder (which ends in a
-// separator); its pid, or -1.
+// separator); its pid, or -1. With keepList, it keeps its list as a window
+// does (in the state folder of its environment).
 pid_t StartRunDriver(const std::string& programFolder, const std::string& outputFolder,
-                     const std::vector<std::string>& sources);
+                     const std::vector<std::string>& sources, bool keepList = false);
 
 // Whether some process of this system has argument among its arguments.
 bool ProcessWithArgumentRuns(const std::string& argument);
