@@ -39,6 +39,8 @@ int main(int argc, char* argv[]) {
     parser.process(application);
 
     quillon::TQuillonForm form;
+    // The kept rows first, then the files named here after them.
+    form.RestoreList();
     form.AddVideos(parser.positionalArguments());
     // The session's end or a Ctrl+C stops a run before the program goes.
     quillon::TerminationSignals termination;

@@ -21,7 +21,6 @@ namespace quillon {
 // What the core tells a user: the answer to a command, a run that holds for
 // the user, the end of a run, a status line.
 enum class MessageKind {
-<<<<<<< HEAD
     NoVideoSelected,  // Remove with rows but none selected
     EncoderMissing,   // no encoder program next to the program or on PATH
     FolderMissing,    // path: the output folder chosen is not a folder
@@ -33,26 +32,12 @@ enum class MessageKind {
     QuitQuestion,     // asked before closing the window stops a run
     // total, direction: asked before a switch of direction empties the list
     SwitchDirectionQuestion,
-    FolderTitle,    // the title of the output folder chooser
-    PathsNotAdded,  // skipped: paths an add refused, with their reasons
-    Adding,         // done, total: an add under way
-    Converting,     // path: the source a job started last
-=======
-    NoVideoSelected,   // Remove with rows but none selected
-    EncoderMissing,    // no encoder program next to the program or on PATH
-    FolderMissing,     // path: the output folder chosen is not a folder
-    CannotStart,       // reason: the encoder program could not be started
-    CannotConvert,     // path: the source; reason: why (a run holds on it)
-    RunSucceeded,      // a run in which every video converted
-    RunFailures,       // summary: a run that went on past its failures
-    StopQuestion,      // asked before a stop throws work away
     FolderTitle,       // the title of the output folder chooser
     PathsNotAdded,     // skipped: paths an add refused, with their reasons
     Adding,            // done, total: an add under way
     Converting,        // path: the source a job started last
     ListRestored,      // total: rows the list kept from the last session brought back
     KeptListSetAside,  // path: where the unreadable kept list is now; reason: why
->>>>>>> kept-list
 };
 
 // A path an add refused, and why.

@@ -192,6 +192,22 @@
         <comment>the command that starts a run</comment>
         <translation>Konvertierung s&amp;tarten</translation>
     </message>
+    <message>
+        <source>If the Output &amp;Exists</source>
+        <translation>Wenn die Ausgabe &amp;existiert</translation>
+    </message>
+    <message>
+        <source>&amp;Number the New One</source>
+        <translation>Neue Datei &amp;nummerieren</translation>
+    </message>
+    <message>
+        <source>&amp;Skip the Video</source>
+        <translation>Video ü&amp;berspringen</translation>
+    </message>
+    <message>
+        <source>&amp;Remember the List</source>
+        <translation>&amp;Liste merken</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -212,6 +212,10 @@ void TQuillonForm::ConnectHandlers() {
             &TQuillonForm::ListViewDoubleClick);
     connect(ui_->KeepGoing1, &QAction::triggered, this, &TQuillonForm::KeepGoing1Click);
     connect(ui_->KeepSourceDates1, &QAction::triggered, this, &TQuillonForm::KeepSourceDates1Click);
+    connect(ui_->RememberList1, &QAction::triggered, this, &TQuillonForm::RememberList1Click);
+    for (QAction* item : {ui_->OnExistsRename1, ui_->OnExistsSkip1}) {
+        connect(item, &QAction::triggered, this, [this, item] { OnExistsMenuItemClick(item); });
+    }
     for (QAction* item : {ui_->QualityHighest1, ui_->QualityBalanced1, ui_->QualitySmallest1}) {
         connect(item, &QAction::triggered, this, [this, item] { QualityMenuItemClick(item); });
     }
@@ -777,6 +781,7 @@ void TQuillonForm::UpdateRowCommands() {
     follow(Command::Stop, {ui_->StopToolButton}, {ui_->StopConversion1});
     follow(Command::Direction, {ui_->AVItoWMVRadioButton, ui_->WMVtoAVIRadioButton},
            {ui_->ConvertAVItoWMV1, ui_->ConvertWMVtoAVI1});
+    follow(Command::OnExists, {}, {ui_->OnExistsRename1, ui_->OnExistsSkip1});
     follow(Command::Quality, {},
            {ui_->QualityHighest1, ui_->QualityBalanced1, ui_->QualitySmallest1});
     follow(Command::Simultaneous, {},
@@ -885,6 +890,9 @@ void TQuillonForm::ShowChoices() {
     ApplySimultaneous(engine_.SimultaneousChoice());
     ui_->KeepGoing1->setChecked(choices.keepGoing);
     ui_->KeepSourceDates1->setChecked(choices.keepSourceDates);
+    ui_->OnExistsRename1->setChecked(choices.onExists == OnExists::Rename);
+    ui_->OnExistsSkip1->setChecked(choices.onExists == OnExists::Skip);
+    ui_->RememberList1->setChecked(engine_.RememberList());
 }
 
 void TQuillonForm::ShowInFolder1Click() {
@@ -906,6 +914,30 @@ void TQuillonForm::KeepGoing1Click(bool checked) {
 
 void TQuillonForm::KeepSourceDates1Click(bool checked) {
     engine_.SetKeepSourceDates(checked);
+}
+
+void TQuillonForm::RememberList1Click(bool checked) {
+    engine_.SetRememberList(checked);
+    ui_->RememberList1->setChecked(engine_.RememberList());
+}
+
+void TQuillonForm::OnExistsMenuItemClick(QAction* chosen) {
+    // Refused during a run: a run's rows share one rule. The marks show
+    // the rule in force either way.
+    engine_.SetOnExists(chosen == ui_->OnExistsSkip1 ? OnExists::Skip : OnExists::Rename);
+    ShowChoices();
+}
+
+void TQuillonForm::RestoreList() {
+    const ConversionEngine::Restored restored = engine_.Restore();
+    if (restored.status) ui_->StatusPanel1->setText(MessageText(*restored.status));
+    if (restored.problem) {
+        qCWarning(lcRun).noquote() << QString::fromStdString(EnglishText(*restored.problem));
+        // After the start has finished, over the window.
+        QMetaObject::invokeMethod(
+            this, [this, problem = *restored.problem] { ShowMessage(problem); },
+            Qt::QueuedConnection);
+    }
 }
 
 void TQuillonForm::QualityMenuItemClick(QAction* chosen) {

@@ -98,6 +98,12 @@ public:
     static constexpr const char* kKeepSourceDatesKey = "KeepSourceDates";
     static constexpr const char* kQualityKey = "OutputQuality";
 
+    // Brings back the list kept from the last session (when Remember the
+    // List is on): the status bar says how many videos came back, and a
+    // kept list that could not be read is set aside and a box says so.
+    // Called once at start, before the files named on the command line.
+    void RestoreList();
+
     // Adds videos as if chosen in the open dialog, in order: each file goes
     // through the engine's add; a folder adds its videos (AddFolder). Used
     // for the files named on the command line and for drops.
@@ -200,6 +206,8 @@ private:
     void ListViewDoubleClick(const QModelIndex& index);
     void KeepGoing1Click(bool checked);
     void KeepSourceDates1Click(bool checked);
+    void RememberList1Click(bool checked);
+    void OnExistsMenuItemClick(QAction* chosen);
     void QualityMenuItemClick(QAction* chosen);
     void ConvertToolButtonClick();
     void StopConversion1Click();

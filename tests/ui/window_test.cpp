@@ -37,6 +37,7 @@
 
 #include "eliding_label.h"
 #include "form_fixture.h"
+#include "state_home.h"
 #include "video_list_model.h"
 
 namespace quillon::test {
@@ -114,8 +115,12 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         {"OptionsMenuItem", "QualityMenuItem", "Output &Quality", false, false},
         {"OptionsMenuItem", "SimultaneousMenuItem", "&Simultaneous Conversions", false, false},
         {"OptionsMenuItem", "N6", nullptr, false, false},
+        {"OptionsMenuItem", "OnExistsMenuItem", "If the Output &Exists", false, false},
         {"OptionsMenuItem", "KeepGoing1", "&Keep Going After Failures", true, false},
         {"OptionsMenuItem", "KeepSourceDates1", "Keep Source &Dates", true, false},
+        {"OptionsMenuItem", "RememberList1", "&Remember the List", true, true},
+        {"OnExistsMenuItem", "OnExistsRename1", "&Number the New One", true, true},
+        {"OnExistsMenuItem", "OnExistsSkip1", "&Skip the Video", true, false},
         {"AspectRatioMenuItem", "NoChangeMenuItem", "&No Change", true, true},
         {"AspectRatioMenuItem", "RatioMenuItem1", "&4 : 3", true, false},
         {"AspectRatioMenuItem", "RatioMenuItem2", "16 : 1&0", true, false},
@@ -610,6 +615,49 @@ TEST_F(FormTest, TheStatusTextIsShortenedInTheMiddle) {
     EXPECT_TRUE(shown.endsWith("\" converting")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026)));
     EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+}
+
+TEST_F(FormTest, TheListComesBackAtTheNextStartUnlessItIsNotToBeRemembered) {
+    const StateHome home(dir.MakeDir("state"));
+    form->RestoreList();
+    AddThroughDialog(dir.Write("a.avi", "x"));
+    AddThroughDialog(dir.Write("b.avi", "x"));
+    form.reset();  // the program ends: the list is written
+
+    auto next =
+        std::make_unique<TestForm>(nullptr, Q(dir.File("quillon")), Q(dir.File("no-such-folder")));
+    next->RestoreList();
+    EXPECT_EQ(next->Engine().Videos().Count(), 2);
+    EXPECT_EQ(next->Find<QLabel>("StatusPanel1")->text(),
+              "Restored 2 videos from the last session");
+    EXPECT_TRUE(next->Find<QAction>("RememberList1")->isChecked());
+
+    // Off: the kept list goes, and the next start begins empty.
+    next->Find<QAction>("RememberList1")->trigger();
+    EXPECT_FALSE(next->Find<QAction>("RememberList1")->isChecked());
+    next.reset();
+    TestForm third(nullptr, Q(dir.File("quillon")), Q(dir.File("no-such-folder")));
+    third.RestoreList();
+    EXPECT_EQ(third.Engine().Videos().Count(), 0);
+    EXPECT_FALSE(third.Find<QAction>("RememberList1")->isChecked()) << "the choice is remembered";
+    EXPECT_FALSE(fs::exists(dir.File("state/Quillon/kept-list")));
+}
+
+TEST_F(FormTest, AKeptListThatCannotBeReadIsSetAsideWithABox) {
+    const StateHome home(dir.MakeDir("state"));
+    dir.MakeDir("state/Quillon");
+    dir.Write("state/Quillon/kept-list", "not a list at all\n");
+    form->RestoreList();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(form->Engine().Videos().Count(), 0);
+    ASSERT_EQ(form->messages.size(), 1u);
+    EXPECT_TRUE(form->messages[0].starts_with("The list of the last session could not be read: "))
+        << form->messages[0];
+    EXPECT_NE(form->messages[0].find(dir.File("state/Quillon/kept-list.bad")), std::string::npos)
+        << form->messages[0];
+    EXPECT_EQ(ReadFile(dir.File("state/Quillon/kept-list.bad")), "not a list at all\n")
+        << "never lost";
 }
 
 // ---- Direction and aspect ---------------------------------------------------------
