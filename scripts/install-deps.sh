@@ -16,7 +16,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
-    ffmpeg xvfb xauth openbox parallel
+    ffmpeg xvfb xauth openbox x11-utils parallel
     dbus-daemon desktop-file-utils appstream
 )
 case "${1:-}" in

@@ -37,6 +37,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <initializer_list>
 
@@ -381,7 +382,28 @@ void TQuillonForm::ShowBox(const std::string& text, const QString& detail) {
     box.setStandardButtons(QMessageBox::Ok);
     // A user at work in another program is not pulled away from it: the box
     // waits behind, and the taskbar and the notification say it is there.
-    if (!isActiveWindow()) box.setAttribute(Qt::WA_ShowWithoutActivating);
+    // Not activating on show is not enough: window managers (openbox) give a
+    // new dialog the focus all the same. So the box takes no focus until the
+    // user comes back to Quillon; then it takes the keys as any box does.
+    // Within Quillon (another of its windows active) the box opens as usual.
+    bool heldBack = false;
+    if (!isActiveWindow() && QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        heldBack = true;
+        box.setAttribute(Qt::WA_ShowWithoutActivating);
+        box.setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+        connect(qApp, &QGuiApplication::focusWindowChanged, &box,
+                [&box, &heldBack](QWindow* focus) {
+                    // The user came back to one of Quillon's windows.
+                    if (!heldBack || !focus || focus == box.windowHandle()) return;
+                    heldBack = false;
+                    // On the platform window: changing the dialog's own
+                    // flags would hide it, which ends its exec().
+                    if (QWindow* window = box.windowHandle()) {
+                        window->setFlags(window->flags() & ~Qt::WindowDoesNotAcceptFocus);
+                    }
+                    box.activateWindow();
+                });
+    }
     box.exec();
 }
 
