@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "utf16.h"
@@ -47,6 +48,7 @@ QuillonWindow::QuillonWindow(Options options)
 QuillonWindow::~QuillonWindow() {
     SetTimerEnabled(false);
     KeepAwake(false);
+    aboutProbe_.reset();
     // Stops a still-running encoder; after this the engine no longer calls
     // back into this window.
     engine_.Close();
@@ -92,12 +94,14 @@ bool QuillonWindow::Create(int showCommand) {
 
     ShowChoices();
     ShowRunState(engine_.RunActive());
-    if (showCommand != SW_HIDE) ShowWindow(hwnd_, showCommand);
+    // Where the user left it last time, shown as showCommand says.
+    RestoreWindowState(showCommand);
     return true;
 }
 
 HWND QuillonWindow::Control(int id) const {
     if (id == IDC_PROGRESS) return progress_;
+    if (id == IDC_TOOLTIPS) return tooltips_;
     return hwnd_ ? GetDlgItem(hwnd_, id) : nullptr;
 }
 
@@ -117,7 +121,7 @@ LRESULT CALLBACK QuillonWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM 
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         window->hwnd_ = nullptr;
-        window->list_ = window->statusBar_ = window->progress_ = nullptr;
+        window->list_ = window->statusBar_ = window->progress_ = window->tooltips_ = nullptr;
         window->encoderOutput_ = nullptr;
     }
     return result;
@@ -161,6 +165,7 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_TIMER:
             if (wParam == kTickTimer) RunTick();
             if (wParam == kAddTimer) RunAddStep();
+            if (wParam == kAboutTimer) AboutProbeTick();
             return 0;
         case kTickMessage:
             tickPosted_ = false;
@@ -194,16 +199,23 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_CLOSE:
-            // Refused silently while a run is active, whichever way the close comes.
-            if (CanClose()) DestroyWindow(hwnd_);
+            // Whichever way the close comes (Exit, Alt+F4, the title bar).
+            if (MayClose()) DestroyWindow(hwnd_);
             return 0;
         case WM_QUERYENDSESSION:
-            return CanClose() ? TRUE : FALSE;
         case WM_ENDSESSION:
-            // The session ends all the same: encoders killed, their files removed.
-            if (wParam) engine_.Stop();
-            return 0;
+            // Logging off or shutting down stops a run without asking:
+            // encoders killed, their files removed, before the session ends.
+            if ((message == WM_QUERYENDSESSION || wParam) && engine_.RunActive()) {
+                // No box: no one would see it. The window stays, should the
+                // session go on after all.
+                quitting_ = true;
+                engine_.Stop();
+                quitting_ = false;
+            }
+            return message == WM_QUERYENDSESSION ? TRUE : 0;
         case WM_DESTROY:
+            SaveWindowState();
             SetTimerEnabled(false);
             if (addStepping_) KillTimer(hwnd_, kAddTimer);
             addStepping_ = false;
@@ -259,6 +271,11 @@ void QuillonWindow::RunTick() {
 // posted, and opens once the event (and the command or tick behind it) has
 // returned.
 void QuillonWindow::Defer(DeferredBox box) {
+    // A run stopped because the window closes ends without a box.
+    if (quitting_) {
+        if (box.acknowledges) engine_.Acknowledge();
+        return;
+    }
     deferredBoxes_.push_back(std::move(box));
     if (!hwnd_ || !PostMessageW(hwnd_, kDeferredBoxMessage, 0, 0)) {
         // No window to show it over: a held run must not wait for a box
@@ -271,10 +288,25 @@ void QuillonWindow::Defer(DeferredBox box) {
 
 void QuillonWindow::ShowDeferredBox() {
     if (deferredBoxes_.empty()) return;
+    // Not over a question still open: once it closes.
+    if (askingAboutRun_) {
+        boxAfterQuestion_ = true;
+        return;
+    }
     const DeferredBox box = std::move(deferredBoxes_.front());
     deferredBoxes_.pop_front();
     ShowMessage(box.text);
     if (box.acknowledges) engine_.Acknowledge();
+}
+
+bool QuillonWindow::MayClose() {
+    // The user says whether the run stops; Yes stops it the way Stop does.
+    const std::optional<Message> question = engine_.QuitQuestion();
+    if (!question) return true;
+    if (!AskAboutRun(*question)) return false;
+    quitting_ = true;
+    engine_.Stop();
+    return true;
 }
 
 bool QuillonWindow::PreTranslate(MSG& message) {

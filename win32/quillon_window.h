@@ -18,14 +18,17 @@
 // when the engine asks for one. An add runs in steps on a timer of its own,
 // so that the window answers during an add of many thousand files. Boxes
 // the engine's events call for are posted to the window and shown once the
-// engine's call has returned. The window cannot be closed, nor the session
-// ended, while a run is active.
+// engine's call has returned. Closing the window during a run asks first;
+// logging off stops a run without asking. A question about the run closes
+// by itself when the run ends first.
 //
 // The code is split by concern: quillon_window.cpp (creation, messages,
 // the run's clock), window_layout.cpp (controls, layout, DPI),
 // window_list.cpp (the list and its rows), window_commands.cpp (commands,
-// choices, adds, the run's events), window_dialogs.cpp (boxes, choosers,
-// the shell) and window_words.cpp (the engine's messages in words).
+// choices, adds), window_run.cpp (the run's events, the status bar, the
+// questions about a run), window_dialogs.cpp (boxes, choosers, the shell,
+// About), window_state.cpp (the placement and columns kept between starts)
+// and window_words.cpp (the engine's messages in words).
 
 #include <windows.h>
 
@@ -35,10 +38,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "conversion_engine.h"
+#include "encoder_process.h"
 #include "registry_store.h"
 #include "video_list.h"
 #include "window.h"
@@ -76,7 +81,7 @@ public:
     bool Create(int showCommand);
     HWND Handle() const { return hwnd_; }
     // A control of the window by its number (resource.h); the progress bar
-    // lives inside the status bar.
+    // lives inside the status bar, the toolbar's tips (IDC_TOOLTIPS) over it.
     HWND Control(int id) const;
 
     ConversionEngine& Engine() { return engine_; }
@@ -95,8 +100,6 @@ public:
     // Dispatches every message waiting now, as the loop would.
     void ProcessMessages();
 
-    // Whether the window may close now: not while a run is active.
-    bool CanClose() const { return !engine_.RunActive(); }
     // Whether the run's 100 ms tick is on.
     bool TimerEnabled() const { return timerEnabled_; }
 
@@ -131,7 +134,9 @@ protected:
     // Opens a file, a folder or a web page with the shell; returns what
     // ShellExecuteW returned (32 or less: it failed, and why).
     virtual INT_PTR OpenInShell(const std::wstring& target);
-    // Asks a question with Yes and No, No the default; true for Yes.
+    // Asks a question with Yes and No, No the default; true for Yes. A
+    // question about the run (CloseRunQuestion) is the box owned by the
+    // window with a No button.
     virtual bool AskYesNo(const std::wstring& question);
     // Asks for attention on the taskbar when the window is not in front;
     // returns whether it did.
@@ -152,6 +157,8 @@ private:
     void RunTick();
     void Defer(DeferredBox box);
     void ShowDeferredBox();
+    // Closing during a run: asks, and Yes stops the run. False: stay open.
+    bool MayClose();
 
     // Layout and DPI (window_layout.cpp).
     void CreateControls();
@@ -197,6 +204,12 @@ private:
     void SetBusy(bool busy);
     void SetTaskbarProgress(TBPFLAG state, double fraction);
     void SetStatusPart(int part, const std::wstring& text);
+    // The status text, shortened in the middle to its part's width.
+    void ShowStatusText();
+    // A question whose Yes stops the run; a run that ends while it is open
+    // closes it, and its answer then counts as No.
+    bool AskAboutRun(const Message& question);
+    void CloseRunQuestion();
 
     // Dialogs and the shell (window_dialogs.cpp).
     // The selected row's output, or its folder, with the shell.
@@ -204,6 +217,14 @@ private:
     // Opens target with the shell; a box says so when it cannot.
     void Open(const std::wstring& target);
     void ShowEncoderOutput();
+    // About names the encoder found and the version it tells, asked of it
+    // without waiting: the box opens when it answers, or after a bound.
+    void AboutClick();
+    void AboutProbeTick();
+
+    // The window's placement and the list's columns (window_state.cpp).
+    void RestoreWindowState(int showCommand);
+    void SaveWindowState();
 
     Options options_;
     HWND hwnd_ = nullptr;
@@ -212,6 +233,7 @@ private:
     HWND list_ = nullptr;
     HWND statusBar_ = nullptr;
     HWND progress_ = nullptr;
+    HWND tooltips_ = nullptr;
     HWND encoderOutput_ = nullptr;
     HFONT font_ = nullptr;
     HFONT fixedFont_ = nullptr;
@@ -227,11 +249,21 @@ private:
     bool running_ = false;      // a run is on show
     bool busyShown_ = false;
     int progressValue_ = 0;
+    std::wstring statusText_;  // whole, before it is shortened to fit
     std::wstring batchLabel_;
     std::wstring summaryLabel_;  // the last run's summary, between runs
     bool keptAwake_ = false;
     bool mirroringSelection_ = false;
+    bool selectingFromList_ = false;
     std::deque<DeferredBox> deferredBoxes_;
+    bool askingAboutRun_ = false;
+    bool boxAfterQuestion_ = false;  // a box waits for the question to close
+    bool quitting_ = false;          // the run stops because the window closes
+    // The encoder asked for its version for About, and what it said so far.
+    std::unique_ptr<EncoderProcess> aboutProbe_;
+    std::string aboutEncoder_;
+    std::string aboutAnswer_;
+    std::chrono::steady_clock::time_point aboutDeadline_;
     // Thread-pool waits on the running encoders' process handles, by handle.
     // Declared before the engine, so that it outlives it.
     std::map<std::intptr_t, HANDLE> exitWaits_;

@@ -75,4 +75,25 @@ void RegistryStore::WriteWord(std::string_view key, const std::string& value) {
                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
 
+std::optional<std::vector<BYTE>> RegistryStore::ReadBytes(std::string_view key) const {
+    const std::wstring name = ValueName(key);
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, key_.c_str(), name.c_str(), RRF_RT_REG_BINARY, nullptr,
+                     nullptr, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    std::vector<BYTE> bytes(size);
+    if (RegGetValueW(HKEY_CURRENT_USER, key_.c_str(), name.c_str(), RRF_RT_REG_BINARY, nullptr,
+                     bytes.data(), &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+void RegistryStore::WriteBytes(std::string_view key, const std::vector<BYTE>& value) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, key_.c_str(), ValueName(key).c_str(), REG_BINARY,
+                    value.data(), static_cast<DWORD>(value.size()));
+}
+
 }  // namespace quillon::win32

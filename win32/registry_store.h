@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "settings.h"
 
@@ -28,6 +29,10 @@ public:
     void WriteFlag(std::string_view key, bool value) override;
     void WriteNumber(std::string_view key, std::int64_t value) override;
     void WriteWord(std::string_view key, const std::string& value) override;
+
+    // What only the window keeps (its placement, its columns): REG_BINARY.
+    std::optional<std::vector<BYTE>> ReadBytes(std::string_view key) const;
+    void WriteBytes(std::string_view key, const std::vector<BYTE>& value);
 
 private:
     std::optional<DWORD> ReadDword(std::string_view key) const;

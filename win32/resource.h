@@ -34,6 +34,7 @@
 #define IDC_WMV_TO_AVI 1005
 #define IDC_TOOLBAR_LINE 1006
 #define IDC_TOOLBAR_SEPARATOR 1007
+#define IDC_TOOLTIPS 1008
 
 // Controls of the Encoder Output dialog.
 #define IDC_OUTPUT_TEXT 1101

@@ -140,12 +140,21 @@ void QuillonWindow::Command(int id) {
             break;
         // The rows go before the engine knows that its summary no longer
         // describes the list: the summary follows once the command is done.
-        case ID_REMOVE_VIDEO:
-            if (const std::optional<Message> answer = engine_.Remove()) {
+        case ID_REMOVE_VIDEO: {
+            // Every row selected in the list; the engine picks the row
+            // selected after, which the list then shows.
+            std::vector<int> rows;
+            for (int row = list_ ? ListView_GetNextItem(list_, -1, LVNI_SELECTED) : -1; row >= 0;
+                 row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
+                rows.push_back(row);
+            }
+            if (const std::optional<Message> answer = engine_.Remove(std::move(rows))) {
                 ShowMessage(MessageWords(*answer));
             }
+            SelectionChanged(engine_.Videos().Selected());
             UpdateSummary();
             break;
+        }
         case ID_REMOVE_ALL:
             engine_.RemoveAll();
             UpdateSummary();
@@ -197,7 +206,7 @@ void QuillonWindow::Command(int id) {
             Open(WideFromUtf8(std::string("http://") + kProductAddress));
             break;
         case ID_ABOUT:
-            ShowMessage(AboutText(EncoderFound{engine_.FindEncoder(), {}}));
+            AboutClick();
             break;
         default:
             break;
@@ -298,16 +307,21 @@ void QuillonWindow::StopClick() {
     if (!engine_.Available()(quillon::Command::Stop)) return;
     // Minutes of work on the video in progress are not thrown away on one
     // stray key press; the run goes on while the question is open.
-    if (engine_.StopNeedsConfirmation() &&
-        !AskYesNo(WideFromUtf8(MessageWords(Message{MessageKind::StopQuestion})))) {
+    if (engine_.StopNeedsConfirmation() && !AskAboutRun(Message{MessageKind::StopQuestion})) {
         return;
     }
     engine_.Stop();
 }
 
 void QuillonWindow::ChooseDirection(ConvertDirection direction) {
-    // Refused during a run; the marks show what is in force either way.
-    if (direction != engine_.Current().direction) engine_.SetDirection(direction);
+    // Refused during a run; the marks show what is in force either way. A
+    // switch empties the list: a list with videos is not emptied unasked.
+    if (direction != engine_.Current().direction) {
+        const std::optional<Message> question = engine_.DirectionQuestion(direction);
+        if (!question || AskYesNo(WideFromUtf8(MessageWords(*question)))) {
+            engine_.SetDirection(direction);
+        }
+    }
     ShowChoices();
     UpdateSummary();
 }
@@ -349,137 +363,6 @@ void QuillonWindow::EnableCommand(int id, bool enabled) {
                        MF_BYCOMMAND | static_cast<UINT>(enabled ? MF_ENABLED : MF_GRAYED));
     }
     if (const HWND button = hwnd_ ? GetDlgItem(hwnd_, id) : nullptr) EnableWindow(button, enabled);
-}
-
-void QuillonWindow::RunActiveChanged(bool active) {
-    ShowRunState(active);
-}
-
-// What the window shows of a run, or of its absence.
-void QuillonWindow::ShowRunState(bool running) {
-    running_ = running;
-    // The list stays enabled, so that it scrolls and follows the run; the
-    // commands follow the engine's table.
-    UpdateCommands();
-    // A batch left alone must not stop because the machine went to sleep.
-    KeepAwake(running);
-    if (hwnd_) {
-        DragAcceptFiles(hwnd_, engine_.Available()(quillon::Command::Add));
-        // The keys go on to a control that takes them, but only while the
-        // user is here: focus would pull the window in front of another.
-        const HWND focus = GetFocus();
-        if (focus && (focus == hwnd_ || IsChild(hwnd_, focus))) {
-            SetFocus(running ? GetDlgItem(hwnd_, ID_STOP_CONVERSION) : list_);
-        }
-    }
-    SetBusy(false);
-    batchLabel_.clear();
-    if (running) summaryLabel_.clear();
-    progressValue_ = 0;
-    if (progress_) SendMessageW(progress_, PBM_SETPOS, 0, 0);
-    if (!running) {
-        SetStatusPart(kStatusPart, L"");
-        SetTaskbarProgress(TBPF_NOPROGRESS, 0);
-    }
-    if (statusBar_) LayoutStatusBar();
-    // Logging off waits for the run, and says why.
-    if (hwnd_ && !running) ShutdownBlockReasonDestroy(hwnd_);
-    if (hwnd_ && running) ShutdownBlockReasonCreate(hwnd_, L"Quillon is converting videos.");
-    // The cursor under the mouse shows the change at once.
-    POINT cursor{};
-    if (hwnd_ && GetCursorPos(&cursor)) {
-        const HWND under = WindowFromPoint(cursor);
-        if (under == hwnd_ || IsChild(hwnd_, under)) {
-            SetCursor(LoadCursorW(nullptr, running ? IDC_APPSTARTING : IDC_ARROW));
-        }
-    }
-}
-
-void QuillonWindow::JobStarted(int row, const Message& status) {
-    // The list follows the run: the job started last is in sight.
-    if (list_) ListView_EnsureVisible(list_, row, FALSE);
-    UpdateBatchView();
-    SetStatusPart(kStatusPart, WideFromUtf8(MessageWords(status)));
-}
-
-void QuillonWindow::ProgressChanged(int percent) {
-    progressValue_ = percent;
-    if (!busyShown_ && progress_) {
-        SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    }
-}
-
-void QuillonWindow::RunHeld(const Message& failure) {
-    // The row's reason under the fixed words: a box that holds the run
-    // should at least say why. Closing it lets the run go on.
-    std::string text = MessageWords(failure);
-    const std::string reason = ReasonWords(failure.reason);
-    if (!reason.empty()) text += "\r\n\r\n" + reason;
-    Defer({std::move(text), true});
-}
-
-void QuillonWindow::RunEnding(const RunSummary&) {
-    // Before any end box: a user who is away hears of the end now.
-    SetTaskbarProgress(TBPF_NOPROGRESS, 0);
-    FlashIfInBackground();
-}
-
-void QuillonWindow::RunEnded(const RunSummary&, const Message* endMessage) {
-    UpdateSummary();
-    UpdateCommands();
-    if (endMessage) Defer({MessageWords(*endMessage), false});
-}
-
-void QuillonWindow::UpdateBatchView() {
-    if (!engine_.RunActive()) return;
-    const ConversionEngine::BatchView view = engine_.View();
-    SetBusy(view.busy);
-    if (view.label.empty()) return;  // between two jobs: keep what is shown
-    const std::wstring label = WideFromUtf8(view.label);
-    if (label != batchLabel_) {
-        batchLabel_ = label;
-        SetStatusPart(kBatchPart, label);
-    }
-    SetTaskbarProgress(view.busy ? TBPF_INDETERMINATE : TBPF_NORMAL, view.fraction);
-}
-
-void QuillonWindow::UpdateSummary() {
-    if (running_) return;
-    const std::wstring label = WideFromUtf8(engine_.SummaryLabel());
-    if (label == summaryLabel_) return;
-    summaryLabel_ = label;
-    if (statusBar_) LayoutStatusBar();
-}
-
-void QuillonWindow::KeepAwake(bool awake) {
-    if (awake == keptAwake_) return;
-    keptAwake_ = awake;
-    SetThreadExecutionState(awake ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
-}
-
-void QuillonWindow::SetBusy(bool busy) {
-    if (busy == busyShown_ || !progress_) return;
-    busyShown_ = busy;
-    // A marquee bar is the platform's busy animation.
-    const LONG_PTR style = GetWindowLongPtrW(progress_, GWL_STYLE);
-    SetWindowLongPtrW(progress_, GWL_STYLE, busy ? style | PBS_MARQUEE : style & ~PBS_MARQUEE);
-    SendMessageW(progress_, PBM_SETMARQUEE, busy ? TRUE : FALSE, 0);
-    if (!busy) SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(progressValue_), 0);
-}
-
-void QuillonWindow::SetTaskbarProgress(TBPFLAG state, double fraction) {
-    if (!taskbar_ || !hwnd_) return;
-    taskbar_->SetProgressState(hwnd_, state);
-    if (state == TBPF_NORMAL) {
-        const double done = std::clamp(fraction, 0.0, 1.0) * 1000;
-        taskbar_->SetProgressValue(hwnd_, static_cast<ULONGLONG>(done), 1000);
-    }
-}
-
-void QuillonWindow::SetStatusPart(int part, const std::wstring& text) {
-    if (!statusBar_) return;
-    SendMessageW(statusBar_, SB_SETTEXTW, static_cast<WPARAM>(part),
-                 reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 }  // namespace quillon::win32

@@ -12,6 +12,7 @@
 
 #include "os_error.h"
 #include "paths.h"
+#include "product.h"
 #include "quillon_window.h"
 #include "utf16.h"
 #include "window_internal.h"
@@ -178,6 +179,38 @@ void QuillonWindow::Open(const std::wstring& target) {
     const std::string reason = ShellFailureText(result);
     LogRun("cannot open " + Utf8FromWide(target) + ": " + reason);
     ShowMessage("Can't open \"" + Utf8FromWide(target) + "\": " + reason + ".");
+}
+
+void QuillonWindow::AboutClick() {
+    if (aboutProbe_) return;  // asked already: the box is on its way
+    aboutEncoder_ = engine_.FindEncoder();
+    aboutAnswer_.clear();
+    auto probe = std::make_unique<EncoderProcess>();
+    if (aboutEncoder_.empty() || !hwnd_ ||
+        !probe->Launch({aboutEncoder_, "-hide_banner", "-version"},
+                       "\"" + aboutEncoder_ + "\" -hide_banner -version")) {
+        if (!aboutEncoder_.empty()) {
+            LogRun("cannot ask " + aboutEncoder_ + " its version: " + probe->LaunchError());
+        }
+        ShowMessage(AboutText(EncoderFound{aboutEncoder_, {}}));
+        return;
+    }
+    // The encoder tells its version meanwhile; the window goes on answering.
+    aboutProbe_ = std::move(probe);
+    aboutDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAboutPatience);
+    SetTimer(hwnd_, kAboutTimer, kAboutInterval, nullptr);
+}
+
+void QuillonWindow::AboutProbeTick() {
+    if (!aboutProbe_) return;
+    const bool ended = aboutProbe_->HasEnded();
+    aboutAnswer_ += aboutProbe_->ReadPipeText();
+    if (!ended && std::chrono::steady_clock::now() < aboutDeadline_) return;
+    KillTimer(hwnd_, kAboutTimer);
+    // What an encoder that never answered said is no version.
+    if (!ended) aboutAnswer_.clear();
+    aboutProbe_.reset();
+    ShowMessage(AboutText(EncoderFound{aboutEncoder_, EncoderVersion(aboutAnswer_)}));
 }
 
 // A dialog of its own (modeless, so the window goes on) with the row's

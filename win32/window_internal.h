@@ -19,6 +19,10 @@ inline constexpr wchar_t kClassName[] = L"QuillonWindow";
 inline constexpr UINT_PTR kTickTimer = 1;
 inline constexpr UINT kTickInterval = 100;
 inline constexpr UINT_PTR kAddTimer = 2;
+// About waits this long for the encoder to tell its version, looking every tick.
+inline constexpr UINT_PTR kAboutTimer = 3;
+inline constexpr UINT kAboutInterval = 50;
+inline constexpr UINT kAboutPatience = 3000;
 // A tick asked for by the engine, one for an encoder that has ended, and a
 // box an engine event called for.
 inline constexpr UINT kTickMessage = WM_APP + 1;
@@ -35,14 +39,15 @@ inline constexpr int kBatchPart = 2;
 struct ToolButton {
     int command;
     const wchar_t* caption;
+    const wchar_t* tip;  // the caption with the command's key
     int icon;
     int disabledIcon;
 };
 inline constexpr ToolButton kToolButtons[] = {
-    {ID_ADD_VIDEO, L"Add Video", IDI_ADD, IDI_ADD_DISABLED},
-    {ID_REMOVE_VIDEO, L"Remove Video", IDI_REMOVE, IDI_REMOVE_DISABLED},
-    {ID_CONVERT, L"Convert", IDI_CONVERT, IDI_CONVERT_DISABLED},
-    {ID_STOP_CONVERSION, L"Stop", IDI_STOP, IDI_STOP_DISABLED},
+    {ID_ADD_VIDEO, L"Add Video", L"Add Video (Ctrl+O)", IDI_ADD, IDI_ADD_DISABLED},
+    {ID_REMOVE_VIDEO, L"Remove Video", L"Remove Video (Del)", IDI_REMOVE, IDI_REMOVE_DISABLED},
+    {ID_CONVERT, L"Convert", L"Convert (Ctrl+Enter)", IDI_CONVERT, IDI_CONVERT_DISABLED},
+    {ID_STOP_CONVERSION, L"Stop", L"Stop (Esc)", IDI_STOP, IDI_STOP_DISABLED},
 };
 
 // The list's columns, in device-independent pixels.

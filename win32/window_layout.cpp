@@ -114,8 +114,8 @@ void QuillonWindow::CreateControls() {
     child(WC_STATICW, L"", SS_ETCHEDHORZ, IDC_TOOLBAR_LINE);
 
     list_ = child(WC_LISTVIEWW, L"",
-                  WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                      LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
+                  WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
+                      LVS_OWNERDATA,
                   IDC_LIST, nullptr, WS_EX_CLIENTEDGE);
     SetWindowTheme(list_, L"Explorer", nullptr);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
@@ -128,6 +128,20 @@ void QuillonWindow::CreateControls() {
         column.cx = Scale(kColumns[i].width);
         column.iSubItem = i;
         ListView_InsertColumn(list_, i, &column);
+    }
+
+    // Each button's tip names its key.
+    tooltips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
+                                nullptr, Instance(), nullptr);
+    for (const ToolButton& button : kToolButtons) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = hwnd_;
+        tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(hwnd_, button.command));
+        tool.lpszText = const_cast<wchar_t*>(button.tip);
+        SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 
     statusBar_ = child(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, IDC_STATUS_BAR);
@@ -285,6 +299,7 @@ void QuillonWindow::LayoutStatusBar() {
         SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(idle));
         ShowWindow(progress_, SW_HIDE);
     }
+    ShowStatusText();
 }
 
 }  // namespace quillon::win32

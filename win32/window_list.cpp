@@ -1,5 +1,7 @@
 // The list: a virtual ListView whose rows are the engine's, read when
-// drawn, and whose selection mirrors the engine's.
+// drawn. Several rows may be selected (Remove Video takes them all); the
+// engine's selected row is the one the user picked last, and a selection
+// the engine makes (after a removal, during a run) replaces the list's.
 
 #include <windows.h>
 
@@ -56,19 +58,33 @@ LRESULT QuillonWindow::HandleNotify(const NMHDR& header) {
             lstrcpynW(tip.pszText, WideFromUtf8(text).c_str(), tip.cchTextMax);
             return 0;
         }
-        case LVN_ITEMCHANGED: {
-            const auto& change = *reinterpret_cast<const NMLISTVIEW*>(&header);
-            const bool selection = (change.uChanged & LVIF_STATE) &&
-                                   ((change.uNewState ^ change.uOldState) & LVIS_SELECTED);
+        case LVN_ITEMCHANGED:
+        case LVN_ODSTATECHANGED: {
+            // A range selected with Shift comes as one change of its own.
+            bool selection = true;
+            if (header.code == LVN_ITEMCHANGED) {
+                const auto& change = *reinterpret_cast<const NMLISTVIEW*>(&header);
+                selection = (change.uChanged & LVIF_STATE) &&
+                            ((change.uNewState ^ change.uOldState) & LVIS_SELECTED);
+            } else {
+                const auto& change = *reinterpret_cast<const NMLVODSTATECHANGE*>(&header);
+                selection = ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) != 0;
+            }
             if (selection && !mirroringSelection_) {
-                engine_.Select(ListView_GetNextItem(list_, -1, LVNI_SELECTED));
+                // The focused row when it is selected (the one clicked last), else the first.
+                int picked = ListView_GetNextItem(list_, -1, LVNI_FOCUSED | LVNI_SELECTED);
+                if (picked < 0) picked = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+                selectingFromList_ = true;
+                engine_.Select(picked);
+                selectingFromList_ = false;
+                UpdateCommands();
             }
             return 0;
         }
         case LVN_KEYDOWN: {
-            // The keys remove the selected row; with none, they ask nothing.
+            // The keys remove the selected rows; with none, they ask nothing.
             const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(&header)->wVKey;
-            if ((key == VK_DELETE || key == VK_BACK) && videos.Selected() >= 0 &&
+            if ((key == VK_DELETE || key == VK_BACK) && ListView_GetSelectedCount(list_) > 0 &&
                 engine_.Available()(quillon::Command::Remove)) {
                 Command(ID_REMOVE_VIDEO);
             }
@@ -116,7 +132,8 @@ void QuillonWindow::RowsCleared() {
 }
 
 void QuillonWindow::SelectionChanged(int index) {
-    if (list_) {
+    // The list's own selection stays as the user made it.
+    if (list_ && !selectingFromList_) {
         mirroringSelection_ = true;
         ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         if (index >= 0) {

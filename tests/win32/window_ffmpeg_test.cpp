@@ -164,7 +164,10 @@ TEST_F(WindowFfmpegTest, ConvertsAviToWmvAndBackWithProgressFromItsText) {
     EXPECT_TRUE(wmvReport.Has("Audio: wmav2")) << wmvReport.text;
     EXPECT_TRUE(wmvReport.Has("Duration: 00:00:0[12]\\.[0-9]+")) << wmvReport.text;
 
+    // The switch empties a list that holds the converted video: Yes.
+    window->answerYes = true;
     Click(IDC_WMV_TO_AVI);
+    EXPECT_EQ(window->questions.size(), 1u);
     ASSERT_EQ(RowCount(), 0);
     window->messages.clear();
     const std::string aviFolder = dir.MakeDir("avi");
@@ -183,6 +186,14 @@ TEST_F(WindowFfmpegTest, ConvertsAviToWmvAndBackWithProgressFromItsText) {
     EXPECT_TRUE(aviReport.Has("Audio: mp3")) << aviReport.text;
     // Only the outputs: no temporary file is left behind.
     EXPECT_EQ(FilesIn(aviFolder), std::vector<std::string>({"clip été.avi"}));
+
+    // About names this FFmpeg with the version it tells.
+    window->messages.clear();
+    Menu(ID_ABOUT);
+    ASSERT_TRUE(PumpUntil([this] { return !window->messages.empty(); }));
+    EXPECT_NE(window->messages[0].find("\r\nVersion: "), std::string::npos) << window->messages[0];
+    EXPECT_EQ(window->messages[0].find("Version: not known"), std::string::npos)
+        << window->messages[0];
 
     struct Direction {
         std::string source;

@@ -86,6 +86,9 @@ public:
     INT_PTR shellAnswer = 42;             // what the shell answers (32 or less: it failed)
     std::vector<std::wstring> questions;  // the Yes/No questions asked
     bool answerYes = false;
+    // The questions open as the real box, which only the window (or the
+    // test, through the box's own buttons) closes.
+    bool realQuestions = false;
     std::vector<bool> flashes;  // what each end of a run did to the taskbar
 
 protected:
@@ -106,6 +109,7 @@ protected:
     }
     bool AskYesNo(const std::wstring& question) override {
         questions.push_back(question);
+        if (realQuestions) return QuillonWindow::AskYesNo(question);
         return answerYes;
     }
     bool FlashIfInBackground() override {
@@ -195,11 +199,28 @@ protected:
     int SelectedRow() const {
         return static_cast<int>(ListView_GetNextItem(List(), -1, LVNI_SELECTED));
     }
+    std::vector<int> SelectedRows() const {
+        std::vector<int> rows;
+        for (int row = ListView_GetNextItem(List(), -1, LVNI_SELECTED); row >= 0;
+             row = ListView_GetNextItem(List(), row, LVNI_SELECTED)) {
+            rows.push_back(row);
+        }
+        return rows;
+    }
     // Selects a row as a click on it does.
     void SelectRow(int row) {
         ListView_SetItemState(List(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         ListView_SetItemState(List(), row, LVIS_SELECTED | LVIS_FOCUSED,
                               LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    // Selects rows as Ctrl+clicks on each do, the last one focused.
+    void SelectRows(const std::vector<int>& rows) {
+        ListView_SetItemState(List(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        for (const int row : rows) {
+            ListView_SetItemState(List(), -1, 0, LVIS_FOCUSED);
+            ListView_SetItemState(List(), row, LVIS_SELECTED | LVIS_FOCUSED,
+                                  LVIS_SELECTED | LVIS_FOCUSED);
+        }
     }
     // The tip the list asks its window for, over a row.
     std::string InfoTip(int row) const {

@@ -1,16 +1,20 @@
 // Runs in the Windows main window against real encoder processes (the fake
 // encoder as ffmpeg.exe next to the program): what a run shows, what the
 // user can reach during it, retries, failures with their reasons, Stop by
-// button and by Esc, and the window's refusal to close.
+// button and by Esc, the questions before a stop or a close, and About's
+// question to the encoder.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "product.h"
 #include "window_fixture.h"
 
 namespace quillon::test {
@@ -94,13 +98,16 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
     EXPECT_EQ(StatusText(0), "\"one.avi\" converting");
     EXPECT_EQ(RowImage(0), kConverting);
 
-    // No way of closing gets through, and the list cannot change under the run.
+    // Every way of closing asks first (No here), and the list cannot
+    // change under the run.
     const HWND hwnd = Handle();
     SendMessageW(hwnd, WM_CLOSE, 0, 0);
     Menu(ID_EXIT);
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(IsWindow(hwnd));
-    EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), FALSE);
+    const std::wstring quit =
+        L"Stop converting and quit? The video being converted now is discarded.";
+    EXPECT_EQ(window->questions, std::vector<std::wstring>({quit, quit, quit}));
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_REMOVE_ALL, 0), 0);
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_CONVERT_WMV_TO_AVI, 0), 0);
     EXPECT_EQ(RowCount(), 2);
@@ -257,13 +264,169 @@ TEST_F(RunFixture, TheEndOfTheSessionStopsTheRun) {
     Add({dir.Write("hanging.avi", "output 5\nhang\n")});
     Click(ID_CONVERT);
     ASSERT_TRUE(PumpUntil([this] { return RowImage(0) == kConverting; }));
-    // Asked first, the window says no; when the session ends all the same,
-    // the encoder goes and so does what it was writing.
-    EXPECT_EQ(SendMessageW(Handle(), WM_QUERYENDSESSION, 0, 0), FALSE);
-    SendMessageW(Handle(), WM_ENDSESSION, TRUE, 0);
+    // Logging off stops the run without asking: the encoder goes and so
+    // does what it was writing; the window stays until the session ends.
+    EXPECT_EQ(SendMessageW(Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
     EXPECT_FALSE(Running());
     EXPECT_EQ(RowImage(0), kStopped);
     EXPECT_TRUE(FilesIn(out).empty());
+    EXPECT_TRUE(window->questions.empty());
+    EXPECT_TRUE(window->messages.empty());
+    SendMessageW(Handle(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_TRUE(window->messages.empty());
+}
+
+TEST_F(RunFixture, ClosingDuringARunAsksAndYesStopsTheRunAndCloses) {
+    const std::string done = dir.Write("done.avi", "output 10\nexit 0\n");
+    Add({done, dir.Write("hanging.avi", "output 5\nhang\n")});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(PumpUntil([this] { return RowImage(1) == kConverting; }));
+
+    window->answerYes = true;
+    const HWND hwnd = Handle();
+    Menu(ID_EXIT);
+    EXPECT_EQ(window->questions.size(), 1u);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(window->Engine().RunActive());
+    EXPECT_EQ(window->Engine().Videos().Row(1).state, RowState::Stopped);
+    // Stopped as Stop stops: what was done stays, the unfinished output goes.
+    EXPECT_EQ(FilesIn(out), Strings({"done.wmv"}));
+    Pump();
+    EXPECT_TRUE(window->messages.empty()) << "an end box after the close";
+}
+
+// A thread timer that, once the question box is open, lets the run end by
+// itself (the go file); a box still open long after is answered Yes, which
+// the test then sees as a question that did not close by itself.
+struct QuestionWatch {
+    HWND owner = nullptr;
+    std::string go;
+    bool sawBox = false;
+    int ticksAfterGo = 0;
+    bool answeredByTest = false;
+};
+QuestionWatch* watch = nullptr;
+
+HWND QuestionBox(HWND owner) {
+    struct Search {
+        HWND owner;
+        HWND found = nullptr;
+    } search{owner};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND candidate, LPARAM context) -> BOOL {
+            auto* looking = reinterpret_cast<Search*>(context);
+            if (GetWindow(candidate, GW_OWNER) == looking->owner && GetDlgItem(candidate, IDNO)) {
+                looking->found = candidate;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+VOID CALLBACK WatchQuestion(HWND, UINT, UINT_PTR, DWORD) {
+    const HWND box = QuestionBox(watch->owner);
+    if (!box) return;
+    if (!watch->sawBox) {
+        watch->sawBox = true;
+        std::ofstream(PathOf(watch->go)) << "";
+        return;
+    }
+    // Some 30 s: far beyond a run of one short job.
+    if (++watch->ticksAfterGo > 600) {
+        watch->answeredByTest = true;
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    }
+}
+
+TEST_F(RunFixture, AQuestionAboutTheRunClosesWhenTheRunEndsFirst) {
+    // The Stop question and the close question, each in the real box.
+    struct Case {
+        const char* name;
+        bool close;
+    };
+    for (const Case test : {Case{"stop", false}, Case{"close", true}}) {
+        SCOPED_TRACE(test.name);
+        const std::string go = dir.File(std::string("go-") + test.name);
+        Menu(ID_REMOVE_ALL);
+        Add({dir.Write(std::string(test.name) + ".avi",
+                       "output 5\nwait-file " + go + "\noutput 10\nexit 0\n")});
+        window->messages.clear();
+        window->questions.clear();
+        window->Engine().SetAskBeforeStopAfter(std::chrono::milliseconds(0));
+        Click(ID_CONVERT);
+        ASSERT_TRUE(PumpUntil([this] { return RowImage(0) == kConverting; }));
+        ASSERT_TRUE(PumpUntil([this] { return window->Engine().StopNeedsConfirmation(); }));
+
+        QuestionWatch seen{Handle(), go};
+        watch = &seen;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, WatchQuestion);
+        window->realQuestions = true;
+        if (test.close) {
+            SendMessageW(Handle(), WM_CLOSE, 0, 0);
+        } else {
+            Click(ID_STOP_CONVERSION);
+        }
+        window->realQuestions = false;
+        KillTimer(nullptr, timer);
+        watch = nullptr;
+
+        EXPECT_TRUE(seen.sawBox);
+        EXPECT_FALSE(seen.answeredByTest) << "the question outlived the run";
+        EXPECT_EQ(window->questions.size(), 1u);
+        // Its answer counted as No: the window stays, the video was converted.
+        ASSERT_TRUE(IsWindow(Handle()));
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(RowImage(0), kDone);
+        // The end box opens alone, after the question.
+        ASSERT_TRUE(PumpUntil([this] { return !window->messages.empty(); }));
+        EXPECT_EQ(window->messages, Strings({kSuccess}));
+        EXPECT_EQ(QuestionBox(Handle()), nullptr);
+    }
+}
+
+TEST_F(RunFixture, AboutNamesTheEncoderFoundAndTheVersionItTells) {
+    Menu(ID_ABOUT);
+    // The encoder answers while the window goes on.
+    EXPECT_TRUE(window->messages.empty());
+    Menu(ID_ABOUT);  // asked already: one box
+    ASSERT_TRUE(PumpUntil([this] { return !window->messages.empty(); }));
+    Pump();
+    EXPECT_EQ(window->messages,
+              Strings({std::string("Quillon ") + ProductVersion() +
+                       "\r\n\r\nHomepage: www.quillon.example.com\r\n\r\nFFmpeg: " + bin +
+                       "\\ffmpeg.exe\r\nVersion: " + kFakeEncoderVersion +
+                       "\r\nHomepage: https://ffmpeg.org"}));
+}
+
+TEST_F(RunFixture, ALongStatusIsShortenedInTheMiddle) {
+    const std::string name = "a-video-whose-name-goes-on-" + std::string(120, 'x') + "-to-its-end";
+    Add({dir.Write(name + ".avi", "output 5\nhang\n")});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(PumpUntil([this] { return RowImage(0) == kConverting; }));
+    const std::wstring shown = W(StatusText(0));
+    // Both ends stay, the middle gives way, and what is left fits its part.
+    const std::wstring whole = W("\"" + name + ".avi\" converting");
+    const std::size_t ellipsis = shown.find(L"\u2026");
+    ASSERT_NE(ellipsis, std::wstring::npos) << U(shown);
+    const std::wstring head = shown.substr(0, ellipsis);
+    const std::wstring tail = shown.substr(ellipsis + 1);
+    EXPECT_EQ(whole.rfind(head, 0), 0u) << U(shown);
+    EXPECT_GT(head.size(), 5u) << U(shown);
+    ASSERT_GT(tail.size(), std::wstring(L"\" converting").size()) << U(shown);
+    EXPECT_EQ(whole.substr(whole.size() - tail.size()), tail);
+    RECT part{};
+    SendMessageW(Control(IDC_STATUS_BAR), SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+    const HDC dc = GetDC(Control(IDC_STATUS_BAR));
+    SelectObject(
+        dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Control(IDC_STATUS_BAR), WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &text);
+    ReleaseDC(Control(IDC_STATUS_BAR), dc);
+    EXPECT_LE(text.cx, part.right - part.left);
+    Click(ID_STOP_CONVERSION);
 }
 
 TEST_F(RunFixture, AnEncodersEndIsNoticedWithoutTheTimer) {

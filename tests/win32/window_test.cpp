@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "os_error.h"
+#include "product.h"
 #include "window_fixture.h"
 #include "window_words.h"
 
@@ -108,6 +109,7 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
         {ID_EXIT, L"&Exit\tAlt+F4", true, false},
         {ID_CONVERT_AVI_TO_WMV, L"Convert &AVI to WMV", true, true},
         {ID_CONVERT_WMV_TO_AVI, L"Convert &WMV to AVI", true, false},
+        {ID_CONVERT, L"&Convert\tCtrl+Enter", true, false},
         {ID_STOP_CONVERSION, L"&Stop Conversion\tEsc", false, false},
         {ID_ASPECT_NO_CHANGE, L"&No Change", true, true},
         {ID_ASPECT_4_3, L"&4 : 3", true, false},
@@ -137,6 +139,22 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
         wchar_t caption[64] = {};
         GetMenuStringW(bar, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
         EXPECT_EQ(std::wstring(caption), menus[i]);
+    }
+
+    // Each toolbar button's tip names its key.
+    const std::pair<int, const wchar_t*> tips[] = {{ID_ADD_VIDEO, L"Add Video (Ctrl+O)"},
+                                                   {ID_REMOVE_VIDEO, L"Remove Video (Del)"},
+                                                   {ID_CONVERT, L"Convert (Ctrl+Enter)"},
+                                                   {ID_STOP_CONVERSION, L"Stop (Esc)"}};
+    for (const auto& [id, tip] : tips) {
+        wchar_t text[80] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+        tool.lpszText = text;
+        SendMessageW(Control(IDC_TOOLTIPS), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(std::wstring(text), tip);
     }
 
     // The status bar: the status text, empty; no bar between runs.
@@ -229,6 +247,7 @@ TEST_F(WindowTest, TheDirectionPicksTheDialogsVideosAndEmptiesTheList) {
     window->filesToChoose = {W(dir.Write("a.avi", "a")), W(dir.Write("b.avi", "b"))};
     Click(ID_ADD_VIDEO);
     ASSERT_EQ(RowCount(), 2);
+    window->answerYes = true;  // the question has a test of its own
 
     // The direction already in force changes nothing.
     Click(IDC_AVI_TO_WMV);
@@ -258,6 +277,71 @@ TEST_F(WindowTest, TheDirectionPicksTheDialogsVideosAndEmptiesTheList) {
     EXPECT_TRUE(MenuChecked(ID_CONVERT_AVI_TO_WMV));
     EXPECT_FALSE(MenuChecked(ID_CONVERT_WMV_TO_AVI));
     EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(window->questions.size(), 2u);
+}
+
+TEST_F(WindowTest, SwitchingDirectionAsksBeforeEmptyingAListAndNoKeepsBoth) {
+    // The radio button and the menu's item, each way.
+    struct Case {
+        int command;
+        bool button;
+        ConvertDirection from;
+        const wchar_t* question;
+    };
+    const Case cases[] = {
+        {IDC_WMV_TO_AVI, true, ConvertDirection::AviToWmv,
+         L"Switching to WMV to AVI empties the list of 2 videos. Switch?"},
+        {ID_CONVERT_WMV_TO_AVI, false, ConvertDirection::AviToWmv,
+         L"Switching to WMV to AVI empties the list of 2 videos. Switch?"},
+        {IDC_AVI_TO_WMV, true, ConvertDirection::WmvToAvi,
+         L"Switching to AVI to WMV empties the list of 2 videos. Switch?"},
+        {ID_CONVERT_AVI_TO_WMV, false, ConvertDirection::WmvToAvi,
+         L"Switching to AVI to WMV empties the list of 2 videos. Switch?"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.command);
+        // An empty list switches without a question.
+        window->questions.clear();
+        Menu(ID_REMOVE_ALL);
+        window->Engine().SetDirection(test.from);
+        const bool aviToWmv = test.from == ConvertDirection::AviToWmv;
+        Menu(aviToWmv ? ID_CONVERT_WMV_TO_AVI : ID_CONVERT_AVI_TO_WMV);
+        Menu(aviToWmv ? ID_CONVERT_AVI_TO_WMV : ID_CONVERT_WMV_TO_AVI);
+        EXPECT_TRUE(window->questions.empty());
+        const char* extension = aviToWmv ? "avi" : "wmv";
+        window->filesToChoose = {W(dir.Write(std::string("a.") + extension, "a")),
+                                 W(dir.Write(std::string("b.") + extension, "b"))};
+        Click(ID_ADD_VIDEO);
+        ASSERT_EQ(RowCount(), 2);
+
+        // No: the direction, its marks and the list stay.
+        window->answerYes = false;
+        if (test.button) {
+            Click(test.command);
+        } else {
+            Menu(test.command);
+        }
+        EXPECT_EQ(window->questions, std::vector<std::wstring>({test.question}));
+        EXPECT_EQ(window->Engine().Current().direction, test.from);
+        EXPECT_EQ(Checked(IDC_AVI_TO_WMV), aviToWmv);
+        EXPECT_EQ(Checked(IDC_WMV_TO_AVI), !aviToWmv);
+        EXPECT_EQ(MenuChecked(ID_CONVERT_AVI_TO_WMV), aviToWmv);
+        EXPECT_EQ(MenuChecked(ID_CONVERT_WMV_TO_AVI), !aviToWmv);
+        EXPECT_EQ(RowCount(), 2);
+
+        // Yes: switched, emptied.
+        window->answerYes = true;
+        if (test.button) {
+            Click(test.command);
+        } else {
+            Menu(test.command);
+        }
+        EXPECT_EQ(window->questions.size(), 2u);
+        EXPECT_NE(window->Engine().Current().direction, test.from);
+        EXPECT_EQ(Checked(IDC_AVI_TO_WMV), !aviToWmv);
+        EXPECT_EQ(MenuChecked(ID_CONVERT_AVI_TO_WMV), !aviToWmv);
+        EXPECT_EQ(RowCount(), 0);
+    }
 }
 
 TEST_F(WindowTest, RemoveTakesTheSelectedRowAndRemoveAllEveryRow) {
@@ -291,6 +375,96 @@ TEST_F(WindowTest, RemoveTakesTheSelectedRowAndRemoveAllEveryRow) {
 
     Menu(ID_REMOVE_ALL);
     EXPECT_EQ(RowCount(), 0);
+}
+
+TEST_F(WindowTest, RemoveVideoTakesEverySelectedRow) {
+    // Rows selected (the last one picked focused), by the button or the
+    // Delete key: the rows left, and the one selected after.
+    struct Case {
+        std::vector<int> selected;
+        bool key;
+        Strings left;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {{1, 3}, false, {"a", "c", "e"}, 1},  // several: what is in the first one's place
+        {{4, 0, 2}, true, {"b", "d"}, 0},
+        {{3}, true, {"a", "b", "c", "e"}, 2},  // one: the row above
+        {{0, 1, 2, 3, 4}, false, {}, -1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(::testing::PrintToString(test.selected));
+        Menu(ID_REMOVE_ALL);
+        window->filesToChoose.clear();
+        for (const char* name : {"a", "b", "c", "d", "e"}) {
+            window->filesToChoose.push_back(W(dir.Write(std::string(name) + ".avi", "v")));
+        }
+        Click(ID_ADD_VIDEO);
+        ASSERT_EQ(RowCount(), 5);
+        SelectRows(test.selected);
+        ASSERT_EQ(SelectedRows().size(), test.selected.size());
+        if (test.key) {
+            PressKey(List(), VK_DELETE);
+        } else {
+            Click(ID_REMOVE_VIDEO);
+        }
+        Strings left;
+        for (const std::string& path : Column(0)) {
+            left.push_back(path.substr(path.size() - 5, 1));
+        }
+        EXPECT_EQ(left, test.left);
+        EXPECT_EQ(window->Engine().Videos().Selected(), test.selectedAfter);
+        EXPECT_EQ(SelectedRows(), test.selectedAfter < 0 ? std::vector<int>()
+                                                         : std::vector<int>({test.selectedAfter}));
+    }
+    EXPECT_TRUE(window->messages.empty());
+}
+
+TEST_F(WindowTest, TheWindowsPlaceAndColumnsAreRememberedInTheRegistry) {
+    // A first start: the form's size and columns, and nothing kept before.
+    RECT fresh{};
+    GetWindowRect(Handle(), &fresh);
+    const int freshName = ListView_GetColumnWidth(List(), 0);
+    const int freshSize = ListView_GetColumnWidth(List(), 1);
+    DWORD type = 0;
+    EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, settingsKey.c_str(), L"WindowPlacement", RRF_RT_ANY,
+                           &type, nullptr, nullptr),
+              ERROR_SUCCESS);
+
+    // Moved, resized and its columns widened, then closed.
+    SetWindowPos(Handle(), nullptr, 40, 50, 700, 520, SWP_NOZORDER | SWP_NOACTIVATE);
+    ListView_SetColumnWidth(List(), 0, freshName + 70);
+    ListView_SetColumnWidth(List(), 1, freshSize + 30);
+    RECT moved{};
+    GetWindowRect(Handle(), &moved);
+    window.reset();
+
+    // The next start is where the last one ended.
+    window = MakeWindow();
+    RECT again{};
+    GetWindowRect(Handle(), &again);
+    EXPECT_EQ(again.left, moved.left);
+    EXPECT_EQ(again.top, moved.top);
+    EXPECT_EQ(again.right - again.left, moved.right - moved.left);
+    EXPECT_EQ(again.bottom - again.top, moved.bottom - moved.top);
+    EXPECT_EQ(ListView_GetColumnWidth(List(), 0), freshName + 70);
+    EXPECT_EQ(ListView_GetColumnWidth(List(), 1), freshSize + 30);
+    // The output column still takes the rest of the width.
+    RECT list{};
+    GetClientRect(List(), &list);
+    EXPECT_EQ(ListView_GetColumnWidth(List(), 0) + ListView_GetColumnWidth(List(), 1) +
+                  ListView_GetColumnWidth(List(), 2),
+              std::max<int>(list.right, freshName + 70 + freshSize + 30 + 100));
+
+    // Without the records, the form's size again.
+    window.reset();
+    RegDeleteTreeW(HKEY_CURRENT_USER, settingsKey.c_str());
+    window = MakeWindow();
+    RECT reset{};
+    GetWindowRect(Handle(), &reset);
+    EXPECT_EQ(reset.right - reset.left, fresh.right - fresh.left);
+    EXPECT_EQ(reset.bottom - reset.top, fresh.bottom - fresh.top);
+    EXPECT_EQ(ListView_GetColumnWidth(List(), 0), freshName);
 }
 
 TEST_F(WindowTest, AddFolderAddsTheFoldersVideosOfTheDirection) {
@@ -408,9 +582,11 @@ TEST_F(WindowTest, TheAspectRatioIsOneChoice) {
 TEST_F(WindowTest, HelpShowsAboutAndTheHomePage) {
     Menu(ID_ABOUT);
     ASSERT_EQ(window->messages.size(), 1u);
-    EXPECT_EQ(window->messages[0],
-              "Quillon\r\n\r\nHomepage: www.quillon.example.com\r\n\r\nFFmpeg\r\n"
-              "License: LGPL v2.1 or later\r\nHomepage: https://ffmpeg.org");
+    // No encoder is found here: About says so rather than naming one.
+    EXPECT_EQ(window->messages[0], std::string("Quillon ") + ProductVersion() +
+                                       "\r\n\r\nHomepage: www.quillon.example.com\r\n\r\n"
+                                       "FFmpeg: not found\r\nVersion: not known\r\n"
+                                       "Homepage: https://ffmpeg.org");
     Menu(ID_HOME_PAGE);
     EXPECT_EQ(window->opened, std::vector<std::wstring>({L"http://www.quillon.example.com"}));
 }
