@@ -5,8 +5,10 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QString>
+#include <cstdlib>
 #include <vector>
 
 #include "quillon_form.h"
@@ -32,6 +34,38 @@ TEST(StatusIcons, EachDrawsItsOwnPictureAtListSize) {
         EXPECT_GT(painted, 40) << "hardly anything drawn";
         for (const QImage& other : pictures) EXPECT_NE(picture, other);
         pictures.push_back(picture);
+    }
+}
+
+TEST(StatusIcons, EachStaysVisibleOnASelectedRow) {
+    (void)TQuillonForm::ProgramIcon();
+    // Selection highlights are blue in most styles (Fusion's, Windows',
+    // Breeze's), and so was the converting icon once: on a selected row it
+    // vanished. Each icon keeps enough pixels that differ clearly from them.
+    const QColor highlights[] = {QColor(0x30, 0x8c, 0xc6), QColor(0x00, 0x78, 0xd7),
+                                 QColor(0x3d, 0xae, 0xe9)};
+    for (const char* state : {"waiting", "converting", "done", "warning", "failed", "stopped"}) {
+        SCOPED_TRACE(state);
+        const QString path = QStringLiteral(":/icons/status-%1.svg").arg(QString::fromUtf8(state));
+        for (const QColor& highlight : highlights) {
+            QPixmap row(16, 16);
+            row.fill(highlight);
+            QPainter painter(&row);
+            QIcon(path).paint(&painter, QRect(0, 0, 16, 16));
+            painter.end();
+            const QImage picture = row.toImage();
+            int standingOut = 0;
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    const int distance = std::abs(pixel.red() - highlight.red()) +
+                                         std::abs(pixel.green() - highlight.green()) +
+                                         std::abs(pixel.blue() - highlight.blue());
+                    if (distance > 100) ++standingOut;
+                }
+            }
+            EXPECT_GT(standingOut, 30) << highlight.name().toStdString();
+        }
     }
 }
 
