@@ -208,6 +208,26 @@
         <source>&amp;Remember the List</source>
         <translation>&amp;Liste merken</translation>
     </message>
+    <message>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>The videos to convert: file name, size and output of each, with how its conversion went</source>
+        <translation>Die zu konvertierenden Videos: Dateiname, Größe und Ausgabe jedes Videos, mit dem Verlauf seiner Konvertierung</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Progress of the video converting</source>
+        <translation>Fortschritt des Videos, das gerade konvertiert wird</translation>
+    </message>
+    <message>
+        <source>Batch</source>
+        <translation>Stapel</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

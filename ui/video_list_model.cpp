@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include "paths.h"
 #include "quillon_form.h"
 #include "row_look.h"
 
@@ -84,6 +85,14 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
         if (row.reason.Empty()) return tip + StateText(row.state);
         if (StateLeadsReason(row.state)) tip += StateText(row.state) + QStringLiteral(": ");
         return tip + TQuillonForm::ReasonText(row.reason);
+    }
+    if (index.column() == FileNameColumn && role == Qt::AccessibleTextRole) {
+        // A screen reader reads a row as its file, its state and why.
+        QString text = QString::fromStdString(FileNamePart(row.source, kNativePathStyle)) +
+                       QStringLiteral(", ") + StateText(row.state);
+        if (!row.reason.Empty())
+            text += QStringLiteral(", ") + TQuillonForm::ReasonText(row.reason);
+        return text;
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "paths.h"
 #include "video_list.h"
 #include "video_list_model.h"
 
@@ -73,6 +74,26 @@ TEST(VideoListModelTest, FollowsEveryKindOfChangeConsistently) {
     EXPECT_EQ(selections.front(), 2);
     EXPECT_EQ(selections.back(), -1);
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST(VideoListModelTest, AScreenReaderHearsARowsFileStateAndReason) {
+    VideoList videos;
+    VideoListModel model(videos);
+    videos.SetObserver(&model);
+    videos.Append(JoinPath("v", "clip.avi", kNativePathStyle), "1 Bytes");
+    videos.Append(JoinPath("v", "long.avi", kNativePathStyle), "1 Bytes");
+    videos.Append(JoinPath("v", "next.avi", kNativePathStyle), "1 Bytes");
+    videos.SetOutcome(1, RowState::Stopped, Reason(ReasonKind::StoppedByUser));
+    videos.SetOutcome(2, RowState::Failed, Reason(ReasonKind::EncoderExitCode, {}, {}, 1));
+    const auto heard = [&](int row) {
+        return model.index(row, VideoListModel::FileNameColumn)
+            .data(Qt::AccessibleTextRole)
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(heard(0), "clip.avi, Waiting");
+    EXPECT_EQ(heard(1), "long.avi, Stopped, stopped by the user");
+    EXPECT_EQ(heard(2), "next.avi, Failed, the encoder failed (exit code 1)");
 }
 
 }  // namespace
