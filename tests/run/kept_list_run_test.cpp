@@ -43,6 +43,12 @@ protected:
     KeptListTest() : state_(dir.MakeDir("state")) {
         engine.SetKeptListClock([this] { return now; });
     }
+    // The engine's last write (at its close) happens while this test's
+    // clock and state folder still exist: never into the user's own folder.
+    ~KeptListTest() override {
+        engine.Close();
+        engine.SetKeptListClock([] { return std::chrono::steady_clock::now(); });
+    }
 
     std::string KeptFile() const { return dir.File("state/Quillon/kept-list"); }
 

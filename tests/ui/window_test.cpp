@@ -658,6 +658,7 @@ TEST_F(FormTest, AKeptListThatCannotBeReadIsSetAsideWithABox) {
         << form->messages[0];
     EXPECT_EQ(ReadFile(dir.File("state/Quillon/kept-list.bad")), "not a list at all\n")
         << "never lost";
+    form.reset();  // its last write goes to this test's state folder
 }
 
 // ---- Direction and aspect ---------------------------------------------------------
