@@ -23,6 +23,10 @@ enum class OnExists {
     Skip,    // not converted; the row counts as skipped
 };
 
+// What Quillon does for the user when a run ends by itself. Never kept
+// between starts: no machine powers off by surprise on a later run.
+enum class WhenDone { Nothing, Quit, Suspend, PowerOff };
+
 // The user's choices that a run reads. The core holds them and guards each
 // change (see ConversionEngine); a run reads the direction, the quality and
 // the rest once at its start, and the aspect again at each attempt.
@@ -34,6 +38,9 @@ struct Choices {
     bool keepGoing = false;
     bool keepSourceDates = false;
     int simultaneous = 1;  // jobs at once
+    // Read at each failure and at the end, so that it may be chosen while a
+    // run goes on (a batch left for the night).
+    WhenDone whenDone = WhenDone::Nothing;
 };
 
 // A quality's word, as the settings and the command line write it:

@@ -312,6 +312,11 @@ bool ConversionEngine::SetKeepGoing(bool keepGoing) {
     return true;
 }
 
+bool ConversionEngine::SetWhenDone(WhenDone whenDone) {
+    choices_.whenDone = whenDone;
+    return true;
+}
+
 bool ConversionEngine::SetKeepSourceDates(bool keep) {
     choices_.keepSourceDates = keep;
     if (store_) store_->WriteFlag(kKeepSourceDatesKey, keep);
@@ -353,6 +358,7 @@ Availability ConversionEngine::AvailableFor(int row) const {
     // The next attempt reads these, during a run too.
     on.Set(Command::Aspect, true);
     on.Set(Command::KeepGoing, true);
+    on.Set(Command::WhenDone, true);
     on.Set(Command::KeepSourceDates, true);
     on.Set(Command::OpenOutputFolder, Videos().OutputCount() > 0 && !FolderName().empty());
     if (row >= 0 && row < Videos().Count()) {

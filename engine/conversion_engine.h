@@ -49,6 +49,7 @@ enum class Command {
     Quality,
     Simultaneous,
     KeepGoing,
+    WhenDone,
     KeepSourceDates,
     OnExists,
     EncoderOutput,     // the selected row failed or came out short: why
@@ -182,6 +183,11 @@ public:
     bool SetQuality(OutputQuality quality);
     bool SetOnExists(OnExists onExists);
     bool SetKeepGoing(bool keepGoing);
+    // What to do when a run ends by itself: any time, also during a run.
+    // Never stored: every start begins with Nothing. With an action chosen,
+    // a run does not hold on failures, and its end brings a countdown
+    // (MessageKind::WhenDoneCountdown) instead of the end box.
+    bool SetWhenDone(WhenDone whenDone);
     bool SetKeepSourceDates(bool keep);
     // How many jobs may run at once (1 to kMaxSimultaneous).
     bool SetSimultaneous(int count);

@@ -275,7 +275,9 @@ void ConversionRun::Fail(ConversionJob& job, const Reason& reason) {
     Log(Quoted(job.Input()) + ": failed: " + EnglishText(reason));
     SetOutcome(job.Row(), RowState::Failed, reason);
     // Kept going past, the failure waits in its row for the end of the run.
-    if (choices_.keepGoing || !active_) return;
+    // So it does when the run is to end with an action for a user who is
+    // away: a box would hold the run all night.
+    if (choices_.keepGoing || choices_.whenDone != WhenDone::Nothing || !active_) return;
     Message failure{MessageKind::CannotConvert};
     failure.path = job.Input();
     failure.reason = reason;
@@ -412,7 +414,13 @@ void ConversionRun::EndRun(RunEnd end, const Reason& reason) {
     // A user who is away hears now, not once somebody has closed a box.
     window_.RunEnding(summary_);
     std::optional<Message> ending;
-    if (end == RunEnd::CannotStart) {
+    if (end == RunEnd::Finished && choices_.whenDone != WhenDone::Nothing) {
+        // Only a run that ended by itself: a stopped run has its user there.
+        ending = Message{MessageKind::WhenDoneCountdown};
+        ending->summary = summary_;
+        ending->action = choices_.whenDone;
+        ending->total = kWhenDoneSeconds;
+    } else if (end == RunEnd::CannotStart) {
         ending = Message{MessageKind::CannotStart};
         ending->reason = reason;
     } else if (end == RunEnd::Finished && summary_.failed > 0) {

@@ -106,6 +106,29 @@ std::string EnglishText(const Message& message) {
                    (message.direction == ConvertDirection::WmvToAvi ? "WMV to AVI" : "AVI to WMV") +
                    " empties the list of " + Grouped(message.total) +
                    (message.total == 1 ? " video" : " videos") + ". Switch?";
+        case MessageKind::WhenDoneCountdown: {
+            const std::string in = " in " + std::to_string(message.total) + " s.";
+            std::string what;
+            switch (message.action) {
+                case WhenDone::Nothing:
+                    return SummaryText(message.summary);
+                case WhenDone::Quit:
+                    what = "Quillon will quit" + in;
+                    break;
+                case WhenDone::Suspend:
+                    what = "Quillon will suspend the computer" + in;
+                    break;
+                case WhenDone::PowerOff:
+                    what = "Quillon will power off the computer" + in;
+                    break;
+            }
+            return SummaryText(message.summary) + "\r\n" + what;
+        }
+        case MessageKind::WhenDoneRefused:
+            return std::string(message.action == WhenDone::PowerOff
+                                   ? "Quillon could not power off the computer: "
+                                   : "Quillon could not suspend the computer: ") +
+                   EnglishText(message.reason);
         case MessageKind::FolderTitle:
             return "Please select a output folder";
         case MessageKind::PathsNotAdded: {

@@ -38,6 +38,10 @@ enum class MessageKind {
     Converting,        // path: the source a job started last
     ListRestored,      // total: rows the list kept from the last session brought back
     KeptListSetAside,  // path: where the unreadable kept list is now; reason: why
+    // summary, action, total (seconds): a run ended by itself and the
+    // action chosen for its end comes after a countdown the user may cancel
+    WhenDoneCountdown,
+    WhenDoneRefused,  // action, reason: the system refused the action
 };
 
 // A path an add refused, and why.
@@ -60,7 +64,11 @@ struct Message {
     std::size_t total = 0;
     int row = -1;  // the row a message is about, when it is about one
     ConvertDirection direction = ConvertDirection::AviToWmv;
+    WhenDone action = WhenDone::Nothing;
 };
+
+// How long the countdown before a when-done action lasts.
+inline constexpr int kWhenDoneSeconds = 60;
 
 // How many refused paths a box names before "and N more".
 inline constexpr std::size_t kSkippedPathsNamed = 10;

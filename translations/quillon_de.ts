@@ -526,6 +526,26 @@
         <source>The file is kept as &quot;%1&quot;.</source>
         <translation>Die Datei bleibt als „%1“ erhalten.</translation>
     </message>
+    <message>
+        <source>Quillon will quit in %1 s.</source>
+        <translation>Quillon wird in %1 s beendet.</translation>
+    </message>
+    <message>
+        <source>Quillon will suspend the computer in %1 s.</source>
+        <translation>Quillon versetzt den Computer in %1 s in den Ruhezustand.</translation>
+    </message>
+    <message>
+        <source>Quillon will power off the computer in %1 s.</source>
+        <translation>Quillon schaltet den Computer in %1 s aus.</translation>
+    </message>
+    <message>
+        <source>Quillon could not power off the computer: %1</source>
+        <translation>Quillon konnte den Computer nicht ausschalten: %1</translation>
+    </message>
+    <message>
+        <source>Quillon could not suspend the computer: %1</source>
+        <translation>Quillon konnte den Computer nicht in den Ruhezustand versetzen: %1</translation>
+    </message>
 </context>
 <context>
     <name>quillon::RunEndNotice</name>

@@ -149,6 +149,29 @@ QString TQuillonForm::MessageText(const Message& message) {
         case MessageKind::ListRestored:
             return Messages::tr("Restored %Ln video(s) from the last session", nullptr,
                                 static_cast<int>(message.total));
+        case MessageKind::WhenDoneCountdown: {
+            QString what;
+            switch (message.action) {
+                case WhenDone::Nothing:
+                    return SummaryLabel(message.summary);
+                case WhenDone::Quit:
+                    what = Messages::tr("Quillon will quit in %1 s.");
+                    break;
+                case WhenDone::Suspend:
+                    what = Messages::tr("Quillon will suspend the computer in %1 s.");
+                    break;
+                case WhenDone::PowerOff:
+                    what = Messages::tr("Quillon will power off the computer in %1 s.");
+                    break;
+            }
+            return SummaryLabel(message.summary) + QStringLiteral("\n") +
+                   what.arg(static_cast<qulonglong>(message.total));
+        }
+        case MessageKind::WhenDoneRefused:
+            return (message.action == WhenDone::PowerOff
+                        ? Messages::tr("Quillon could not power off the computer: %1")
+                        : Messages::tr("Quillon could not suspend the computer: %1"))
+                .arg(ReasonText(message.reason));
         case MessageKind::KeptListSetAside:
             return Messages::tr("The list of the last session could not be read: %1")
                        .arg(ReasonText(message.reason)) +
