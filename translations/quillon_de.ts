@@ -228,6 +228,26 @@
         <source>Batch</source>
         <translation>Stapel</translation>
     </message>
+    <message>
+        <source>&amp;When Done</source>
+        <translation>&amp;Wenn fertig</translation>
+    </message>
+    <message>
+        <source>Do &amp;Nothing</source>
+        <translation>&amp;Nichts tun</translation>
+    </message>
+    <message>
+        <source>&amp;Quit Quillon</source>
+        <translation>Quillon &amp;beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Suspend</source>
+        <translation>&amp;Ruhezustand</translation>
+    </message>
+    <message>
+        <source>&amp;Power Off</source>
+        <translation>&amp;Ausschalten</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -545,6 +565,13 @@
     <message>
         <source>Quillon could not suspend the computer: %1</source>
         <translation>Quillon konnte den Computer nicht in den Ruhezustand versetzen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quillon::PowerAction</name>
+    <message>
+        <source>no system bus: %1</source>
+        <translation>kein Systembus: %1</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,7 @@
 
 #include "desktop_open.h"
 #include "paths.h"
+#include "power_action.h"
 #include "run_end_notice.h"
 #include "sleep_inhibitor.h"
 #include "ui_quillon_form.h"
@@ -150,6 +151,7 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     endNotice_ = new RunEndNotice(this);
     opener_ = new DesktopOpener(this);
     inhibitor_ = new SleepInhibitor(this);
+    power_ = new PowerAction(this);
 
     ConnectHandlers();
     addSteps_.setSingleShot(true);
@@ -214,6 +216,17 @@ void TQuillonForm::ConnectHandlers() {
     connect(ui_->KeepGoing1, &QAction::triggered, this, &TQuillonForm::KeepGoing1Click);
     connect(ui_->KeepSourceDates1, &QAction::triggered, this, &TQuillonForm::KeepSourceDates1Click);
     connect(ui_->RememberList1, &QAction::triggered, this, &TQuillonForm::RememberList1Click);
+    for (QAction* item : {ui_->WhenDoneNothing1, ui_->WhenDoneQuit1, ui_->WhenDoneSuspend1,
+                          ui_->WhenDonePowerOff1}) {
+        connect(item, &QAction::triggered, this, [this, item] { WhenDoneMenuItemClick(item); });
+    }
+    connect(power_, &PowerAction::failed, this, [this](WhenDone action, const QString& reason) {
+        qCWarning(lcRun).noquote() << QStringLiteral("when done: %1").arg(reason);
+        Message refused{MessageKind::WhenDoneRefused};
+        refused.action = action;
+        refused.reason = Reason(ReasonKind::System, {}, reason.toStdString());
+        ShowMessage(refused);
+    });
     for (QAction* item : {ui_->OnExistsRename1, ui_->OnExistsSkip1}) {
         connect(item, &QAction::triggered, this, [this, item] { OnExistsMenuItemClick(item); });
     }
@@ -350,6 +363,10 @@ void TQuillonForm::RunEnded(const RunSummary&, const Message* endMessage) {
         this,
         [this, message = *endMessage] {
             if (quitting_) return;
+            if (message.kind == MessageKind::WhenDoneCountdown) {
+                CountDown(message);
+                return;
+            }
             ShowBox(MessageText(message).toStdString(),
                     message.reason.Empty() ? QString() : ReasonText(message.reason));
         },
@@ -948,6 +965,53 @@ void TQuillonForm::OnExistsMenuItemClick(QAction* chosen) {
     // the rule in force either way.
     engine_.SetOnExists(chosen == ui_->OnExistsSkip1 ? OnExists::Skip : OnExists::Rename);
     ShowChoices();
+}
+
+void TQuillonForm::WhenDoneMenuItemClick(QAction* chosen) {
+    const WhenDone action = chosen == ui_->WhenDoneQuit1       ? WhenDone::Quit
+                            : chosen == ui_->WhenDoneSuspend1  ? WhenDone::Suspend
+                            : chosen == ui_->WhenDonePowerOff1 ? WhenDone::PowerOff
+                                                               : WhenDone::Nothing;
+    engine_.SetWhenDone(action);
+    const std::pair<QAction*, WhenDone> marks[] = {{ui_->WhenDoneNothing1, WhenDone::Nothing},
+                                                   {ui_->WhenDoneQuit1, WhenDone::Quit},
+                                                   {ui_->WhenDoneSuspend1, WhenDone::Suspend},
+                                                   {ui_->WhenDonePowerOff1, WhenDone::PowerOff}};
+    for (const auto& [item, mark] : marks) item->setChecked(engine_.Current().whenDone == mark);
+}
+
+void TQuillonForm::CountDown(const Message& countdown) {
+    CentredMessageBox box(this);
+    box.setObjectName(QStringLiteral("WhenDoneBox"));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setWindowTitle(QString::fromUtf8(kTitle));
+    box.setTextFormat(Qt::PlainText);
+    box.setStandardButtons(QMessageBox::Cancel);
+    Message shown = countdown;
+    shown.total = static_cast<std::size_t>(countdownSeconds_);
+    box.setText(MessageText(shown));
+    QTimer tick;
+    tick.setInterval(1000);
+    bool ended = false;
+    connect(&tick, &QTimer::timeout, &box, [&] {
+        if (--shown.total == 0) {
+            ended = true;
+            box.done(QMessageBox::Ok);
+            return;
+        }
+        box.setText(MessageText(shown));
+    });
+    tick.start();
+    box.exec();
+    if (ended) RunWhenDone(countdown.action);
+}
+
+void TQuillonForm::RunWhenDone(WhenDone action) {
+    if (action == WhenDone::Quit) {
+        close();
+        return;
+    }
+    power_->Run(action);
 }
 
 void TQuillonForm::RestoreList() {

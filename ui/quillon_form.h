@@ -51,6 +51,7 @@ class TQuillonForm;
 namespace quillon {
 
 class DesktopOpener;
+class PowerAction;
 class RunEndNotice;
 class SleepInhibitor;
 class VideoListModel;
@@ -116,6 +117,11 @@ public:
     // alert and desktop notification; see run_end_notice.h). Returns whether
     // the user was told.
     bool NotifyRunEnded(int converted, int failed);
+
+    // The action for a run's end, and how long its countdown lasts (tests
+    // shorten it).
+    PowerAction& Power() { return *power_; }
+    void SetCountdownSeconds(int seconds) { countdownSeconds_ = seconds; }
 
     // How long one step of an add may take before the window answers
     // again (tests shorten it).
@@ -207,6 +213,11 @@ private:
     void KeepGoing1Click(bool checked);
     void KeepSourceDates1Click(bool checked);
     void RememberList1Click(bool checked);
+    void WhenDoneMenuItemClick(QAction* chosen);
+    // The countdown before the action chosen for a run's end: a box that
+    // counts down each second, with Cancel. At its end, the action runs.
+    void CountDown(const Message& countdown);
+    void RunWhenDone(WhenDone action);
     void OnExistsMenuItemClick(QAction* chosen);
     void QualityMenuItemClick(QAction* chosen);
     void ConvertToolButtonClick();
@@ -282,8 +293,10 @@ private:
     RunEndNotice* endNotice_ = nullptr;    // owned by this window as its Qt parent
     DesktopOpener* opener_ = nullptr;      // the same
     SleepInhibitor* inhibitor_ = nullptr;  // the same
-    QDialog* encoderOutput_ = nullptr;     // made on first use; a child of this window
-    int progressValue_ = 0;                // the bar's position, kept while it shows busy
+    PowerAction* power_ = nullptr;         // the same
+    int countdownSeconds_ = kWhenDoneSeconds;
+    QDialog* encoderOutput_ = nullptr;  // made on first use; a child of this window
+    int progressValue_ = 0;             // the bar's position, kept while it shows busy
     bool busyShown_ = false;
     int openFilterIndex_ = 0;
     bool overrideCursorSet_ = false;
