@@ -87,8 +87,13 @@ protected:
                           Qt::LeftButton);
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return form->ConvertEnabled() && !shown.isEmpty(); }, 20000));
-        // The countdown (1 s here) and logind's answer.
-        QTest::qWait(1600);
+        // Until the countdown (1 s here) has run out or was cancelled.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                const QWidget* modal = QApplication::activeModalWidget();
+                return !modal || modal->objectName() != QStringLiteral("WhenDoneBox");
+            },
+            20000));
         return shown;
     }
 
@@ -101,6 +106,7 @@ protected:
 
 TEST_F(WhenDoneTest, SuspendAndPowerOffGoToLogindWithoutAskingForAPassword) {
     const QString shown = RunWith("WhenDoneSuspend1", false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logind.calls.isEmpty(); }, 10000));
     EXPECT_TRUE(shown.endsWith("Quillon will suspend the computer in 1 s.")) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith("1 converted")) << shown.toStdString();
     EXPECT_EQ(logind.calls, QStringList({"Suspend"}));
@@ -108,11 +114,13 @@ TEST_F(WhenDoneTest, SuspendAndPowerOffGoToLogindWithoutAskingForAPassword) {
 
     form->findChild<QAction*>(QStringLiteral("RemoveAllFiles1"))->trigger();
     RunWith("WhenDonePowerOff1", false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.calls.size() == 2; }, 10000));
     EXPECT_EQ(logind.calls, QStringList({"Suspend", "PowerOff"}));
 }
 
 TEST_F(WhenDoneTest, CancelStopsTheAction) {
     RunWith("WhenDonePowerOff1", true);
+    QTest::qWait(300);  // a call, were one made, would have come by now
     EXPECT_TRUE(logind.calls.isEmpty());
     EXPECT_TRUE(form->isVisible());
 }
@@ -127,7 +135,7 @@ TEST_F(WhenDoneTest, ARefusalIsShownWithItsReasonAndNothingElseHappens) {
 
 TEST_F(WhenDoneTest, QuitClosesTheWindowForReal) {
     RunWith("WhenDoneQuit1", false);
-    EXPECT_FALSE(form->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000));
     EXPECT_TRUE(logind.calls.isEmpty());
 }
 
