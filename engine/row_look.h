@@ -29,11 +29,12 @@ constexpr RowIcon IconOf(RowState state) {
 }
 
 // Whether a row's state goes before its reason where both are shown
-// ("Failed: the encoder failed (exit code 1)"). A stopped row's reasons
-// already say it stopped ("stopped by the user", "not started: the run
-// ended first"): the state's word before them would only say it twice.
+// ("Failed: the encoder failed (exit code 1)"). A stopped or skipped row's
+// reasons already say what became of it ("stopped by the user", "not
+// started: the run ended first", "skipped: the output exists"): the state's
+// word before them would only say it twice.
 constexpr bool StateLeadsReason(RowState state) {
-    return state != RowState::Stopped;
+    return state != RowState::Stopped && state != RowState::Skipped;
 }
 
 // "Waiting", "Converting", "Converted", "Converted with a warning",

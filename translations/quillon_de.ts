@@ -346,10 +346,6 @@
         <translation>nicht gestartet: der Durchlauf war vorher zu Ende</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; exists</source>
-        <translation>„%1“ ist bereits vorhanden</translation>
-    </message>
-    <message>
         <source>there is no file to name</source>
         <translation>es gibt keine Datei, die einen Namen bekommen könnte</translation>
     </message>
@@ -565,6 +561,10 @@
     <message>
         <source>Quillon could not suspend the computer: %1</source>
         <translation>Quillon konnte den Computer nicht in den Ruhezustand versetzen: %1</translation>
+    </message>
+    <message>
+        <source>skipped: the output exists</source>
+        <translation>übersprungen: die Ausgabe ist bereits vorhanden</translation>
     </message>
 </context>
 <context>

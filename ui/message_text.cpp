@@ -67,7 +67,9 @@ QString TQuillonForm::ReasonText(const Reason& reason) {
         case ReasonKind::RunEndedFirst:
             return Messages::tr("not started: the run ended first");
         case ReasonKind::OutputExists:
-            return Messages::tr("\"%1\" exists").arg(Q(reason.path));
+            // Only a row skipped because its plain output name is taken
+            // carries it, and its tooltip names the source above these words.
+            return Messages::tr("skipped: the output exists");
         case ReasonKind::NothingToName:
             return Messages::tr("there is no file to name");
         case ReasonKind::CannotFlush:

@@ -187,6 +187,30 @@ TEST_F(FormRunTest, EveryRowOfARunGetsItsOutput) {
     EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
 }
 
+TEST_F(FormRunTest, SkipTheVideoConvertsOnlyWhatIsMissing) {
+    const char* script = "sleep 50\noutput 10\nexit 0\n";
+    for (const char* name : {"one.avi", "two.avi"}) AddThroughDialog(dir.Write(name, script));
+    // one.avi was converted before.
+    dir.Write("out/one.wmv", "made before");
+    Action("OnExistsSkip1")->trigger();
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForRunEnd());
+
+    EXPECT_EQ(ReadFile(out + "/one.wmv"), "made before");
+    EXPECT_FALSE(fs::exists(out + "/one-1.wmv"));
+    EXPECT_EQ(Cell(1, 2), out + "/two.wmv");
+    const QModelIndex skipped = List()->model()->index(0, 0);
+    // The row says what became of it once, not "Skipped: skipped: ...".
+    EXPECT_EQ(skipped.data(Qt::ToolTipRole).toString().toStdString(),
+              dir.File("one.avi") + "\nskipped: the output exists");
+    EXPECT_EQ(skipped.data(Qt::AccessibleTextRole).toString().toStdString(),
+              "one.avi, Skipped, skipped: the output exists");
+    // Nothing failed: the end box says so, and the summary counts the skip.
+    EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
+    const QString summary = Find<QLabel>("BatchPanel")->text();
+    EXPECT_TRUE(summary.contains("1 skipped")) << summary.toStdString();
+}
+
 // The way the user closes the window.
 enum class CloseWay { CloseCall, ExitCommand, AltF4Key };
 
