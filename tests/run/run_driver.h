@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "processes_posix.h"
+
 namespace quillon::test {
 
 // Starts run_driver with the encoder found in programFolder (which ends in a
@@ -16,11 +18,5 @@ namespace quillon::test {
 // does (in the state folder of its environment).
 pid_t StartRunDriver(const std::string& programFolder, const std::string& outputFolder,
                      const std::vector<std::string>& sources, bool keepList = false);
-
-// Whether some process of this system has argument among its arguments.
-bool ProcessWithArgumentRuns(const std::string& argument);
-
-// Kills them (a test's leftovers must not outlive it).
-void KillProcessesWithArgument(const std::string& argument);
 
 }  // namespace quillon::test
