@@ -7,6 +7,9 @@
 namespace quillon::win32 {
 
 std::string ReasonWords(const Reason& reason) {
+    // Only a row skipped because its plain output name is taken carries
+    // it; the row's tooltip names the source above these words.
+    if (reason.kind == ReasonKind::OutputExists) return "skipped: the output exists";
     return EnglishText(reason);
 }
 
