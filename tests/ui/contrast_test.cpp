@@ -23,33 +23,11 @@
 
 #include "form_fixture.h"
 #include "icon_contrast.h"
+#include "palettes.h"
 #include "video_list_model.h"
 
 namespace quillon::test {
 namespace {
-
-QPalette Palette(QColor window, QColor base, QColor text, QColor button, QColor highlight,
-                 QColor highlightedText, QColor disabledText) {
-    QPalette palette;
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, button);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::ToolTipBase, base);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Highlight, highlight);
-    palette.setColor(QPalette::HighlightedText, highlightedText);
-    palette.setColor(QPalette::Link, highlight);
-    palette.setColor(QPalette::PlaceholderText, disabledText);
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(QPalette::Disabled, role, disabledText);
-    }
-    return palette;
-}
 
 struct PaletteCase {
     const char* name;
@@ -179,22 +157,16 @@ TEST_P(ContrastTest, EveryStatusAndToolbarIconStandsOut) {
     ExpectToolbarIconsStandOut();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Palettes, ContrastTest,
-    ::testing::Values(
-        PaletteCase{"dark", Palette(QColor(0x2b, 0x2b, 0x2b), QColor(0x1e, 0x1e, 0x1e),
-                                    QColor(0xe6, 0xe6, 0xe6), QColor(0x35, 0x35, 0x35),
-                                    QColor(0x2a, 0x82, 0xda), Qt::white, QColor(0x80, 0x80, 0x80))},
-        PaletteCase{"high-contrast",
-                    Palette(Qt::black, Qt::black, Qt::white, Qt::black, QColor(0xff, 0xff, 0x00),
-                            Qt::black, QColor(0xa0, 0xa0, 0xa0))}),
-    [](const auto& testInfo) {
-        std::string name = testInfo.param.name;
-        for (char& c : name) {
-            if (c == '-') c = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Palettes, ContrastTest,
+                         ::testing::Values(PaletteCase{"dark", DarkPalette()},
+                                           PaletteCase{"high-contrast", HighContrastPalette()}),
+                         [](const auto& testInfo) {
+                             std::string name = testInfo.param.name;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace quillon::test
