@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quillon needs to build, test and run,
 # skipping the apt work when everything is already there.
-#   install-deps.sh           what the program and its tests need
+#   install-deps.sh           what the program and its tests need (at-spi2-core,
+#                             python3-pyatspi and dbus-x11: the screen-reader test)
 #   install-deps.sh windows   the Windows cross build, Wine (64- and 32-bit), NSIS and
 #                             FFmpeg's Debian source (windows-stage.sh)
 #   install-deps.sh cluster   quillon-cli, a one-node Slurm cluster and parallel over ssh
@@ -18,6 +19,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     ffmpeg xvfb xauth openbox x11-utils parallel
     dbus-daemon desktop-file-utils appstream
+    at-spi2-core python3-pyatspi dbus-x11
 )
 case "${1:-}" in
     "") ;;

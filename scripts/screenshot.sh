@@ -5,13 +5,20 @@
 # helper, which drives the real window against the fake encoder.
 #   screenshot.sh            English, docs/screenshot.png
 #   screenshot.sh de         German, docs/screenshot-de.png
+#   screenshot.sh dark       English in a dark palette, docs/screenshot-dark.png
 # Builds into build/ (or $QUILLON_BUILD_DIR) when the helper is missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLON_BUILD_DIR:-$root/build}"
 language="${1:-en}"
+palette=""
 case "$language" in
     en) target="$root/docs/screenshot.png" ;;
+    dark)
+        language=en
+        palette=--dark
+        target="$root/docs/screenshot-dark.png"
+        ;;
     *) target="$root/docs/screenshot-$language.png" ;;
 esac
 
@@ -27,8 +34,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     openbox &
     manager=$!
     sleep 1
-    "$1" "$2"
+    "$1" "$2" $3
     status=$?
     kill "$manager"
-    exit "$status"' screenshot "$build/tests/ui/quillon_screenshot" "$target"
+    exit "$status"' screenshot "$build/tests/ui/quillon_screenshot" "$target" "$palette"
 echo "Wrote $target"

@@ -248,6 +248,46 @@
         <source>&amp;Power Off</source>
         <translation>&amp;Ausschalten</translation>
     </message>
+    <message>
+        <source>Status bar</source>
+        <translation>Statusleiste</translation>
+    </message>
+    <message>
+        <source>What is being done now</source>
+        <translation>Was gerade getan wird</translation>
+    </message>
+    <message>
+        <source>How far the conversion is, or how the last one went</source>
+        <translation>Wie weit das Konvertieren ist oder wie das letzte ausging</translation>
+    </message>
+    <message>
+        <source>Adds video files to the list</source>
+        <translation>Fügt der Liste Videodateien hinzu</translation>
+    </message>
+    <message>
+        <source>Removes the selected videos from the list</source>
+        <translation>Entfernt die ausgewählten Videos aus der Liste</translation>
+    </message>
+    <message>
+        <source>Conversion direction</source>
+        <translation>Konvertierungsrichtung</translation>
+    </message>
+    <message>
+        <source>Conversion direction: converts AVI videos into WMV videos. Changing it empties the list</source>
+        <translation>Konvertierungsrichtung: konvertiert AVI-Videos in WMV-Videos. Ein Wechsel leert die Liste</translation>
+    </message>
+    <message>
+        <source>Conversion direction: converts WMV videos into AVI videos. Changing it empties the list</source>
+        <translation>Konvertierungsrichtung: konvertiert WMV-Videos in AVI-Videos. Ein Wechsel leert die Liste</translation>
+    </message>
+    <message>
+        <source>Converts the waiting videos into a folder you choose</source>
+        <translation>Konvertiert die wartenden Videos in einen Ordner Ihrer Wahl</translation>
+    </message>
+    <message>
+        <source>Stops converting; the video being converted now is discarded</source>
+        <translation>Beendet das Konvertieren; das gerade konvertierte Video wird verworfen</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -685,6 +725,18 @@
     <message>
         <source>Output File</source>
         <translation>Ausgabedatei</translation>
+    </message>
+    <message>
+        <source>The video to convert and its state</source>
+        <translation>Das zu konvertierende Video und sein Zustand</translation>
+    </message>
+    <message>
+        <source>The size of the video</source>
+        <translation>Die Größe des Videos</translation>
+    </message>
+    <message>
+        <source>Where the converted video was saved</source>
+        <translation>Wo das konvertierte Video gespeichert wurde</translation>
     </message>
 </context>
 </TS>

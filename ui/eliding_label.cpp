@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 #include <algorithm>
 
@@ -28,6 +29,15 @@ void ElidingLabel::paintEvent(QPaintEvent*) {
     if (indent() > 0) room.adjust(indent(), 0, -indent(), 0);
     style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
                           ShownText(), foregroundRole());
+    // The panels take Tab, so that a keyboard user can stop on them: one
+    // that has the focus shows it as the style does.
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = contentsRect().adjusted(1, 1, -1, -1);
+        focus.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 bool ElidingLabel::event(QEvent* event) {

@@ -4,7 +4,8 @@
 // with an ellipsis, so that both the start of a status and the end of a
 // file name stay readable (a centred label would cut both ends). The text
 // itself stays whole: text() and screen readers get all of it, and the
-// tooltip shows it when it was shortened.
+// tooltip shows it when it was shortened. A panel that takes the keyboard
+// focus (Tab) draws the style's focus frame.
 
 #include <QLabel>
 

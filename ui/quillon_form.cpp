@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "accessibility.h"
 #include "desktop_open.h"
 #include "paths.h"
 #include "power_action.h"
@@ -109,6 +110,7 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
                            const QString& searchPath)
     : QMainWindow(parent), ui_(std::make_unique<Ui::TQuillonForm>()) {
     EnsureResources();
+    InstallAccessibility();
     ui_->setupUi(this);
     setWindowTitle(QString::fromUtf8(kTitle));
     ui_->QuillonHomePage1->setText(tr("&HomePage - ") + QString::fromUtf8(kProductAddress));
@@ -152,6 +154,8 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     opener_ = new DesktopOpener(this);
     inhibitor_ = new SleepInhibitor(this);
     power_ = new PowerAction(this);
+    batchAnnouncer_ =
+        std::make_unique<StatusAnnouncer>([this] { TellScreenReader(ui_->BatchPanel); });
 
     ConnectHandlers();
     addSteps_.setSingleShot(true);
@@ -300,6 +304,7 @@ void TQuillonForm::SetControlsEnabled(bool value) {
     if (!value) {
         ui_->BatchPanel->clear();
         ui_->BatchPanel->show();
+        batchAnnouncer_->RunStarted();
         // A batch left alone must not stop because the machine went to sleep.
         inhibitor_->Acquire();
     } else {
@@ -353,6 +358,8 @@ void TQuillonForm::RunEnding(const RunSummary& summary) {
 
 void TQuillonForm::RunEnded(const RunSummary&, const Message* endMessage) {
     UpdateSummaryPanel();
+    // The run's last words are told at once, however soon after the last.
+    if (ui_->BatchPanel->isVisibleTo(this)) batchAnnouncer_->Changed(true);
     UpdateRowCommands();
     // A question about the run has no reason left: it closes, and the end
     // box opens alone.
@@ -881,10 +888,25 @@ void TQuillonForm::UpdateBatchView() {
     if (!engine_.RunActive()) return;
     const ConversionEngine::BatchView view = engine_.View();
     SetBusy(view.busy);
-    if (view.label.empty()) return;  // between two jobs: keep what is shown
-    const QString text = BatchLabel(engine_.Batch());
-    if (ui_->BatchPanel->text() != text) ui_->BatchPanel->setText(text);
-    endNotice_->ShowProgress(view.fraction);
+    // Between two jobs (no label) what is shown stays.
+    if (!view.label.empty()) {
+        const QString text = BatchLabel(engine_.Batch());
+        if (ui_->BatchPanel->text() != text) {
+            ui_->BatchPanel->setText(text);
+            batchAnnouncer_->Changed();
+        }
+        endNotice_->ShowProgress(view.fraction);
+    }
+    // A change held back is told once its time has come.
+    batchAnnouncer_->Tick();
+}
+
+void TQuillonForm::SetAnnounceInterval(std::chrono::milliseconds interval) {
+    batchAnnouncer_->SetInterval(interval);
+}
+
+void TQuillonForm::TellScreenReader(QWidget* panel) {
+    TellNameChanged(panel);
 }
 
 void TQuillonForm::DeleteToolButtonClick() {

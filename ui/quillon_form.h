@@ -54,6 +54,7 @@ class DesktopOpener;
 class PowerAction;
 class RunEndNotice;
 class SleepInhibitor;
+class StatusAnnouncer;
 class VideoListModel;
 
 class TQuillonForm : public QMainWindow, public Window {
@@ -127,6 +128,10 @@ public:
     // again (tests shorten it).
     void SetAddStepBudget(std::chrono::milliseconds budget) { addStepBudget_ = budget; }
 
+    // How often at most the batch panel's changes are told to a screen
+    // reader during a run (the run's end always is; tests lengthen it).
+    void SetAnnounceInterval(std::chrono::milliseconds interval);
+
     ConversionEngine& Engine() { return engine_; }
     // Keeps the machine awake while a run is active.
     SleepInhibitor& Inhibitor() { return *inhibitor_; }
@@ -174,6 +179,8 @@ protected:
                                          int& filterIndex);
     // Asks for a folder whose videos to add, starting at start. Empty: cancelled.
     virtual QString ChooseVideoFolder(const QString& start);
+    // Tells assistive technology that a status panel now reads otherwise.
+    virtual void TellScreenReader(QWidget* panel);
     // A box with an OK button: text, and below it detail when there is one.
     virtual void ShowBox(const std::string& text, const QString& detail);
     // A message of the core in a box.
@@ -294,6 +301,7 @@ private:
     DesktopOpener* opener_ = nullptr;      // the same
     SleepInhibitor* inhibitor_ = nullptr;  // the same
     PowerAction* power_ = nullptr;         // the same
+    std::unique_ptr<StatusAnnouncer> batchAnnouncer_;
     int countdownSeconds_ = kWhenDoneSeconds;
     QDialog* encoderOutput_ = nullptr;  // made on first use; a child of this window
     int progressValue_ = 0;             // the bar's position, kept while it shows busy

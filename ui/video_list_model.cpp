@@ -108,7 +108,20 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant VideoListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::AccessibleDescriptionRole) {
+        switch (section) {
+            case FileNameColumn:
+                return tr("The video to convert and its state");
+            case FileSizeColumn:
+                return tr("The size of the video");
+            case OutputFileColumn:
+                return tr("Where the converted video was saved");
+            default:
+                return {};
+        }
+    }
+    if (role != Qt::DisplayRole) return {};
     switch (section) {
         case FileNameColumn:
             return tr("File Name");

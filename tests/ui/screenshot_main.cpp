@@ -4,7 +4,10 @@
 // encoder is the fake one of the tests, so the picture is the same on every
 // machine.
 //
-//   quillon_screenshot OUTPUT.png
+//   quillon_screenshot OUTPUT.png [--dark]
+//
+// --dark: in a dark palette (tests/ui/palettes.h), as a user with a dark
+// desktop sees it.
 //
 // The window speaks the language of the environment (LANGUAGE, LANG), as the
 // program does. Under a window manager the picture takes in the window's
@@ -22,6 +25,7 @@
 #include <string>
 
 #include "fake_encoder.h"
+#include "palettes.h"
 #include "test_form.h"
 #include "translations.h"
 
@@ -74,10 +78,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromUtf8(quillon::TQuillonForm::kTitle));
     QApplication::setWindowIcon(quillon::TQuillonForm::ProgramIcon());
     quillon::InstallTranslations();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quillon_screenshot OUTPUT.png\n");
+    const bool dark = argc == 3 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--dark");
+    if (argc != 2 && !dark) {
+        std::fprintf(stderr, "usage: quillon_screenshot OUTPUT.png [--dark]\n");
         return 2;
     }
+    if (dark) QApplication::setPalette(quillon::test::DarkPalette());
     const QString target = QString::fromLocal8Bit(argv[1]);
 
     // A fixed, short place, so that the paths in the picture stay readable.

@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
-#include <cstdlib>
 #include <vector>
 
+#include "icon_contrast.h"
 #include "quillon_form.h"
 
 namespace quillon::test {
@@ -53,18 +53,8 @@ TEST(StatusIcons, EachStaysVisibleOnASelectedRow) {
             QPainter painter(&row);
             QIcon(path).paint(&painter, QRect(0, 0, 16, 16));
             painter.end();
-            const QImage picture = row.toImage();
-            int standingOut = 0;
-            for (int y = 0; y < 16; ++y) {
-                for (int x = 0; x < 16; ++x) {
-                    const QColor pixel = picture.pixelColor(x, y);
-                    const int distance = std::abs(pixel.red() - highlight.red()) +
-                                         std::abs(pixel.green() - highlight.green()) +
-                                         std::abs(pixel.blue() - highlight.blue());
-                    if (distance > 100) ++standingOut;
-                }
-            }
-            EXPECT_GT(standingOut, 30) << highlight.name().toStdString();
+            EXPECT_GT(PixelsStandingOut(row.toImage(), highlight), 30)
+                << highlight.name().toStdString();
         }
     }
 }

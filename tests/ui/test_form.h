@@ -4,6 +4,8 @@
 // and what the program asked of them recorded. Everything else (widgets,
 // handlers, engine, timer, encoder processes) is the real thing.
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -64,6 +66,16 @@ public:
     std::vector<QUrl> openedFolders;
     std::vector<QUrl> openedFiles;
     bool realOpening = false;
+
+    // What was told to assistive technology: each panel's accessible name
+    // at the time (as a screen reader reads it), and the real event sent.
+    QStringList toldNames;
+
+    void TellScreenReader(QWidget* panel) override {
+        const QAccessibleInterface* read = QAccessible::queryAccessibleInterface(panel);
+        toldNames.append(read ? read->text(QAccessible::Name) : QString());
+        TQuillonForm::TellScreenReader(panel);
+    }
 
     void ShowBox(const std::string& text, const QString& detail) override {
         messages.push_back(text);
