@@ -1,5 +1,6 @@
-// quillon.exe: the Windows window's program. Files and folders named on the
-// command line (as Explorer's "Open with" passes them) are added at once.
+// quillon.exe: the Windows window's program. The list kept from the last
+// session comes back first; files and folders named on the command line (as
+// Explorer's "Open with" passes them) are added after it at once.
 
 #include <windows.h>
 
@@ -25,6 +26,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
         options.quitOnDestroy = true;
         quillon::win32::QuillonWindow window(options);
         if (window.Create(showCommand)) {
+            // The last session's list first; the command line's files follow it.
+            window.RestoreList();
             int count = 0;
             if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
                 window.AddVideos(std::vector<std::wstring>(arguments + 1, arguments + count));

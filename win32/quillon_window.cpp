@@ -177,6 +177,12 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case kDeferredBoxMessage:
             ShowDeferredBox();
             return 0;
+        case kCountdownMessage:
+            OpenCountdown();
+            return 0;
+        case kWhenDoneMessage:
+            RunWhenDone(static_cast<WhenDone>(wParam));
+            return 0;
         case WM_DROPFILES: {
             const auto drop = reinterpret_cast<HDROP>(wParam);
             std::vector<std::wstring> paths;
@@ -311,6 +317,7 @@ bool QuillonWindow::MayClose() {
 
 bool QuillonWindow::PreTranslate(MSG& message) {
     if (encoderOutput_ && IsDialogMessageW(encoderOutput_, &message)) return true;
+    if (whenDoneBox_ && IsDialogMessageW(whenDoneBox_, &message)) return true;
     if (!hwnd_) return false;
     if (accelerators_ && TranslateAcceleratorW(hwnd_, accelerators_, &message)) return true;
     // Tab and the arrow keys move between the controls, as in a dialog.

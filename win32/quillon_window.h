@@ -27,8 +27,9 @@
 // window_list.cpp (the list and its rows), window_commands.cpp (commands,
 // choices, adds), window_run.cpp (the run's events, the status bar, the
 // questions about a run), window_dialogs.cpp (boxes, choosers, the shell,
-// About), window_state.cpp (the placement and columns kept between starts)
-// and window_words.cpp (the engine's messages in words).
+// About), window_state.cpp (the placement, the columns and the list kept
+// between starts), window_when_done.cpp (the countdown and the action after
+// a run) and window_words.cpp (the engine's messages in words).
 
 #include <windows.h>
 
@@ -87,6 +88,12 @@ public:
     ConversionEngine& Engine() { return engine_; }
     const ConversionEngine& Engine() const { return engine_; }
 
+    // Brings back the list kept from the last session (the program calls it
+    // once, after Create and before the command line's files): its rows,
+    // "Restored 12 videos from the last session" in the status bar, and a
+    // box, once the window is up, when the kept list had to be set aside.
+    void RestoreList();
+
     // Adds files and folders named on the command line or dropped, as whole
     // paths (relative ones against the current folder), through the engine.
     void AddVideos(const std::vector<std::wstring>& paths);
@@ -105,6 +112,11 @@ public:
 
     // The Encoder Output dialog, once shown (nullptr before).
     HWND EncoderOutputDialog() const { return encoderOutput_; }
+
+    // The When Done countdown box while it counts (nullptr otherwise), and
+    // how many seconds it counts from (tests shorten it).
+    HWND WhenDoneBox() const { return whenDoneBox_; }
+    void SetCountdownSeconds(int seconds) { countdownSeconds_ = seconds > 0 ? seconds : 1; }
 
     // ---- Window ---------------------------------------------------------------
     void SetTimerEnabled(bool enabled) override;
@@ -222,6 +234,20 @@ private:
     void AboutClick();
     void AboutProbeTick();
 
+    // When Done (window_when_done.cpp): the countdown after a run that ended
+    // by itself with an action chosen, a modeless box with Cancel counting
+    // down once a second, then the action.
+    static INT_PTR CALLBACK CountdownProcedure(HWND dialog, UINT message, WPARAM wParam,
+                                               LPARAM lParam);
+    // Opens the countdown once the engine's call has returned.
+    void CountDown(const Message& countdown);
+    void OpenCountdown();
+    void CountdownTick();
+    std::wstring CountdownText() const;
+    // Closes the box without the action (Cancel, or the user started a run).
+    void CloseCountdown();
+    void RunWhenDone(WhenDone action);
+
     // The window's placement and the list's columns (window_state.cpp).
     void RestoreWindowState(int showCommand);
     void SaveWindowState();
@@ -267,6 +293,12 @@ private:
     // Thread-pool waits on the running encoders' process handles, by handle.
     // Declared before the engine, so that it outlives it.
     std::map<std::intptr_t, HANDLE> exitWaits_;
+    // The When Done countdown: its box, the run's end it was opened for,
+    // and the seconds left.
+    HWND whenDoneBox_ = nullptr;
+    Message countdown_;
+    int countdownSeconds_ = kWhenDoneSeconds;
+    int secondsLeft_ = 0;
     ITaskbarList3* taskbar_ = nullptr;
     UINT taskbarButtonCreated_ = 0;
 

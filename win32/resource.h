@@ -40,6 +40,9 @@
 #define IDC_OUTPUT_TEXT 1101
 #define IDC_OUTPUT_COPY 1102
 
+// Controls of the When Done countdown box (made in code; its button is IDCANCEL).
+#define IDC_WHEN_DONE_TEXT 1201
+
 // Commands: menu items, accelerators and toolbar buttons.
 #define ID_ADD_VIDEO 40001
 #define ID_ADD_FOLDER 40002

@@ -46,6 +46,9 @@ const CommandControls kCommandControls[] = {
      {ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_2, ID_SIMULTANEOUS_4, ID_SIMULTANEOUS_CORES}},
     {quillon::Command::KeepGoing, {ID_KEEP_GOING}},
     {quillon::Command::KeepSourceDates, {ID_KEEP_SOURCE_DATES}},
+    {quillon::Command::OnExists, {ID_ON_EXISTS_RENAME, ID_ON_EXISTS_SKIP}},
+    {quillon::Command::WhenDone,
+     {ID_WHEN_DONE_NOTHING, ID_WHEN_DONE_QUIT, ID_WHEN_DONE_SUSPEND, ID_WHEN_DONE_POWER_OFF}},
     {quillon::Command::EncoderOutput, {ID_ENCODER_OUTPUT}},
     {quillon::Command::PlayOutput, {ID_PLAY_OUTPUT}},
     {quillon::Command::ShowInFolder, {ID_SHOW_IN_FOLDER}},
@@ -63,6 +66,16 @@ constexpr std::pair<OutputQuality, int> kQualities[] = {
     {OutputQuality::Highest, ID_QUALITY_HIGHEST},
     {OutputQuality::Balanced, ID_QUALITY_BALANCED},
     {OutputQuality::Smallest, ID_QUALITY_SMALLEST},
+};
+constexpr std::pair<OnExists, int> kOnExists[] = {
+    {OnExists::Rename, ID_ON_EXISTS_RENAME},
+    {OnExists::Skip, ID_ON_EXISTS_SKIP},
+};
+constexpr std::pair<WhenDone, int> kWhenDone[] = {
+    {WhenDone::Nothing, ID_WHEN_DONE_NOTHING},
+    {WhenDone::Quit, ID_WHEN_DONE_QUIT},
+    {WhenDone::Suspend, ID_WHEN_DONE_SUSPEND},
+    {WhenDone::PowerOff, ID_WHEN_DONE_POWER_OFF},
 };
 constexpr std::pair<int, int> kSimultaneous[] = {
     {1, ID_SIMULTANEOUS_1},
@@ -128,6 +141,18 @@ void QuillonWindow::Command(int id) {
     }
     if (const std::optional<int> choice = ValueOf(kSimultaneous, id)) {
         engine_.SetSimultaneousChoice(*choice);
+        ShowChoices();
+        return;
+    }
+    if (const std::optional<OnExists> onExists = ValueOf(kOnExists, id)) {
+        // Refused during a run: a run's rows share one rule.
+        engine_.SetOnExists(*onExists);
+        ShowChoices();
+        return;
+    }
+    if (const std::optional<WhenDone> whenDone = ValueOf(kWhenDone, id)) {
+        // Also during a run: its end reads it.
+        engine_.SetWhenDone(*whenDone);
         ShowChoices();
         return;
     }
@@ -200,6 +225,11 @@ void QuillonWindow::Command(int id) {
             break;
         case ID_KEEP_SOURCE_DATES:
             engine_.SetKeepSourceDates(!engine_.Current().keepSourceDates);
+            ShowChoices();
+            break;
+        case ID_REMEMBER_LIST:
+            // Off deletes the kept list at once.
+            engine_.SetRememberList(!engine_.RememberList());
             ShowChoices();
             break;
         case ID_HOME_PAGE:
@@ -345,6 +375,11 @@ void QuillonWindow::ShowChoices() {
                        MF_BYCOMMAND);
     CheckMenuItem(menu_, ID_KEEP_GOING, MenuCheck(choices.keepGoing));
     CheckMenuItem(menu_, ID_KEEP_SOURCE_DATES, MenuCheck(choices.keepSourceDates));
+    CheckMenuRadioItem(menu_, ID_ON_EXISTS_RENAME, ID_ON_EXISTS_SKIP,
+                       static_cast<UINT>(ItemOf(kOnExists, choices.onExists)), MF_BYCOMMAND);
+    CheckMenuItem(menu_, ID_REMEMBER_LIST, MenuCheck(engine_.RememberList()));
+    CheckMenuRadioItem(menu_, ID_WHEN_DONE_NOTHING, ID_WHEN_DONE_POWER_OFF,
+                       static_cast<UINT>(ItemOf(kWhenDone, choices.whenDone)), MF_BYCOMMAND);
 }
 
 void QuillonWindow::UpdateCommands() {

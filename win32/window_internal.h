@@ -28,6 +28,10 @@ inline constexpr UINT kAboutPatience = 3000;
 inline constexpr UINT kTickMessage = WM_APP + 1;
 inline constexpr UINT kEncoderEndedMessage = WM_APP + 2;
 inline constexpr UINT kDeferredBoxMessage = WM_APP + 3;
+// The When Done countdown, opened once the run's end has returned, and the
+// action (wParam: a WhenDone) once the countdown has run out.
+inline constexpr UINT kCountdownMessage = WM_APP + 4;
+inline constexpr UINT kWhenDoneMessage = WM_APP + 5;
 inline constexpr UINT kDefaultDpi = 96;
 inline constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
 

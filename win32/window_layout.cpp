@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "quillon_window.h"
@@ -266,20 +267,29 @@ void QuillonWindow::StretchLastColumn() {
 void QuillonWindow::LayoutStatusBar() {
     RECT client{};
     GetClientRect(statusBar_, &client);
-    const int first = Scale(180);
-    int label = Scale(210);
-    if (!running_ && !summaryLabel_.empty()) {
+    const auto width = [this](const std::wstring& text) {
         const HDC dc = GetDC(statusBar_);
         const HGDIOBJ previousFont = SelectObject(dc, font_);
         SIZE size{};
-        GetTextExtentPoint32W(dc, summaryLabel_.c_str(), static_cast<int>(summaryLabel_.size()),
-                              &size);
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         SelectObject(dc, previousFont);
         ReleaseDC(statusBar_, dc);
-        label = std::max(label, static_cast<int>(size.cx) + Scale(24));
+        return static_cast<int>(size.cx);
+    };
+    int first = Scale(180);
+    int label = Scale(210);
+    if (!running_ && !summaryLabel_.empty()) {
+        label = std::max(label, width(summaryLabel_) + Scale(24));
     }
-    const int edges[] = {first, std::max(first + Scale(60), static_cast<int>(client.right) - label),
-                         -1};
+    const int second = std::max(first + Scale(60), static_cast<int>(client.right) - label);
+    if (!running_ && !statusText_.empty()) {
+        // Between runs the status text ("Restored 12 videos from the last
+        // session") may take the room of the run's bar.
+        const int room =
+            summaryLabel_.empty() ? static_cast<int>(client.right) - Scale(24) : second;
+        first = std::max(first, std::min(width(statusText_) + Scale(16), room));
+    }
+    const int edges[] = {first, second, -1};
     if (running_) {
         SendMessageW(statusBar_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
         SetStatusPart(kBatchPart, batchLabel_);

@@ -21,6 +21,8 @@ namespace quillon::win32 {
 using namespace detail;
 
 void QuillonWindow::RunActiveChanged(bool active) {
+    // A user who starts another run is there: the last one's countdown goes.
+    if (active) CloseCountdown();
     ShowRunState(active);
 }
 
@@ -96,6 +98,11 @@ void QuillonWindow::RunEnded(const RunSummary&, const Message* endMessage) {
     // A question about the run has no reason left: it closes, and the end
     // box opens alone.
     CloseRunQuestion();
+    if (endMessage && endMessage->kind == MessageKind::WhenDoneCountdown) {
+        // Instead of the end box: the summary and the countdown before the action.
+        CountDown(*endMessage);
+        return;
+    }
     if (endMessage) Defer({MessageWords(*endMessage), false});
 }
 
@@ -148,7 +155,12 @@ void QuillonWindow::SetTaskbarProgress(TBPFLAG state, double fraction) {
 void QuillonWindow::SetStatusPart(int part, const std::wstring& text) {
     if (part == kStatusPart) {
         statusText_ = text;
-        ShowStatusText();
+        // Between runs its part is as wide as it needs.
+        if (!running_ && statusBar_) {
+            LayoutStatusBar();
+        } else {
+            ShowStatusText();
+        }
         return;
     }
     if (!statusBar_) return;

@@ -1,6 +1,7 @@
 // The window's placement and the list's column widths, kept in the registry
 // beside the choices: saved when the window goes, taken at the next start.
 // A start without them (or with records of another size) keeps the form's.
+// And the list itself, which the core keeps in the user's state folder.
 
 #include <windows.h>
 
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "quillon_window.h"
+#include "utf16.h"
 #include "window_internal.h"
+#include "window_words.h"
 
 namespace quillon::win32 {
 
@@ -79,6 +82,18 @@ void QuillonWindow::SaveWindowState() {
         std::memcpy(bytes.data() + static_cast<std::size_t>(i) * sizeof(int), &width, sizeof width);
     }
     settings_.WriteBytes(kColumnsKey, bytes);
+}
+
+void QuillonWindow::RestoreList() {
+    const ConversionEngine::Restored restored = engine_.Restore();
+    if (restored.status) SetStatusPart(kStatusPart, WideFromUtf8(MessageWords(*restored.status)));
+    if (restored.problem) {
+        LogRun(EnglishText(*restored.problem));
+        // Posted: it opens over the window once the start is done.
+        Defer({MessageWords(*restored.problem), false});
+    }
+    UpdateCommands();
+    UpdateSummary();
 }
 
 }  // namespace quillon::win32

@@ -33,4 +33,8 @@ std::wstring FilterWords(FilterKind kind) {
     return L"Videos";
 }
 
+std::wstring CancelWords() {
+    return L"Cancel";
+}
+
 }  // namespace quillon::win32

@@ -17,5 +17,7 @@ std::string ReasonWords(const Reason& reason);
 std::string MessageWords(const Message& message);
 // An open-dialog filter's name, without its patterns: "AVI Videos".
 std::wstring FilterWords(FilterKind kind);
+// The button that stops the When Done countdown: "Cancel".
+std::wstring CancelWords();
 
 }  // namespace quillon::win32

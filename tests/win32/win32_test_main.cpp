@@ -1,5 +1,7 @@
 // The window tests' start: what quillon.exe's own start sets up (COM for
-// the dialogs and the taskbar, the common controls), then GoogleTest.
+// the dialogs and the taskbar, the common controls), then GoogleTest. No
+// test suspends or powers off the machine it runs on: a test that reaches
+// the system's When Done calls without its own recorder fails instead.
 
 #include <windows.h>
 
@@ -7,12 +9,18 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include "power_action.h"
+
 int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES |
                                                        ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     testing::InitGoogleTest(&argc, argv);
+    quillon::win32::SetPowerCall([](quillon::WhenDone) -> DWORD {
+        ADD_FAILURE() << "a test reached the system's suspend or power off";
+        return ERROR_ACCESS_DENIED;
+    });
     const int status = RUN_ALL_TESTS();
     CoUninitialize();
     return status;

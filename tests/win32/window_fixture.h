@@ -25,6 +25,7 @@
 #include "polling.h"
 #include "quillon_window.h"
 #include "resource.h"
+#include "state_home.h"
 #include "temp_dir.h"
 #include "utf16.h"
 
@@ -119,12 +120,14 @@ protected:
     }
 };
 
-// A fresh window whose program folder (dir\bin) has no encoder, and whose
-// settings live under a key of the test's own.
+// A fresh window whose program folder (dir\bin) has no encoder, whose
+// settings live under a key of the test's own, and whose kept list (once
+// RestoreList is called) lives in dir\state\Quillon.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bin = dir.MakeDir("bin");
+        stateHome.emplace(dir.MakeDir("state"));
         std::random_device seed;
         settingsKey = L"Software\\Quillon-tests\\" + std::to_wstring(seed());
         window = MakeWindow();
@@ -295,6 +298,8 @@ protected:
     TempDir dir;
     std::string bin;
     std::wstring settingsKey;
+    // Outlives the window, whose end writes the kept list.
+    std::optional<StateHome> stateHome;
     std::unique_ptr<TestWindow> window;
 };
 
