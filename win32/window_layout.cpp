@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "quillon_window.h"
@@ -106,10 +107,12 @@ void QuillonWindow::CreateControls() {
                                nullptr);
     };
     for (const ToolButton& button : kToolButtons) {
-        child(WC_BUTTONW, button.caption, WS_TABSTOP | BS_PUSHBUTTON, button.command);
+        child(WC_BUTTONW, WideWords(button.caption).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
+              button.command);
     }
-    child(WC_BUTTONW, L"AVI to WMV", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, IDC_AVI_TO_WMV);
-    child(WC_BUTTONW, L"WMV to AVI", BS_AUTORADIOBUTTON, IDC_WMV_TO_AVI);
+    child(WC_BUTTONW, WideWords(Word::AviToWmv).c_str(), WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
+          IDC_AVI_TO_WMV);
+    child(WC_BUTTONW, WideWords(Word::WmvToAvi).c_str(), BS_AUTORADIOBUTTON, IDC_WMV_TO_AVI);
     child(WC_STATICW, L"", SS_ETCHEDVERT, IDC_TOOLBAR_SEPARATOR);
     child(WC_STATICW, L"", SS_ETCHEDHORZ, IDC_TOOLBAR_LINE);
 
@@ -122,9 +125,10 @@ void QuillonWindow::CreateControls() {
                                                  LVS_EX_INFOTIP | LVS_EX_LABELTIP |
                                                  LVS_EX_DOUBLEBUFFER);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+        std::wstring caption = WideWords(kColumns[i].caption);
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = const_cast<wchar_t*>(kColumns[i].caption);
+        column.pszText = caption.data();
         column.cx = Scale(kColumns[i].width);
         column.iSubItem = i;
         ListView_InsertColumn(list_, i, &column);
@@ -140,7 +144,8 @@ void QuillonWindow::CreateControls() {
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = hwnd_;
         tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(hwnd_, button.command));
-        tool.lpszText = const_cast<wchar_t*>(button.tip);
+        std::wstring tip = WideWords(button.tip);
+        tool.lpszText = tip.data();
         SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 
@@ -173,8 +178,9 @@ void QuillonWindow::ApplyDpi(UINT dpi) {
     const HGDIOBJ previousFont = SelectObject(dc, font_);
     int widest = 0;
     for (const ToolButton& button : kToolButtons) {
+        const std::wstring caption = WideWords(button.caption);
         SIZE size{};
-        GetTextExtentPoint32W(dc, button.caption, lstrlenW(button.caption), &size);
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
         widest = std::max(widest, static_cast<int>(size.cx));
     }
     SelectObject(dc, previousFont);
