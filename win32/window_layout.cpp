@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "accessible_names.h"
 #include "quillon_window.h"
 #include "window_internal.h"
 
@@ -120,6 +121,7 @@ void QuillonWindow::CreateControls() {
                   WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
                       LVS_OWNERDATA,
                   IDC_LIST, nullptr, WS_EX_CLIENTEDGE);
+    NameForScreenReaders(list_, WideWords(Word::ListName));
     SetWindowTheme(list_, L"Explorer", nullptr);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
                                                  LVS_EX_INFOTIP | LVS_EX_LABELTIP |
@@ -153,6 +155,7 @@ void QuillonWindow::CreateControls() {
     progress_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 0, 0, statusBar_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PROGRESS)),
                                 Instance(), nullptr);
+    NameForScreenReaders(progress_, WideWords(Word::ProgressName));
     SendMessageW(progress_, PBM_SETRANGE32, 0, 100);
 }
 

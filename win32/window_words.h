@@ -37,6 +37,7 @@ enum class Word {
     FileSizeColumn,
     OutputFileColumn,
     ListName,            // what a screen reader calls the list
+    ProgressName,        // and the progress bar
     AddFolderTitle,      // the folder chooser of Add Folder
     EncoderOutputTitle,  // %1: the video's file name
     CannotOpen,          // %1: what the shell could not open; %2: why

@@ -33,9 +33,9 @@ std::wstring TextOf(HWND hwnd) {
 TEST_F(GermanWindow, ControlsMenusAndTipsSpeakGerman) {
     EXPECT_EQ(TextOf(Handle()), L"Quillon");
     const std::pair<int, const wchar_t*> captions[] = {
-        {ID_ADD_VIDEO, L"Hinzufügen"},     {ID_REMOVE_VIDEO, L"Entfernen"},
-        {IDC_AVI_TO_WMV, L"AVI nach WMV"}, {IDC_WMV_TO_AVI, L"WMV nach AVI"},
-        {ID_CONVERT, L"Konvertieren"},     {ID_STOP_CONVERSION, L"Stopp"},
+        {ID_ADD_VIDEO, L"Hinzufügen"},      {ID_REMOVE_VIDEO, L"Entfernen"},
+        {IDC_AVI_TO_WMV, L"&AVI nach WMV"}, {IDC_WMV_TO_AVI, L"&WMV nach AVI"},
+        {ID_CONVERT, L"Konvertieren"},      {ID_STOP_CONVERSION, L"Stopp"},
     };
     for (const auto& [id, caption] : captions) EXPECT_EQ(TextOf(Control(id)), caption) << id;
 

@@ -38,8 +38,8 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
     // The toolbar, in its order from the left.
     const int buttons[] = {ID_ADD_VIDEO,   ID_REMOVE_VIDEO, IDC_AVI_TO_WMV,
                            IDC_WMV_TO_AVI, ID_CONVERT,      ID_STOP_CONVERSION};
-    const wchar_t* captions[] = {L"Add Video",  L"Remove Video", L"AVI to WMV",
-                                 L"WMV to AVI", L"Convert",      L"Stop"};
+    const wchar_t* captions[] = {L"Add Video",   L"Remove Video", L"&AVI to WMV",
+                                 L"&WMV to AVI", L"Convert",      L"Stop"};
     int left = -1;
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
         wchar_t caption[64] = {};
