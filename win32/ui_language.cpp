@@ -3,11 +3,11 @@
 // The resources of the chosen language are found by their language
 // (FindResourceExW) and made from their templates (LoadMenuIndirectW,
 // CreateDialogIndirectParamW). SetThreadUILanguage before LoadMenuW would
-// be shorter, but which language LoadMenuW then takes differs: Windows
-// prefers the thread's UI language, Wine looks at the process's locale,
-// and both fall back through lists of their own. Asking for the language
-// by name gives the same menu on both, and lets a test on an English
-// machine see the German one.
+// be shorter, but it changes the language of whatever else the thread
+// loads from then on, and which resource LoadMenuW then picks follows each
+// system's own list of fallbacks, which Wine and Windows do not share.
+// Asking for the language by name gives the same menu on both, and lets a
+// test on an English machine see the German one.
 
 #include "ui_language.h"
 
@@ -20,6 +20,12 @@ namespace {
 std::optional<UiLanguage>& Chosen() {
     static std::optional<UiLanguage> chosen;
     return chosen;
+}
+
+// German for any German (Germany, Austria, Switzerland ...), else English.
+UiLanguage UserUiLanguage() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? UiLanguage::German
+                                                                    : UiLanguage::English;
 }
 
 HINSTANCE Program() {
@@ -40,11 +46,6 @@ const void* ResourceTemplate(LPCWSTR type, int id) {
 }
 
 }  // namespace
-
-UiLanguage UserUiLanguage() {
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? UiLanguage::German
-                                                                    : UiLanguage::English;
-}
 
 UiLanguage CurrentUiLanguage() {
     std::optional<UiLanguage>& chosen = Chosen();

@@ -20,9 +20,6 @@ UiLanguage CurrentUiLanguage();
 // its menus in the language it was made in.
 void ForceUiLanguage(UiLanguage language);
 
-// The language of the user's Windows, as the window would pick it.
-UiLanguage UserUiLanguage();
-
 // The resource language of a UI language (LANG_GERMAN, SUBLANG_GERMAN ...).
 LANGID ResourceLanguage(UiLanguage language);
 
