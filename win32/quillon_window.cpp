@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "ui_language.h"
 #include "utf16.h"
 #include "window_internal.h"
 #include "window_words.h"
@@ -79,7 +80,7 @@ bool QuillonWindow::Create(int showCommand) {
         return RegisterClassExW(&windowClass);
     }();
     if (!registered) return false;
-    menu_ = LoadMenuW(Instance(), MAKEINTRESOURCEW(IDR_MAIN_MENU));
+    menu_ = LoadMenuInLanguage(IDR_MAIN_MENU);
     accelerators_ = LoadAcceleratorsW(Instance(), MAKEINTRESOURCEW(IDR_ACCELERATORS));
     taskbarButtonCreated_ = RegisterWindowMessageW(L"TaskbarButtonCreated");
     if (!CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
@@ -256,7 +257,7 @@ void QuillonWindow::ShowContextMenu(LPARAM lParam) {
         at = POINT{row.left, row.bottom};
         ClientToScreen(list_, &at);
     }
-    const HMENU menu = LoadMenuW(Instance(), MAKEINTRESOURCEW(IDR_LIST_MENU));
+    const HMENU menu = LoadMenuInLanguage(IDR_LIST_MENU);
     const HMENU popup = GetSubMenu(menu, 0);
     // The row's commands as the main menu has them now.
     for (const int id : {ID_PLAY_OUTPUT, ID_SHOW_IN_FOLDER, ID_ENCODER_OUTPUT, ID_REMOVE_VIDEO}) {

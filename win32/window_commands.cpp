@@ -255,7 +255,8 @@ void QuillonWindow::AddVideoClick() {
 }
 
 void QuillonWindow::AddFolderClick() {
-    const std::wstring folder = ChooseFolder(L"Add Folder", WideFromUtf8(engine_.FolderName()));
+    const std::wstring folder =
+        ChooseFolder(WideWords(Word::AddFolderTitle), WideFromUtf8(engine_.FolderName()));
     if (!folder.empty()) AddPaths({folder});
 }
 

@@ -14,6 +14,7 @@
 #include "paths.h"
 #include "product.h"
 #include "quillon_window.h"
+#include "ui_language.h"
 #include "utf16.h"
 #include "window_internal.h"
 #include "window_words.h"
@@ -30,7 +31,7 @@ std::string ShellFailureText(INT_PTR code) {
     switch (code) {
         case SE_ERR_NOASSOC:
         case SE_ERR_ASSOCINCOMPLETE:
-            return "no program is set to open it";
+            return Words(Word::NoProgramToOpen);
         case SE_ERR_SHARE:
             return OsErrorText(ERROR_SHARING_VIOLATION);
         case SE_ERR_DLLNOTFOUND:
@@ -178,7 +179,7 @@ void QuillonWindow::Open(const std::wstring& target) {
     if (result > 32) return;
     const std::string reason = ShellFailureText(result);
     LogRun("cannot open " + Utf8FromWide(target) + ": " + reason);
-    ShowMessage("Can't open \"" + Utf8FromWide(target) + "\": " + reason + ".");
+    ShowMessage(Fill(Words(Word::CannotOpen), {Utf8FromWide(target), reason}));
 }
 
 void QuillonWindow::AboutClick() {
@@ -192,7 +193,7 @@ void QuillonWindow::AboutClick() {
         if (!aboutEncoder_.empty()) {
             LogRun("cannot ask " + aboutEncoder_ + " its version: " + probe->LaunchError());
         }
-        ShowMessage(AboutText(EncoderFound{aboutEncoder_, {}}));
+        ShowMessage(AboutWords(EncoderFound{aboutEncoder_, {}}));
         return;
     }
     // The encoder tells its version meanwhile; the window goes on answering.
@@ -210,7 +211,7 @@ void QuillonWindow::AboutProbeTick() {
     // What an encoder that never answered said is no version.
     if (!ended) aboutAnswer_.clear();
     aboutProbe_.reset();
-    ShowMessage(AboutText(EncoderFound{aboutEncoder_, EncoderVersion(aboutAnswer_)}));
+    ShowMessage(AboutWords(EncoderFound{aboutEncoder_, EncoderVersion(aboutAnswer_)}));
 }
 
 // A dialog of its own (modeless, so the window goes on) with the row's
@@ -220,14 +221,14 @@ void QuillonWindow::ShowEncoderOutput() {
     if (!engine_.AvailableFor(selected)(quillon::Command::EncoderOutput)) return;
     const VideoRow& row = engine_.Videos().Row(selected);
     if (!encoderOutput_) {
-        encoderOutput_ = CreateDialogParamW(Instance(), MAKEINTRESOURCEW(IDD_ENCODER_OUTPUT), hwnd_,
-                                            EncoderOutputProcedure, reinterpret_cast<LPARAM>(this));
+        encoderOutput_ = CreateDialogInLanguage(IDD_ENCODER_OUTPUT, hwnd_, EncoderOutputProcedure,
+                                                reinterpret_cast<LPARAM>(this));
         if (!encoderOutput_) return;
         SendDlgItemMessageW(encoderOutput_, IDC_OUTPUT_TEXT, WM_SETFONT,
                             reinterpret_cast<WPARAM>(fixedFont_), TRUE);
     }
-    const std::wstring title =
-        L"Encoder Output - " + WideFromUtf8(FileNamePart(row.source, kNativePathStyle));
+    const std::wstring title = WideFromUtf8(
+        Fill(Words(Word::EncoderOutputTitle), {FileNamePart(row.source, kNativePathStyle)}));
     SetWindowTextW(encoderOutput_, title.c_str());
     const std::string reason =
         row.reason.Empty() ? std::string() : ReasonWords(row.reason) + "\n\n";

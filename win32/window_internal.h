@@ -11,6 +11,7 @@
 #include <string>
 
 #include "resource.h"
+#include "window_words.h"
 
 namespace quillon::win32::detail {
 
@@ -42,25 +43,25 @@ inline constexpr int kBatchPart = 2;
 // The toolbar buttons, each with its command, caption and pictures.
 struct ToolButton {
     int command;
-    const wchar_t* caption;
-    const wchar_t* tip;  // the caption with the command's key
+    Word caption;
+    Word tip;  // the caption with the command's key
     int icon;
     int disabledIcon;
 };
 inline constexpr ToolButton kToolButtons[] = {
-    {ID_ADD_VIDEO, L"Add Video", L"Add Video (Ctrl+O)", IDI_ADD, IDI_ADD_DISABLED},
-    {ID_REMOVE_VIDEO, L"Remove Video", L"Remove Video (Del)", IDI_REMOVE, IDI_REMOVE_DISABLED},
-    {ID_CONVERT, L"Convert", L"Convert (Ctrl+Enter)", IDI_CONVERT, IDI_CONVERT_DISABLED},
-    {ID_STOP_CONVERSION, L"Stop", L"Stop (Esc)", IDI_STOP, IDI_STOP_DISABLED},
+    {ID_ADD_VIDEO, Word::AddVideo, Word::AddVideoTip, IDI_ADD, IDI_ADD_DISABLED},
+    {ID_REMOVE_VIDEO, Word::RemoveVideo, Word::RemoveVideoTip, IDI_REMOVE, IDI_REMOVE_DISABLED},
+    {ID_CONVERT, Word::Convert, Word::ConvertTip, IDI_CONVERT, IDI_CONVERT_DISABLED},
+    {ID_STOP_CONVERSION, Word::Stop, Word::StopTip, IDI_STOP, IDI_STOP_DISABLED},
 };
 
 // The list's columns, in device-independent pixels.
 struct Column {
-    const wchar_t* caption;
+    Word caption;
     int width;
 };
 inline constexpr Column kColumns[] = {
-    {L"File Name", 240}, {L"File Size", 80}, {L"Output File", 240}};
+    {Word::FileNameColumn, 240}, {Word::FileSizeColumn, 80}, {Word::OutputFileColumn, 240}};
 inline constexpr int kLastColumn = static_cast<int>(std::size(kColumns)) - 1;
 
 // The row pictures, in the order of RowIcon (engine/row_look.h): a row's

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "accessible_names.h"
 #include "quillon_window.h"
 #include "window_internal.h"
 
@@ -107,10 +108,12 @@ void QuillonWindow::CreateControls() {
                                nullptr);
     };
     for (const ToolButton& button : kToolButtons) {
-        child(WC_BUTTONW, button.caption, WS_TABSTOP | BS_PUSHBUTTON, button.command);
+        child(WC_BUTTONW, WideWords(button.caption).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
+              button.command);
     }
-    child(WC_BUTTONW, L"AVI to WMV", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, IDC_AVI_TO_WMV);
-    child(WC_BUTTONW, L"WMV to AVI", BS_AUTORADIOBUTTON, IDC_WMV_TO_AVI);
+    child(WC_BUTTONW, WideWords(Word::AviToWmv).c_str(), WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
+          IDC_AVI_TO_WMV);
+    child(WC_BUTTONW, WideWords(Word::WmvToAvi).c_str(), BS_AUTORADIOBUTTON, IDC_WMV_TO_AVI);
     child(WC_STATICW, L"", SS_ETCHEDVERT, IDC_TOOLBAR_SEPARATOR);
     child(WC_STATICW, L"", SS_ETCHEDHORZ, IDC_TOOLBAR_LINE);
 
@@ -118,14 +121,16 @@ void QuillonWindow::CreateControls() {
                   WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
                       LVS_OWNERDATA,
                   IDC_LIST, nullptr, WS_EX_CLIENTEDGE);
+    NameForScreenReaders(list_, WideWords(Word::ListName));
     SetWindowTheme(list_, L"Explorer", nullptr);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
                                                  LVS_EX_INFOTIP | LVS_EX_LABELTIP |
                                                  LVS_EX_DOUBLEBUFFER);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+        std::wstring caption = WideWords(kColumns[i].caption);
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = const_cast<wchar_t*>(kColumns[i].caption);
+        column.pszText = caption.data();
         column.cx = Scale(kColumns[i].width);
         column.iSubItem = i;
         ListView_InsertColumn(list_, i, &column);
@@ -141,7 +146,8 @@ void QuillonWindow::CreateControls() {
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = hwnd_;
         tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(hwnd_, button.command));
-        tool.lpszText = const_cast<wchar_t*>(button.tip);
+        std::wstring tip = WideWords(button.tip);
+        tool.lpszText = tip.data();
         SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 
@@ -149,6 +155,7 @@ void QuillonWindow::CreateControls() {
     progress_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 0, 0, statusBar_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PROGRESS)),
                                 Instance(), nullptr);
+    NameForScreenReaders(progress_, WideWords(Word::ProgressName));
     SendMessageW(progress_, PBM_SETRANGE32, 0, 100);
 }
 
@@ -174,8 +181,9 @@ void QuillonWindow::ApplyDpi(UINT dpi) {
     const HGDIOBJ previousFont = SelectObject(dc, font_);
     int widest = 0;
     for (const ToolButton& button : kToolButtons) {
+        const std::wstring caption = WideWords(button.caption);
         SIZE size{};
-        GetTextExtentPoint32W(dc, button.caption, lstrlenW(button.caption), &size);
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
         widest = std::max(widest, static_cast<int>(size.cx));
     }
     SelectObject(dc, previousFont);

@@ -48,10 +48,9 @@ LRESULT QuillonWindow::HandleNotify(const NMHDR& header) {
             if (row.state != RowState::Waiting) {
                 text += '\n';
                 if (row.reason.Empty()) {
-                    text += StateName(row.state);
+                    text += StateWords(row.state);
                 } else {
-                    if (StateLeadsReason(row.state))
-                        text += StateName(row.state) + std::string(": ");
+                    if (StateLeadsReason(row.state)) text += StateWords(row.state) + ": ";
                     text += ReasonWords(row.reason);
                 }
             }

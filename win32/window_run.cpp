@@ -111,7 +111,7 @@ void QuillonWindow::UpdateBatchView() {
     const ConversionEngine::BatchView view = engine_.View();
     SetBusy(view.busy);
     if (view.label.empty()) return;  // between two jobs: keep what is shown
-    const std::wstring label = WideFromUtf8(view.label);
+    const std::wstring label = WideFromUtf8(BatchWords(engine_.Batch()));
     if (label != batchLabel_) {
         batchLabel_ = label;
         SetStatusPart(kBatchPart, label);
@@ -121,7 +121,8 @@ void QuillonWindow::UpdateBatchView() {
 
 void QuillonWindow::UpdateSummary() {
     if (running_) return;
-    const std::wstring label = WideFromUtf8(engine_.SummaryLabel());
+    const std::optional<RunSummary> shown = engine_.ShownSummary();
+    const std::wstring label = shown ? WideFromUtf8(SummaryWords(*shown)) : std::wstring();
     if (label == summaryLabel_) return;
     summaryLabel_ = label;
     if (statusBar_) LayoutStatusBar();

@@ -106,7 +106,7 @@ void QuillonWindow::OpenCountdown() {
              kBoxHeight - 3 * kMargin - kButtonHeight, IDC_WHEN_DONE_TEXT, CountdownText());
     box.Item(kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, kBoxWidth - kMargin - kButtonWidth,
              kBoxHeight - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, IDCANCEL,
-             CancelWords());
+             WideWords(Word::Cancel));
     whenDoneBox_ = CreateDialogIndirectParamW(Instance(), box.Get(), hwnd_, CountdownProcedure,
                                               reinterpret_cast<LPARAM>(this));
     if (!whenDoneBox_) {

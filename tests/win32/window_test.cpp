@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "language_fixture.h"
 #include "os_error.h"
 #include "product.h"
 #include "window_fixture.h"
@@ -37,8 +38,8 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
     // The toolbar, in its order from the left.
     const int buttons[] = {ID_ADD_VIDEO,   ID_REMOVE_VIDEO, IDC_AVI_TO_WMV,
                            IDC_WMV_TO_AVI, ID_CONVERT,      ID_STOP_CONVERSION};
-    const wchar_t* captions[] = {L"Add Video",  L"Remove Video", L"AVI to WMV",
-                                 L"WMV to AVI", L"Convert",      L"Stop"};
+    const wchar_t* captions[] = {L"Add Video",   L"Remove Video", L"&AVI to WMV",
+                                 L"&WMV to AVI", L"Convert",      L"Stop"};
     int left = -1;
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
         wchar_t caption[64] = {};
@@ -197,10 +198,20 @@ void ExpectAccessKeys(HMENU menu, const std::string& path) {
 
 TEST_F(WindowTest, EveryMenuItemHasAnAccessKeyOfItsOwn) {
     ExpectAccessKeys(GetMenu(Handle()), "menu bar");
-    const HMENU rowMenu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_LIST_MENU));
-    ASSERT_NE(rowMenu, nullptr);
-    ExpectAccessKeys(GetSubMenu(rowMenu, 0), "row menu");
-    DestroyMenu(rowMenu);
+    // The menus of each language the window speaks.
+    for (const win32::UiLanguage language :
+         {win32::UiLanguage::English, win32::UiLanguage::German}) {
+        const UseLanguage speaking(language);
+        const std::string name = language == win32::UiLanguage::German ? "German " : "English ";
+        const HMENU bar = win32::LoadMenuInLanguage(IDR_MAIN_MENU);
+        ASSERT_NE(bar, nullptr);
+        ExpectAccessKeys(bar, name + "menu bar");
+        DestroyMenu(bar);
+        const HMENU rowMenu = win32::LoadMenuInLanguage(IDR_LIST_MENU);
+        ASSERT_NE(rowMenu, nullptr);
+        ExpectAccessKeys(GetSubMenu(rowMenu, 0), name + "row menu");
+        DestroyMenu(rowMenu);
+    }
 }
 
 TEST_F(WindowTest, AddVideoAddsThePickedFilesInOrder) {
@@ -910,7 +921,7 @@ TEST(WindowWords, EveryMessageAndReasonInTheWindowsWordsIsTheProgramsEnglish) {
     }
 
     std::vector<Message> messages;
-    for (int kind = 0; kind <= static_cast<int>(MessageKind::Converting); ++kind) {
+    for (int kind = 0; kind <= static_cast<int>(MessageKind::WhenDoneRefused); ++kind) {
         Message message{static_cast<MessageKind>(kind)};
         message.path = "C:\\videos\\clip.avi";
         message.reason = reasons[4];

@@ -1,0 +1,309 @@
+// The Windows window in German: its controls, menus, tips, boxes, status
+// bar and the core's messages in the Qt window's German, read by control
+// and menu number; and every message and reason the core can send has
+// German words of its own.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shellapi.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "language_fixture.h"
+#include "product.h"
+#include "window_words.h"
+
+namespace quillon::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+using GermanWindow = InGerman<WindowTest>;
+using GermanRun = InGerman<WindowRunTest>;
+
+std::wstring TextOf(HWND hwnd) {
+    wchar_t text[256] = {};
+    GetWindowTextW(hwnd, text, 256);
+    return text;
+}
+
+TEST_F(GermanWindow, ControlsMenusAndTipsSpeakGerman) {
+    EXPECT_EQ(TextOf(Handle()), L"Quillon");
+    const std::pair<int, const wchar_t*> captions[] = {
+        {ID_ADD_VIDEO, L"Hinzufügen"},      {ID_REMOVE_VIDEO, L"Entfernen"},
+        {IDC_AVI_TO_WMV, L"&AVI nach WMV"}, {IDC_WMV_TO_AVI, L"&WMV nach AVI"},
+        {ID_CONVERT, L"Konvertieren"},      {ID_STOP_CONVERSION, L"Stopp"},
+    };
+    for (const auto& [id, caption] : captions) EXPECT_EQ(TextOf(Control(id)), caption) << id;
+
+    const wchar_t* columns[] = {L"Dateiname", L"Dateigröße", L"Ausgabedatei"};
+    for (int i = 0; i < 3; ++i) {
+        wchar_t caption[64] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = caption;
+        column.cchTextMax = 64;
+        ASSERT_TRUE(ListView_GetColumn(List(), i, &column));
+        EXPECT_EQ(std::wstring(caption), columns[i]);
+    }
+
+    const std::pair<int, const wchar_t*> tips[] = {{ID_ADD_VIDEO, L"Hinzufügen (Strg+O)"},
+                                                   {ID_REMOVE_VIDEO, L"Entfernen (Entf)"},
+                                                   {ID_CONVERT, L"Konvertieren (Strg+Eingabe)"},
+                                                   {ID_STOP_CONVERSION, L"Stopp (Esc)"}};
+    for (const auto& [id, tip] : tips) {
+        wchar_t text[80] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+        tool.lpszText = text;
+        SendMessageW(Control(IDC_TOOLTIPS), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(std::wstring(text), tip);
+    }
+
+    const HMENU bar = GetMenu(Handle());
+    const wchar_t* menus[] = {L"&Video", L"&Konvertieren", L"&Optionen", L"&Hilfe"};
+    for (int i = 0; i < 4; ++i) {
+        wchar_t caption[64] = {};
+        GetMenuStringW(bar, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
+        EXPECT_EQ(std::wstring(caption), menus[i]);
+    }
+    // Items of each menu, the new Options ones among them, with the same
+    // numbers (and so the same commands) as in English.
+    const std::pair<int, const wchar_t*> items[] = {
+        {ID_ADD_VIDEO, L"Video &hinzufügen …\tStrg+O"},
+        {ID_REMOVE_VIDEO, L"Video &entfernen\tEntf"},
+        {ID_ENCODER_OUTPUT, L"Encoder-Aus&gabe …"},
+        {ID_CONVERT, L"Konvertierung s&tarten\tStrg+Eingabe"},
+        {ID_ASPECT_NO_CHANGE, L"&Keine Änderung"},
+        {ID_SIMULTANEOUS_CORES, L"Eine je &Prozessorkern"},
+        {ID_ON_EXISTS_RENAME, L"Neue Datei &nummerieren"},
+        {ID_ON_EXISTS_SKIP, L"Video ü&berspringen"},
+        {ID_REMEMBER_LIST, L"&Liste merken"},
+        {ID_WHEN_DONE_NOTHING, L"&Nichts tun"},
+        {ID_WHEN_DONE_QUIT, L"Quillon &beenden"},
+        {ID_WHEN_DONE_SUSPEND, L"&Ruhezustand"},
+        {ID_WHEN_DONE_POWER_OFF, L"&Ausschalten"},
+        {ID_ABOUT, L"&Über Quillon"},
+    };
+    for (const auto& [id, caption] : items) EXPECT_EQ(MenuCaption(id), caption) << id;
+    // The menu's marks and grays are the English menu's.
+    EXPECT_TRUE(MenuChecked(ID_CONVERT_AVI_TO_WMV));
+    EXPECT_FALSE(MenuEnabled(ID_STOP_CONVERSION));
+}
+
+TEST_F(GermanWindow, BoxesQuestionsAndChoosersSpeakGerman) {
+    // The open dialog's filters, then the core's answer to Convert.
+    window->filesToChoose = {W(dir.Write("a.avi", "v")), W(dir.Write("b.avi", "v"))};
+    Click(ID_ADD_VIDEO);
+    ASSERT_EQ(window->fileRequests.size(), 1u);
+    EXPECT_NE(window->fileRequests[0].filters.find(std::wstring(L"AVI-Videos (*.avi)") + L'\0'),
+              std::wstring::npos);
+    EXPECT_NE(window->fileRequests[0].filters.find(L"Alle Dateien (*.*)"), std::wstring::npos);
+    Click(ID_CONVERT);
+    EXPECT_EQ(
+        window->messages,
+        Strings({"Die Dateien des Decoders fehlen, bitte installieren Sie das Programm neu."}));
+
+    // Remove with rows but none selected.
+    window->messages.clear();
+    ListView_SetItemState(List(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    window->Engine().Select(-1);
+    Menu(ID_REMOVE_VIDEO);
+    EXPECT_EQ(window->messages, Strings({"Bitte wählen Sie ein Video aus."}));
+
+    // A switch of direction asks, with the list's count in its plural.
+    Click(IDC_WMV_TO_AVI);
+    EXPECT_EQ(window->questions,
+              std::vector<std::wstring>(
+                  {L"Der Wechsel zu „WMV nach AVI“ leert die Liste mit 2 Videos. Wechseln?"}));
+
+    window->folderToChoose = std::nullopt;
+    Menu(ID_ADD_FOLDER);
+    ASSERT_EQ(window->folderRequests.size(), 1u);
+    EXPECT_EQ(window->folderRequests[0].rfind(L"Ordner hinzufügen|", 0), 0u);
+
+    window->messages.clear();
+    window->shellAnswer = SE_ERR_NOASSOC;
+    Menu(ID_HOME_PAGE);
+    EXPECT_EQ(window->messages, Strings({"„http://www.quillon.example.com“ lässt sich nicht "
+                                         "öffnen: kein Programm ist zum Öffnen eingerichtet."}));
+
+    window->messages.clear();
+    Menu(ID_ABOUT);
+    EXPECT_EQ(window->messages, Strings({std::string("Quillon ") + ProductVersion() +
+                                         "\r\n\r\nStartseite: www.quillon.example.com\r\n\r\n"
+                                         "FFmpeg: nicht gefunden\r\nVersion: unbekannt\r\n"
+                                         "Startseite: https://ffmpeg.org"}));
+}
+
+constexpr const char* kSlowSuccess =
+    "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
+    "sleep 200\n"
+    "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
+    "sleep 300\n"
+    "output 100\n"
+    "exit 0\n";
+
+TEST_F(GermanRun, TheRunsStatusBatchLabelEndBoxAndSummarySpeakGerman) {
+    Add({dir.Write("one.avi", kSlowSuccess), dir.Write("two.avi", kSlowSuccess)});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(Running()) << "the run did not start";
+    EXPECT_EQ(
+        window->folderRequests,
+        std::vector<std::wstring>({L"Bitte wählen Sie einen Ausgabeordner|" + W(dir.Path())}));
+    EXPECT_EQ(StatusText(0), "„one.avi“ wird konvertiert");
+    ASSERT_TRUE(PumpUntil([this] { return !StatusText(2).empty(); }));
+    EXPECT_EQ(StatusText(2).rfind("1 von 2", 0), 0u) << StatusText(2);
+
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(window->messages,
+              Strings({"Konvertierung erfolgreich, die neuen Videos liegen im Ausgabeordner."}));
+    EXPECT_EQ(StatusText(2), win32::SummaryWords(window->Engine().Summary()));
+    EXPECT_EQ(StatusText(2).rfind("2 konvertiert \u00b7 ", 0), 0u) << StatusText(2);
+}
+
+TEST_F(GermanRun, FailuresTheirTipsAndTheEncoderOutputSpeakGerman) {
+    Menu(ID_KEEP_GOING);
+    const std::string bad = dir.Write("bad.avi", "exit 3\n");
+    Add({bad, dir.Write("good.avi", "output 10\nexit 0\n")});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+
+    EXPECT_EQ(window->messages,
+              Strings({"1 Video konvertiert, 1 fehlgeschlagen.\r\nWarum, steht in "
+                       "der Encoder-Ausgabe der fehlgeschlagenen Zeile."}));
+    EXPECT_EQ(StatusText(2).rfind("1 konvertiert \u00b7 1 fehlgeschlagen \u00b7 ", 0), 0u)
+        << StatusText(2);
+    EXPECT_EQ(InfoTip(0), bad + "\nFehlgeschlagen: der Encoder ist gescheitert (Rückgabewert 3)");
+
+    SelectRow(0);
+    Menu(ID_ENCODER_OUTPUT);
+    const HWND dialog = window->EncoderOutputDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog), L"Encoder-Ausgabe - bad.avi");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_OUTPUT_COPY)), L"&Kopieren");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDCANCEL)), L"Schließen");
+}
+
+// Each kind with every argument it may use.
+Message Filled(MessageKind kind) {
+    Message message{kind};
+    message.path = "C:\\videos\\clip.avi";
+    message.reason = Reason(ReasonKind::EncoderExitCode, "", "", 1);
+    message.summary.converted = 3;
+    message.summary.failed = 2;
+    message.summary.seconds = 125;
+    message.skipped = {{"C:\\p", Reason(ReasonKind::NotRegularFile)}};
+    message.done = 4;
+    message.total = 12;
+    message.action = WhenDone::PowerOff;
+    return message;
+}
+
+TEST(GermanWords, EveryMessageAndReasonHasGermanOfItsOwn) {
+    const UseLanguage german(win32::UiLanguage::German);
+    for (int kind = 0; kind <= static_cast<int>(MessageKind::WhenDoneRefused); ++kind) {
+        const Message message = Filled(static_cast<MessageKind>(kind));
+        SCOPED_TRACE(kind);
+        EXPECT_FALSE(win32::MessageWords(message).empty());
+        EXPECT_NE(win32::MessageWords(message), EnglishText(message));
+    }
+    // The system's and the encoder's words are shown as they come.
+    for (int kind = 0; kind <= static_cast<int>(ReasonKind::NoTemporaryName); ++kind) {
+        const Reason reason(static_cast<ReasonKind>(kind), "C:\\out\\clip.wmv",
+                            "Zugriff verweigert", 42);
+        SCOPED_TRACE(kind);
+        if (reason.kind == ReasonKind::None) {
+            EXPECT_EQ(win32::ReasonWords(reason), "");
+        } else if (reason.kind == ReasonKind::System || reason.kind == ReasonKind::EncoderSaid) {
+            EXPECT_EQ(win32::ReasonWords(reason), "Zugriff verweigert");
+        } else {
+            EXPECT_FALSE(win32::ReasonWords(reason).empty());
+            EXPECT_NE(win32::ReasonWords(reason), EnglishText(reason));
+        }
+    }
+}
+
+TEST(GermanWords, CountsTakeTheirPluralAndGermanGrouping) {
+    const UseLanguage german(win32::UiLanguage::German);
+    const auto with = [](MessageKind kind, std::size_t total, std::size_t skipped = 0) {
+        Message message{kind};
+        message.total = total;
+        message.summary.converted = static_cast<int>(total);
+        message.summary.failed = 2;
+        for (std::size_t i = 0; i < skipped; ++i) {
+            message.skipped.push_back(
+                {"C:\\p" + std::to_string(i), Reason(ReasonKind::NoFreeName)});
+        }
+        return message;
+    };
+    const std::pair<Message, std::string> cases[] = {
+        {with(MessageKind::ListRestored, 1), "1 Video aus der letzten Sitzung wiederhergestellt"},
+        {with(MessageKind::ListRestored, 12),
+         "12 Videos aus der letzten Sitzung wiederhergestellt"},
+        {with(MessageKind::ListRestored, 40000),
+         "40.000 Videos aus der letzten Sitzung wiederhergestellt"},
+        {with(MessageKind::RunFailures, 1),
+         "1 Video konvertiert, 2 fehlgeschlagen.\r\n"
+         "Warum, steht in der Encoder-Ausgabe der fehlgeschlagenen Zeile."},
+        {with(MessageKind::SwitchDirectionQuestion, 1),
+         "Der Wechsel zu „AVI nach WMV“ leert die Liste mit 1 Video. Wechseln?"},
+        {with(MessageKind::PathsNotAdded, 0, 1),
+         "Dieser Pfad wurde nicht hinzugefügt:\r\nC:\\p0: kein freier Name für die Ausgabe"},
+    };
+    for (const auto& [message, words] : cases) {
+        EXPECT_EQ(win32::MessageWords(message), words);
+    }
+    // Past the paths a box names, the rest is counted.
+    const std::string many = win32::MessageWords(with(MessageKind::PathsNotAdded, 0, 12));
+    EXPECT_EQ(many.rfind("12 Pfade wurden nicht hinzugefügt:\r\n", 0), 0u) << many;
+    EXPECT_EQ(many.substr(many.rfind("\r\n")), "\r\nund 2 weitere");
+
+    Message adding{MessageKind::Adding};
+    adding.done = 40000;
+    adding.total = 1234567;
+    EXPECT_EQ(win32::MessageWords(adding), "Hinzufügen: 40.000 von 1.234.567 …");
+}
+
+TEST(GermanWords, TheBatchLabelAndSummaryAreBuiltFromTheCoresNumbers) {
+    const UseLanguage german(win32::UiLanguage::German);
+    ConversionRun::BatchStatus status;
+    status.converting = {2, 3};
+    status.count = 12;
+    EXPECT_EQ(win32::BatchWords(status), "3, 4 von 12");
+    status.totalBytes = 1000;
+    status.bytesDone = 500;
+    status.elapsedSeconds = 2 * 3600;
+    EXPECT_EQ(win32::BatchWords(status), "3, 4 von 12 \u00b7 noch etwa 2 h");
+    status.elapsedSeconds = 20;
+    EXPECT_EQ(win32::BatchWords(status), "3, 4 von 12 \u00b7 noch etwa 20 s");
+
+    RunSummary summary;
+    summary.converted = 4;
+    summary.warned = 1;
+    summary.failed = 1;
+    summary.skipped = 2;
+    summary.seconds = 125;
+    EXPECT_EQ(win32::SummaryWords(summary),
+              "5 konvertiert \u00b7 1 zu kurz \u00b7 1 fehlgeschlagen \u00b7 2 übersprungen "
+              "\u00b7 2 min 5 s");
+    summary = RunSummary{};
+    summary.seconds = 0.4;
+    EXPECT_EQ(win32::SummaryWords(summary), "0 konvertiert \u00b7 unter 1 s");
+
+    // The countdown before When Done's action says the summary first.
+    Message countdown{MessageKind::WhenDoneCountdown};
+    countdown.summary = summary;
+    countdown.action = WhenDone::Quit;
+    countdown.total = 60;
+    EXPECT_EQ(win32::MessageWords(countdown),
+              "0 konvertiert \u00b7 unter 1 s\r\nQuillon wird in 60 s beendet.");
+}
+
+}  // namespace
+}  // namespace quillon::test
