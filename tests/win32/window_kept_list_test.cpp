@@ -203,6 +203,7 @@ struct ExistsCase {
     int command;
     Strings outputs;
     RowState first;
+    const char* firstTip;  // the first row's tip after its source
 };
 
 void PrintTo(const ExistsCase& c, std::ostream* os) {
@@ -229,17 +230,20 @@ TEST_P(OnExistsRun, AnOutputThatExistsIsNumberedOrSkipped) {
     EXPECT_EQ(ReadFile(before), "the user's own");
     EXPECT_EQ(window->Engine().Videos().Row(0).state, c.first);
     EXPECT_EQ(window->Engine().Videos().Row(1).state, RowState::Done);
+    EXPECT_EQ(InfoTip(0), window->Engine().Videos().Row(0).source + "\n" + c.firstTip);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, OnExistsRun,
                          ::testing::Values(ExistsCase{"NumberTheNewOne",
                                                       ID_ON_EXISTS_RENAME,
                                                       {"free.wmv", "taken-1.wmv", "taken.wmv"},
-                                                      RowState::Done},
+                                                      RowState::Done,
+                                                      "converted"},
                                            ExistsCase{"SkipTheVideo",
                                                       ID_ON_EXISTS_SKIP,
                                                       {"free.wmv", "taken.wmv"},
-                                                      RowState::Skipped}),
+                                                      RowState::Skipped,
+                                                      "skipped: the output exists"}),
                          CaseName());
 
 }  // namespace

@@ -917,7 +917,11 @@ TEST(WindowWords, EveryMessageAndReasonInTheWindowsWordsIsTheProgramsEnglish) {
     }
     for (const Reason& reason : reasons) {
         SCOPED_TRACE(static_cast<int>(reason.kind));
-        EXPECT_EQ(win32::ReasonWords(reason), EnglishText(reason));
+        // A row skipped for its taken output name says so once, with no
+        // path: the tip names the source, and the output is its plain name.
+        EXPECT_EQ(win32::ReasonWords(reason), reason.kind == ReasonKind::OutputExists
+                                                  ? "skipped: the output exists"
+                                                  : EnglishText(reason));
     }
 
     std::vector<Message> messages;
