@@ -230,7 +230,7 @@
     </message>
     <message>
         <source>&amp;When Done</source>
-        <translation>&amp;Wenn fertig</translation>
+        <translation>Wenn &amp;fertig</translation>
     </message>
     <message>
         <source>Do &amp;Nothing</source>

@@ -9,12 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -95,6 +98,26 @@ protected:
     TempDir dir;
     std::unique_ptr<TestForm> form;
 };
+
+// The access keys ("&Video") used twice within one menu or the menu bar,
+// as "Options: W twice"; Alt and the letter then reach only the first.
+inline std::vector<std::string> AccessKeysUsedTwice(const QWidget* menuOrBar) {
+    std::vector<std::string> clashes;
+    std::map<QChar, int> seen;
+    for (QAction* action : menuOrBar->actions()) {
+        if (action->isSeparator()) continue;
+        const QString text = action->text();
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp >= 0 && amp + 1 < text.size() && ++seen[text.at(amp + 1).toLower()] == 2) {
+            clashes.push_back(menuOrBar->objectName().toStdString() + ": " +
+                              QString(text.at(amp + 1)).toStdString() + " twice");
+        }
+        if (const QMenu* sub = action->menu()) {
+            for (std::string& clash : AccessKeysUsedTwice(sub)) clashes.push_back(clash);
+        }
+    }
+    return clashes;
+}
 
 // The main window with the fake encoder next to the program, so that a run
 // can start, and an output folder that the folder chooser answers with; each

@@ -45,6 +45,11 @@ TEST_F(GermanWindowTest, MenusButtonsAndColumnsAreGerman) {
     EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "Dateiname");
 }
 
+TEST_F(GermanWindowTest, EachMenuUsesEachAccessKeyOnce) {
+    EXPECT_EQ(AccessKeysUsedTwice(Find<QMenuBar>("MainMenu")), std::vector<std::string>{});
+    EXPECT_EQ(Find<QMenu>("WhenDoneMenuItem")->title(), "Wenn &fertig");
+}
+
 TEST_F(GermanWindowTest, ARunEndsWithAGermanBoxAndSummary) {
     // Keep going past the failure, so that the run ends with the one box
     // that counts what it did.

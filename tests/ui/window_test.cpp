@@ -204,6 +204,10 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         (QList<QKeySequence>{QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}));
 }
 
+TEST_F(FormTest, EachMenuUsesEachAccessKeyOnce) {
+    EXPECT_EQ(AccessKeysUsedTwice(Find<QMenuBar>("MainMenu")), std::vector<std::string>{});
+}
+
 TEST_F(FormTest, StartsIdleWithTheDefaultChoices) {
     EXPECT_EQ(form->windowTitle(), "Quillon");
     EXPECT_EQ(form->size(), QSize(606, 440));
