@@ -35,6 +35,16 @@ inline const std::string kSuccess = "Success conversion, output videos save in o
 inline const std::string kOutputFolderTitle = "Please select a output folder";
 inline const std::string kEncoderMissing = "Deocder files missed, software need re-install.";
 
+// A video whose encoder reports its length, then halfway, then succeeds:
+// long enough for a run's status and batch label to be seen.
+constexpr const char* kSlowSuccess =
+    "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
+    "sleep 200\n"
+    "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
+    "sleep 300\n"
+    "output 100\n"
+    "exit 0\n";
+
 inline std::wstring W(const std::string& text) {
     return WideFromUtf8(text);
 }
@@ -225,6 +235,18 @@ protected:
                                   LVIS_SELECTED | LVIS_FOCUSED);
         }
     }
+    // The tip a toolbar button shows.
+    std::wstring ToolTip(int command) const {
+        wchar_t text[80] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(command));
+        tool.lpszText = text;
+        SendMessageW(Control(IDC_TOOLTIPS), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+        return text;
+    }
+
     // The tip the list asks its window for, over a row.
     std::string InfoTip(int row) const {
         wchar_t text[1024] = {};

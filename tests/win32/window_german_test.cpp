@@ -54,16 +54,7 @@ TEST_F(GermanWindow, ControlsMenusAndTipsSpeakGerman) {
                                                    {ID_REMOVE_VIDEO, L"Entfernen (Entf)"},
                                                    {ID_CONVERT, L"Konvertieren (Strg+Eingabe)"},
                                                    {ID_STOP_CONVERSION, L"Stopp (Esc)"}};
-    for (const auto& [id, tip] : tips) {
-        wchar_t text[80] = {};
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = Handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
-        tool.lpszText = text;
-        SendMessageW(Control(IDC_TOOLTIPS), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
-        EXPECT_EQ(std::wstring(text), tip);
-    }
+    for (const auto& [id, tip] : tips) EXPECT_EQ(ToolTip(id), tip);
 
     const HMENU bar = GetMenu(Handle());
     const wchar_t* menus[] = {L"&Video", L"&Konvertieren", L"&Optionen", L"&Hilfe"};
@@ -140,14 +131,6 @@ TEST_F(GermanWindow, BoxesQuestionsAndChoosersSpeakGerman) {
                                          "FFmpeg: nicht gefunden\r\nVersion: unbekannt\r\n"
                                          "Startseite: https://ffmpeg.org"}));
 }
-
-constexpr const char* kSlowSuccess =
-    "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
-    "sleep 200\n"
-    "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
-    "sleep 300\n"
-    "output 100\n"
-    "exit 0\n";
 
 TEST_F(GermanRun, TheRunsStatusBatchLabelEndBoxAndSummarySpeakGerman) {
     Add({dir.Write("one.avi", kSlowSuccess), dir.Write("two.avi", kSlowSuccess)});

@@ -29,14 +29,6 @@ constexpr int kDone = 2;
 constexpr int kFailed = 4;
 constexpr int kStopped = 5;
 
-constexpr const char* kSlowSuccess =
-    "print Duration: 00:00:02.00, start: 0.000000\\r\\n\n"
-    "sleep 200\n"
-    "print frame=   25 time=00:00:01.00 bitrate= 800.0kbits/s\\r\n"
-    "sleep 300\n"
-    "output 100\n"
-    "exit 0\n";
-
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(PathOf(folder))) {

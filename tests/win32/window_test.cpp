@@ -147,16 +147,7 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
                                                    {ID_REMOVE_VIDEO, L"Remove Video (Del)"},
                                                    {ID_CONVERT, L"Convert (Ctrl+Enter)"},
                                                    {ID_STOP_CONVERSION, L"Stop (Esc)"}};
-    for (const auto& [id, tip] : tips) {
-        wchar_t text[80] = {};
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = Handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
-        tool.lpszText = text;
-        SendMessageW(Control(IDC_TOOLTIPS), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
-        EXPECT_EQ(std::wstring(text), tip);
-    }
+    for (const auto& [id, tip] : tips) EXPECT_EQ(ToolTip(id), tip);
 
     // The status bar: the status text, empty; no bar between runs.
     EXPECT_EQ(StatusParts(), 2);
