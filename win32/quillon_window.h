@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "announce_throttle.h"
 #include "conversion_engine.h"
 #include "encoder_process.h"
 #include "registry_store.h"
@@ -117,6 +118,10 @@ public:
     // how many seconds it counts from (tests shorten it).
     HWND WhenDoneBox() const { return whenDoneBox_; }
     void SetCountdownSeconds(int seconds) { countdownSeconds_ = seconds > 0 ? seconds : 1; }
+    // How often the batch's changes are told to a screen reader, for tests.
+    void SetAnnounceInterval(std::chrono::milliseconds interval) {
+        batchAnnounce_ = AnnounceThrottle(interval);
+    }
 
     // ---- Window ---------------------------------------------------------------
     void SetTimerEnabled(bool enabled) override;
@@ -153,6 +158,8 @@ protected:
     // Asks for attention on the taskbar when the window is not in front;
     // returns whether it did.
     virtual bool FlashIfInBackground();
+    // Tells screen readers that a part of the status bar says something new.
+    virtual void TellScreenReader(int part);
 
 private:
     // A box an engine event called for, shown once the event has returned.
@@ -277,7 +284,8 @@ private:
     int progressValue_ = 0;
     std::wstring statusText_;  // whole, before it is shortened to fit
     std::wstring batchLabel_;
-    std::wstring summaryLabel_;  // the last run's summary, between runs
+    std::wstring summaryLabel_;       // the last run's summary, between runs
+    AnnounceThrottle batchAnnounce_;  // the batch's changes, told at most every few seconds
     bool keptAwake_ = false;
     bool mirroringSelection_ = false;
     bool selectingFromList_ = false;

@@ -44,6 +44,7 @@ void QuillonWindow::ShowRunState(bool running) {
         }
     }
     SetBusy(false);
+    if (running) batchAnnounce_.Reset();
     batchLabel_.clear();
     if (running) summaryLabel_.clear();
     progressValue_ = 0;
@@ -115,6 +116,9 @@ void QuillonWindow::UpdateBatchView() {
     if (label != batchLabel_) {
         batchLabel_ = label;
         SetStatusPart(kBatchPart, label);
+        if (batchAnnounce_.Changed(AnnounceThrottle::Clock::now())) TellScreenReader(kBatchPart);
+    } else if (batchAnnounce_.Due(AnnounceThrottle::Clock::now())) {
+        TellScreenReader(kBatchPart);
     }
     SetTaskbarProgress(view.busy ? TBPF_INDETERMINATE : TBPF_NORMAL, view.fraction);
 }
@@ -126,6 +130,14 @@ void QuillonWindow::UpdateSummary() {
     if (label == summaryLabel_) return;
     summaryLabel_ = label;
     if (statusBar_) LayoutStatusBar();
+    // The run's last word is always told.
+    if (!label.empty() && batchAnnounce_.Changed(AnnounceThrottle::Clock::now(), true))
+        TellScreenReader(kBatchPart);
+}
+
+void QuillonWindow::TellScreenReader(int part) {
+    // The status bar's parts are its children for screen readers (1-based).
+    if (statusBar_) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, statusBar_, OBJID_CLIENT, part + 1);
 }
 
 void QuillonWindow::KeepAwake(bool awake) {

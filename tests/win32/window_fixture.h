@@ -100,7 +100,8 @@ public:
     // The questions open as the real box, which only the window (or the
     // test, through the box's own buttons) closes.
     bool realQuestions = false;
-    std::vector<bool> flashes;  // what each end of a run did to the taskbar
+    std::vector<bool> flashes;   // what each end of a run did to the taskbar
+    std::vector<int> toldParts;  // the status bar's parts told to screen readers
 
 protected:
     std::vector<std::wstring> ChooseVideoFiles(const std::wstring& filters,
@@ -123,6 +124,11 @@ protected:
         if (realQuestions) return QuillonWindow::AskYesNo(question);
         return answerYes;
     }
+    void TellScreenReader(int part) override {
+        toldParts.push_back(part);
+        QuillonWindow::TellScreenReader(part);
+    }
+
     bool FlashIfInBackground() override {
         const bool flashed = QuillonWindow::FlashIfInBackground();
         flashes.push_back(flashed);

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "case_name.h"
 #include "product.h"
 #include "window_fixture.h"
 
@@ -431,6 +434,41 @@ TEST_F(RunFixture, AnEncodersEndIsNoticedWithoutTheTimer) {
     EXPECT_EQ(RowImage(0), kDone);
     EXPECT_EQ(window->messages, Strings({kSuccess}));
 }
+
+// A screen reader hears the batch's first change at once and its result at
+// the end; the changes between wait for the interval.
+struct AnnounceCase {
+    const char* name;
+    std::chrono::milliseconds interval;
+    bool everyChange;  // false: only the first change and the end
+};
+
+void PrintTo(const AnnounceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnnounceRun : public RunFixture, public ::testing::WithParamInterface<AnnounceCase> {};
+
+TEST_P(AnnounceRun, TheBatchIsToldAtMostOncePerIntervalAndItsEndAlways) {
+    window->SetAnnounceInterval(GetParam().interval);
+    Add({dir.Write("one.avi", kSlowSuccess), dir.Write("two.avi", kSlowSuccess)});
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+    const std::vector<int>& told = window->toldParts;
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::all_of(told.begin(), told.end(), [](int part) { return part == 2; }));
+    if (GetParam().everyChange) {
+        // "1 of 2", its time left, "2 of 2", ..., and the summary.
+        EXPECT_GE(told.size(), 3U);
+    } else {
+        EXPECT_EQ(told.size(), 2U);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, AnnounceRun,
+                         ::testing::Values(AnnounceCase{"None", std::chrono::milliseconds(0), true},
+                                           AnnounceCase{"AnHour", std::chrono::hours(1), false}),
+                         CaseName());
 
 TEST_F(RunFixture, SeveralVideosAtOnceAsChosen) {
     Menu(ID_SIMULTANEOUS_2);
