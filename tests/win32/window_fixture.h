@@ -35,6 +35,13 @@ inline const std::string kSuccess = "Success conversion, output videos save in o
 inline const std::string kOutputFolderTitle = "Please select a output folder";
 inline const std::string kEncoderMissing = "Deocder files missed, software need re-install.";
 
+// The list's state pictures, as RowImage gives them.
+inline constexpr int kWaiting = 0;
+inline constexpr int kConverting = 1;
+inline constexpr int kDone = 2;
+inline constexpr int kFailed = 4;
+inline constexpr int kStopped = 5;
+
 // A video whose encoder reports its length, then halfway, then succeeds:
 // long enough for a run's status and batch label to be seen.
 constexpr const char* kSlowSuccess =
@@ -241,6 +248,17 @@ protected:
                                   LVIS_SELECTED | LVIS_FOCUSED);
         }
     }
+    // A column's header, empty when the list has no such column.
+    std::wstring ColumnCaption(int index) const {
+        wchar_t caption[64] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = caption;
+        column.cchTextMax = 64;
+        if (!ListView_GetColumn(List(), index, &column)) return {};
+        return caption;
+    }
+
     // The tip a toolbar button shows.
     std::wstring ToolTip(int command) const {
         wchar_t text[80] = {};

@@ -40,15 +40,7 @@ TEST_F(GermanWindow, ControlsMenusAndTipsSpeakGerman) {
     for (const auto& [id, caption] : captions) EXPECT_EQ(TextOf(Control(id)), caption) << id;
 
     const wchar_t* columns[] = {L"Dateiname", L"Dateigröße", L"Ausgabedatei"};
-    for (int i = 0; i < 3; ++i) {
-        wchar_t caption[64] = {};
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT;
-        column.pszText = caption;
-        column.cchTextMax = 64;
-        ASSERT_TRUE(ListView_GetColumn(List(), i, &column));
-        EXPECT_EQ(std::wstring(caption), columns[i]);
-    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ColumnCaption(i), columns[i]);
 
     const std::pair<int, const wchar_t*> tips[] = {{ID_ADD_VIDEO, L"Hinzufügen (Strg+O)"},
                                                    {ID_REMOVE_VIDEO, L"Entfernen (Entf)"},

@@ -19,11 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-// The list's state pictures.
-constexpr int kWaiting = 0;
-constexpr int kDone = 2;
-constexpr int kFailed = 4;
-
 std::wstring StoredWord(const std::wstring& key, const wchar_t* value) {
     wchar_t text[64] = {};
     DWORD size = sizeof text;

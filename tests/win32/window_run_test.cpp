@@ -26,12 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-// The list's state pictures.
-constexpr int kConverting = 1;
-constexpr int kDone = 2;
-constexpr int kFailed = 4;
-constexpr int kStopped = 5;
-
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(PathOf(folder))) {

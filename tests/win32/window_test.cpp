@@ -78,15 +78,7 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
 
     // The list's columns.
     const wchar_t* columns[] = {L"File Name", L"File Size", L"Output File"};
-    for (int i = 0; i < 3; ++i) {
-        wchar_t caption[64] = {};
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT;
-        column.pszText = caption;
-        column.cchTextMax = 64;
-        ASSERT_TRUE(ListView_GetColumn(List(), i, &column));
-        EXPECT_EQ(std::wstring(caption), columns[i]);
-    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ColumnCaption(i), columns[i]);
     EXPECT_EQ(RowCount(), 0);
 
     // The menus, with the form's captions and keys, and what each offers
