@@ -266,10 +266,10 @@ void ConsoleWindow::ShowProgress(bool force) {
     progressShownAt_ = now;
     ProgressView view;
     view.count = status.count;
+    view.reached = status.reached;
     view.secondsLeft = SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds);
     view.progressSeen = progressSeen_;
     for (const int row : status.converting) {
-        view.positions.push_back(row + 1);
         const auto percent = percent_.find(row);
         view.running.push_back({FileNamePart(engine_->Videos().Row(row).source, kNativePathStyle),
                                 percent == percent_.end() ? 0 : percent->second});

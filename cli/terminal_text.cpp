@@ -59,7 +59,7 @@ std::string NoVideosText(const std::string& folder, const std::vector<std::strin
 }
 
 std::string ProgressLine(const ProgressView& view) {
-    std::string line = BatchLabelText(view.positions, view.count,
+    std::string line = BatchLabelText(view.reached, view.count,
                                       view.progressSeen ? view.secondsLeft : std::nullopt);
     for (const ProgressView::Running& job : view.running) {
         line += "  " + job.name + " " + std::to_string(job.percent) + "%";

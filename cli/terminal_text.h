@@ -51,8 +51,8 @@ std::string NoVideosText(const std::string& folder, const std::vector<std::strin
 
 // What the progress line shows of a run.
 struct ProgressView {
-    std::vector<int> positions;  // the videos converting, counted from 1
-    int count = 0;               // the videos of the run
+    int reached = 0;  // the videos ended or converting now
+    int count = 0;    // the videos of the run
     std::optional<double> secondsLeft;
     // Whether a video of this run has got anywhere (a percent above 0, or
     // converted): before that, a time left is a guess from nothing but the

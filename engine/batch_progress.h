@@ -51,10 +51,11 @@ TimeParts TimeLeftParts(double seconds);
 // A value that rounds up to the next unit is shown in it (59.9 min: "about 1 h left").
 std::string TimeLeftText(double seconds);
 
-// The status-bar label: "<positions> of <count>" (the videos converting, from
-// 1, as "3" or "3, 4"), with " · " and the time left once it is known.
-std::string BatchLabelText(const std::vector<int>& positions, int count,
-                           std::optional<double> secondsLeft);
+// The status-bar label: "<reached> of <count>" (how far into the batch the
+// run has come: the videos ended and those converting now), with " · " and
+// the time left once it is known. Never a row's number: with several at
+// once, rows are not where the batch stands.
+std::string BatchLabelText(int reached, int count, std::optional<double> secondsLeft);
 
 // Whether a job that ended well still lost the end of its video: the
 // encoder's last position is more than 5 % and more than 1 s short of the

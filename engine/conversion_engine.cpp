@@ -383,11 +383,8 @@ ConversionEngine::BatchView ConversionEngine::View() const {
             std::clamp(status.bytesDone / static_cast<double>(status.totalBytes), 0.0, 1.0);
     }
     if (status.converting.empty()) return view;  // between two jobs: the last label stays
-    std::vector<int> positions;
-    positions.reserve(status.converting.size());
-    for (const int row : status.converting) positions.push_back(row + 1);
     view.label =
-        BatchLabelText(positions, status.count,
+        BatchLabelText(status.reached, status.count,
                        SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds));
     return view;
 }

@@ -338,6 +338,9 @@ std::uint64_t ConversionRun::SourceBytes(int row) const {
 ConversionRun::BatchStatus ConversionRun::Batch() const {
     BatchStatus status;
     status.count = static_cast<int>(startOrder_.size());
+    const int ended = summary_.converted + summary_.warned + summary_.failed + summary_.stopped +
+                      summary_.skipped;
+    status.reached = std::min(status.count, ended + static_cast<int>(jobs_.size()));
     std::vector<RunningJob> running;
     for (const JobPtr& job : jobs_) {
         status.converting.push_back(job->Row());
@@ -423,8 +426,9 @@ void ConversionRun::EndRun(RunEnd end, const Reason& reason) {
     } else if (end == RunEnd::CannotStart) {
         ending = Message{MessageKind::CannotStart};
         ending->reason = reason;
-    } else if (end == RunEnd::Finished && summary_.failed > 0) {
-        // A run in which a video failed never ends with words of success.
+    } else if (end == RunEnd::Finished && (summary_.failed > 0 || summary_.skipped > 0)) {
+        // A run in which a video failed or was left as it was never ends
+        // with words of success: its box counts each kind.
         ending = Message{MessageKind::RunFailures};
         ending->summary = summary_;
     } else if (end == RunEnd::Finished && producedAny_) {

@@ -77,6 +77,7 @@ public:
     struct BatchStatus {
         std::vector<int> converting;  // rows of the jobs in progress
         int count = 0;                // rows in the run
+        int reached = 0;              // rows ended or converting now (0 to count)
         std::uint64_t totalBytes = 0;
         double bytesDone = 0;  // finished rows' sources, running ones by their percent
         double elapsedSeconds = 0;

@@ -12,7 +12,6 @@
 #include "batch_progress.h"
 #include "message.h"
 #include "paths.h"
-#include "row_look.h"
 #include "run_outcome.h"
 
 namespace quillon {
@@ -97,6 +96,22 @@ std::string EnglishText(const Message& message) {
             return "Success conversion, output videos save in output folder.";
         case MessageKind::RunFailures:
             return FailuresText(message.summary);
+        case MessageKind::RunTally:
+            return TallyText(message.summary);
+        case MessageKind::RunSummaryLine:
+            return SummaryText(message.summary);
+        case MessageKind::RunEndTitle:
+            return WasStopped(message.summary) ? "Conversion stopped" : "Conversion finished";
+        case MessageKind::ConvertingSeveral: {
+            std::string text = std::to_string(message.total) + " converting";
+            for (std::size_t i = 0; i < message.names.size(); ++i) {
+                text += (i == 0 ? ": " : ", ") + message.names[i];
+            }
+            return text;
+        }
+        case MessageKind::BatchProgress:
+            return BatchLabelText(static_cast<int>(message.done), static_cast<int>(message.total),
+                                  message.seconds);
         case MessageKind::StopQuestion:
             return "Stop converting? The video being converted now is discarded.";
         case MessageKind::QuitQuestion:
@@ -203,14 +218,10 @@ std::string TimeLeftText(double seconds) {
     return text;
 }
 
-std::string BatchLabelText(const std::vector<int>& positions, int count,
-                           std::optional<double> secondsLeft) {
-    std::string text;
-    for (const int position : positions) {
-        if (!text.empty()) text += ", ";
-        text += std::to_string(position);
-    }
-    text += " of " + std::to_string(count);
+std::string BatchLabelText(int reached, int count, std::optional<double> secondsLeft) {
+    std::string text = std::to_string(reached);
+    text += " of ";
+    text += std::to_string(count);
     // U+00B7 MIDDLE DOT, in UTF-8.
     if (secondsLeft) text += " \xC2\xB7 " + TimeLeftText(*secondsLeft);
     return text;
@@ -240,25 +251,42 @@ std::string ElapsedText(double seconds) {
            (elapsed.minutes == 0 ? std::string() : " " + std::to_string(elapsed.minutes) + " min");
 }
 
-std::string SummaryText(const RunSummary& summary) {
-    // U+00B7 MIDDLE DOT, as in the batch label during the run.
-    const std::string separator = " \u00b7 ";
-    std::string text = std::to_string(summary.converted + summary.warned) + " converted";
+namespace {
+
+// The parts of a run's tally, in the order every front end says them.
+// videos: "2 videos converted" rather than "2 converted", as a sentence.
+std::string Tally(const RunSummary& summary, const std::string& separator, bool videos = false) {
+    const int converted = summary.converted + summary.warned;
+    std::string text = WasStopped(summary) ? "Stopped: " : "";
+    text += std::to_string(converted);
+    if (videos) text += converted == 1 ? " video" : " videos";
+    text += " converted";
     const auto part = [&](int count, const char* words) {
         if (count > 0) text += separator + std::to_string(count) + " " + words;
     };
     part(summary.warned, "short");
-    part(summary.failed, "failed");
-    part(summary.stopped, "stopped");
     part(summary.skipped, "skipped");
-    return text + separator + ElapsedText(summary.seconds);
+    part(summary.failed, "failed");
+    part(summary.stopped, "not converted");
+    return text;
+}
+
+}  // namespace
+
+std::string SummaryText(const RunSummary& summary) {
+    // U+00B7 MIDDLE DOT, as in the batch label during the run.
+    const std::string separator = " \u00b7 ";
+    return Tally(summary, separator) + separator + ElapsedText(summary.seconds);
+}
+
+std::string TallyText(const RunSummary& summary) {
+    return Tally(summary, ", ");
 }
 
 std::string FailuresText(const RunSummary& summary) {
-    const int converted = summary.converted + summary.warned;
-    return std::to_string(converted) + (converted == 1 ? " video" : " videos") + " converted, " +
-           std::to_string(summary.failed) +
-           " failed.\r\nEncoder Output on a failed row says why it failed.";
+    std::string text = Tally(summary, ", ", true) + ".";
+    if (summary.failed > 0) text += "\r\nEncoder Output on a failed row says why it failed.";
+    return text;
 }
 
 const char* EnglishStateText(RowState state) {

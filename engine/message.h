@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,22 @@ enum class MessageKind {
     // action chosen for its end comes after a countdown the user may cancel
     WhenDoneCountdown,
     WhenDoneRefused,  // action, reason: the system refused the action
+    // total: how many videos convert now; names: their file names, or none
+    // when only the count fits ("2 converting: a.avi, b.avi", "2 converting")
+    ConvertingSeveral,
+    // done: the videos ended or converting; total: the run's; seconds: the
+    // time left, once known ("3 of 12 · about 2 min left")
+    BatchProgress,
+    // summary: how a run went, in one line for the end box and the desktop
+    // notice ("2 converted, 2 skipped, 1 failed"; a stopped run says so:
+    // "Stopped: 2 converted, 3 not converted")
+    RunTally,
+    // summary: the status bar's line after a run, with its time
+    // ("5 converted · 1 failed · 2 min 3 s", "Stopped: 2 converted · 3 not converted · 4 s")
+    RunSummaryLine,
+    // summary: the title of the desktop notice ("Conversion finished",
+    // "Conversion stopped")
+    RunEndTitle,
 };
 
 // A path an add refused, and why.
@@ -60,6 +77,8 @@ struct Message {
     Reason reason;
     RunSummary summary;
     std::vector<SkippedPath> skipped;
+    std::vector<std::string> names;
+    std::optional<double> seconds;
     std::size_t done = 0;
     std::size_t total = 0;
     int row = -1;  // the row a message is about, when it is about one

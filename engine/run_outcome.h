@@ -35,6 +35,10 @@ constexpr bool IsOutcome(RowState state) {
     return state != RowState::Waiting && state != RowState::Converting;
 }
 
+// "Waiting", "Converting", "Converted", "Converted with a warning",
+// "Failed", "Stopped", "Skipped".
+const char* EnglishStateText(RowState state);
+
 // The words for a state: "converted", "warned", "failed", "stopped",
 // "skipped"; "waiting", "converting" for the others.
 const char* StateName(RowState state);
@@ -74,8 +78,20 @@ TimeParts ElapsedParts(double seconds);
 // only when there are any.
 std::string SummaryText(const RunSummary& summary);
 
-// The box at the end of a run that went on past its failures:
-// "4 videos converted, 2 failed." and where to read why.
+// How a run went, for the end box and the desktop notice alike: the
+// converted, short, skipped and failed videos that there are ("2 converted,
+// 2 skipped, 1 failed"); a stopped run says so first and counts what it did
+// not convert ("Stopped: 2 converted, 3 not converted").
+std::string TallyText(const RunSummary& summary);
+
+// The box at the end of a run that did not convert every video: its tally
+// and, when a video failed, where to read why.
 std::string FailuresText(const RunSummary& summary);
+
+// Whether a run was stopped before it finished (by the user, a signal, or
+// an encoder that could not start): never announced as finished.
+constexpr bool WasStopped(const RunSummary& summary) {
+    return summary.end != RunEnd::Finished;
+}
 
 }  // namespace quillon

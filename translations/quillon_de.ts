@@ -429,13 +429,6 @@
         <source>Success conversion, output videos save in output folder.</source>
         <translation>Konvertierung erfolgreich, die neuen Videos liegen im Ausgabeordner.</translation>
     </message>
-    <message numerus="yes">
-        <source>%n video(s) converted, %1 failed.</source>
-        <translation>
-            <numerusform>%n Video konvertiert, %1 fehlgeschlagen.</numerusform>
-            <numerusform>%n Videos konvertiert, %1 fehlgeschlagen.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Encoder Output on a failed row says why it failed.</source>
         <translation>Warum, steht in der Encoder-Ausgabe der fehlgeschlagenen Zeile.</translation>
@@ -532,13 +525,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n stopped</source>
-        <translation>
-            <numerusform>%n gestoppt</numerusform>
-            <numerusform>%n gestoppt</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n skipped</source>
         <translation>
             <numerusform>%n übersprungen</numerusform>
@@ -606,23 +592,52 @@
         <source>skipped: the output exists</source>
         <translation>übersprungen: die Ausgabe ist bereits vorhanden</translation>
     </message>
+    <message>
+        <source>Conversion stopped</source>
+        <translation>Konvertierung angehalten</translation>
+    </message>
+    <message>
+        <source>Conversion finished</source>
+        <translation>Konvertierung beendet</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln converting</source>
+        <translation>
+            <numerusform>%Ln wird konvertiert</numerusform>
+            <numerusform>%Ln werden konvertiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln converting: %1</source>
+        <translation>
+            <numerusform>%Ln wird konvertiert: %1</numerusform>
+            <numerusform>%Ln werden konvertiert: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped: </source>
+        <translation>Angehalten: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n video(s) converted</source>
+        <translation>
+            <numerusform>%n Video konvertiert</numerusform>
+            <numerusform>%n Videos konvertiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not converted</source>
+        <translation>
+            <numerusform>%n nicht konvertiert</numerusform>
+            <numerusform>%n nicht konvertiert</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quillon::PowerAction</name>
     <message>
         <source>no system bus: %1</source>
         <translation>kein Systembus: %1</translation>
-    </message>
-</context>
-<context>
-    <name>quillon::RunEndNotice</name>
-    <message>
-        <source>Conversion finished</source>
-        <translation>Konvertierung beendet</translation>
-    </message>
-    <message>
-        <source>Converted: %1. Failed: %2.</source>
-        <translation>Konvertiert: %1. Fehlgeschlagen: %2.</translation>
     </message>
 </context>
 <context>

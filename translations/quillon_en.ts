@@ -4,13 +4,6 @@
 <context>
     <name>quillon::Messages</name>
     <message numerus="yes">
-        <source>%n video(s) converted, %1 failed.</source>
-        <translation>
-            <numerusform>%n video converted, %1 failed.</numerusform>
-            <numerusform>%n videos converted, %1 failed.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%Ln path(s) were not added:</source>
         <translation>
             <numerusform>This path was not added:</numerusform>
@@ -46,13 +39,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n stopped</source>
-        <translation>
-            <numerusform>%n stopped</numerusform>
-            <numerusform>%n stopped</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n skipped</source>
         <translation>
             <numerusform>%n skipped</numerusform>
@@ -78,6 +64,34 @@
         <translation>
             <numerusform>Restored %Ln video from the last session</numerusform>
             <numerusform>Restored %Ln videos from the last session</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln converting</source>
+        <translation>
+            <numerusform>%Ln converting</numerusform>
+            <numerusform>%Ln converting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln converting: %1</source>
+        <translation>
+            <numerusform>%Ln converting: %1</numerusform>
+            <numerusform>%Ln converting: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n video(s) converted</source>
+        <translation>
+            <numerusform>%n video converted</numerusform>
+            <numerusform>%n videos converted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not converted</source>
+        <translation>
+            <numerusform>%n not converted</numerusform>
+            <numerusform>%n not converted</numerusform>
         </translation>
     </message>
 </context>

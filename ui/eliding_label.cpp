@@ -10,11 +10,20 @@
 #include <algorithm>
 
 QSize ElidingLabel::minimumSizeHint() const {
-    return {0, QLabel::minimumSizeHint().height()};
+    // Room for an ellipsis and a little on each side of it; never less
+    // than a line of text tall.
+    const QMargins frame = contentsMargins();
+    const int sides = frame.left() + frame.right() + 2 * std::max(0, indent());
+    return {sides + fontMetrics().horizontalAdvance(QStringLiteral("m\u2026m")),
+            std::max(QLabel::minimumSizeHint().height(), fontMetrics().height())};
 }
 
 QSize ElidingLabel::sizeHint() const {
-    return {0, QLabel::sizeHint().height()};
+    // As wide as the whole text wants: a layout gives it that when it can,
+    // and shortens it (in the middle) toward minimumSizeHint when it cannot.
+    const QMargins frame = contentsMargins();
+    const int sides = frame.left() + frame.right() + 2 * std::max(0, indent()) + 4;
+    return {sides + fontMetrics().horizontalAdvance(text()), minimumSizeHint().height()};
 }
 
 QString ElidingLabel::ShownText() const {

@@ -15,7 +15,8 @@ class ElidingLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
-    // The panel takes the room the layout gives it, however long the text.
+    // The panel asks for its whole text's width and takes the room the
+    // layout gives it, down to an ellipsis, however long the text.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 

@@ -32,6 +32,40 @@ QString Number(std::int64_t value) {
 
 }  // namespace
 
+namespace {
+
+QString TimeLeftWords(double seconds) {
+    const TimeParts left = TimeLeftParts(seconds);
+    if (left.hours == 0 && left.minutes == 0) {
+        return Messages::tr("about %1 s left").arg(left.seconds);
+    }
+    if (left.hours == 0) return Messages::tr("about %1 min left").arg(left.minutes);
+    if (left.minutes == 0) return Messages::tr("about %1 h left").arg(left.hours);
+    return Messages::tr("about %1 h %2 min left").arg(left.hours).arg(left.minutes);
+}
+
+QString ElapsedWords(double seconds) {
+    const TimeParts elapsed = ElapsedParts(seconds);
+    if (elapsed.hours == 0 && elapsed.minutes == 0) {
+        // "0 s" would read as if nothing had happened.
+        if (elapsed.seconds < 1) return Messages::tr("under 1 s");
+        return Messages::tr("%1 s").arg(elapsed.seconds);
+    }
+    if (elapsed.hours == 0) {
+        return elapsed.seconds == 0
+                   ? Messages::tr("%1 min").arg(elapsed.minutes)
+                   : Messages::tr("%1 min %2 s").arg(elapsed.minutes).arg(elapsed.seconds);
+    }
+    return elapsed.minutes == 0
+               ? Messages::tr("%1 h").arg(elapsed.hours)
+               : Messages::tr("%1 h %2 min").arg(elapsed.hours).arg(elapsed.minutes);
+}
+
+// U+00B7 MIDDLE DOT between the parts of a status line.
+const QString kPartSeparator = QStringLiteral(" \u00b7 ");
+
+}  // namespace
+
 QString TQuillonForm::ReasonText(const Reason& reason) {
     const QString detail = Q(reason.detail);
     switch (reason.kind) {
@@ -102,12 +136,35 @@ QString TQuillonForm::MessageText(const Message& message) {
         case MessageKind::RunSucceeded:
             return Messages::tr("Success conversion, output videos save in output folder.");
         case MessageKind::RunFailures: {
-            const RunSummary& summary = message.summary;
-            return Messages::tr("%n video(s) converted, %1 failed.", nullptr,
-                                summary.converted + summary.warned)
-                       .arg(summary.failed) +
-                   QStringLiteral("\n") +
-                   Messages::tr("Encoder Output on a failed row says why it failed.");
+            QString text =
+                TallyLabel(message.summary, QStringLiteral(", "), true) + QLatin1Char('.');
+            if (message.summary.failed > 0) {
+                text += QStringLiteral("\n") +
+                        Messages::tr("Encoder Output on a failed row says why it failed.");
+            }
+            return text;
+        }
+        case MessageKind::RunTally:
+            return TallyLabel(message.summary, QStringLiteral(", "));
+        case MessageKind::RunSummaryLine:
+            return SummaryLabel(message.summary);
+        case MessageKind::RunEndTitle:
+            return WasStopped(message.summary) ? Messages::tr("Conversion stopped")
+                                               : Messages::tr("Conversion finished");
+        case MessageKind::ConvertingSeveral: {
+            const auto count = static_cast<int>(message.total);
+            if (message.names.empty()) return Messages::tr("%Ln converting", nullptr, count);
+            QStringList names;
+            for (const std::string& name : message.names) names.append(Q(name));
+            return Messages::tr("%Ln converting: %1", nullptr, count)
+                .arg(names.join(QStringLiteral(", ")));
+        }
+        case MessageKind::BatchProgress: {
+            QString label = Messages::tr("%1 of %2")
+                                .arg(Number(static_cast<std::int64_t>(message.done)),
+                                     Number(static_cast<std::int64_t>(message.total)));
+            if (message.seconds) label += kPartSeparator + TimeLeftWords(*message.seconds);
+            return label;
         }
         case MessageKind::StopQuestion:
             return Messages::tr("Stop converting? The video being converted now is discarded.");
@@ -183,62 +240,33 @@ QString TQuillonForm::MessageText(const Message& message) {
     return {};
 }
 
-namespace {
-
-QString TimeLeftWords(double seconds) {
-    const TimeParts left = TimeLeftParts(seconds);
-    if (left.hours == 0 && left.minutes == 0) {
-        return Messages::tr("about %1 s left").arg(left.seconds);
-    }
-    if (left.hours == 0) return Messages::tr("about %1 min left").arg(left.minutes);
-    if (left.minutes == 0) return Messages::tr("about %1 h left").arg(left.hours);
-    return Messages::tr("about %1 h %2 min left").arg(left.hours).arg(left.minutes);
-}
-
-QString ElapsedWords(double seconds) {
-    const TimeParts elapsed = ElapsedParts(seconds);
-    if (elapsed.hours == 0 && elapsed.minutes == 0) {
-        // "0 s" would read as if nothing had happened.
-        if (elapsed.seconds < 1) return Messages::tr("under 1 s");
-        return Messages::tr("%1 s").arg(elapsed.seconds);
-    }
-    if (elapsed.hours == 0) {
-        return elapsed.seconds == 0
-                   ? Messages::tr("%1 min").arg(elapsed.minutes)
-                   : Messages::tr("%1 min %2 s").arg(elapsed.minutes).arg(elapsed.seconds);
-    }
-    return elapsed.minutes == 0
-               ? Messages::tr("%1 h").arg(elapsed.hours)
-               : Messages::tr("%1 h %2 min").arg(elapsed.hours).arg(elapsed.minutes);
-}
-
-// U+00B7 MIDDLE DOT between the parts of a status line.
-const QString kPartSeparator = QStringLiteral(" \u00b7 ");
-
-}  // namespace
-
 QString TQuillonForm::BatchLabel(const ConversionRun::BatchStatus& status) {
     if (status.converting.empty()) return {};
-    QStringList positions;
-    for (const int row : status.converting) positions.append(QString::number(row + 1));
-    QString label = Messages::tr("%1 of %2")
-                        .arg(positions.join(QStringLiteral(", ")), QString::number(status.count));
-    const std::optional<double> left =
-        SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds);
-    if (left) label += kPartSeparator + TimeLeftWords(*left);
-    return label;
+    Message batch{MessageKind::BatchProgress};
+    batch.done = static_cast<std::size_t>(status.reached);
+    batch.total = static_cast<std::size_t>(status.count);
+    batch.seconds = SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds);
+    return MessageText(batch);
+}
+
+QString TQuillonForm::TallyLabel(const RunSummary& summary, const QString& separator, bool videos) {
+    // The same parts in the same order as the core's English.
+    QString text = WasStopped(summary) ? Messages::tr("Stopped: ") : QString();
+    const int converted = summary.converted + summary.warned;
+    text += videos ? Messages::tr("%n video(s) converted", nullptr, converted)
+                   : Messages::tr("%n converted", nullptr, converted);
+    const auto part = [&](int count, const char* words) {
+        if (count > 0) text += separator + Messages::tr(words, nullptr, count);
+    };
+    part(summary.warned, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n short"));
+    part(summary.skipped, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n skipped"));
+    part(summary.failed, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n failed"));
+    part(summary.stopped, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n not converted"));
+    return text;
 }
 
 QString TQuillonForm::SummaryLabel(const RunSummary& summary) {
-    QString text = Messages::tr("%n converted", nullptr, summary.converted + summary.warned);
-    const auto part = [&text](int count, const char* words) {
-        if (count > 0) text += kPartSeparator + Messages::tr(words, nullptr, count);
-    };
-    part(summary.warned, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n short"));
-    part(summary.failed, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n failed"));
-    part(summary.stopped, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n stopped"));
-    part(summary.skipped, QT_TRANSLATE_N_NOOP("quillon::Messages", "%n skipped"));
-    return text + kPartSeparator + ElapsedWords(summary.seconds);
+    return TallyLabel(summary, kPartSeparator) + kPartSeparator + ElapsedWords(summary.seconds);
 }
 
 }  // namespace quillon

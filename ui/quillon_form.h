@@ -26,16 +26,21 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "box_queue.h"
 #include "conversion_engine.h"
 #include "poll_ticker.h"
 #include "product.h"
 #include "qsettings_store.h"
+#include "status_bar.h"
 #include "window.h"
 
 class QCloseEvent;
+class QShowEvent;
 class QMessageBox;
 class QProcess;
 class QDialog;
@@ -114,11 +119,6 @@ public:
     // direction's video types, sorted by name (the engine's rule).
     void AddFolder(const QString& folder);
 
-    // Tells a user who is in another window that a run has ended (taskbar
-    // alert and desktop notification; see run_end_notice.h). Returns whether
-    // the user was told.
-    bool NotifyRunEnded(int converted, int failed);
-
     // The action for a run's end, and how long its countdown lasts (tests
     // shorten it).
     PowerAction& Power() { return *power_; }
@@ -140,8 +140,6 @@ public:
     // A run is active exactly while the Convert button is disabled.
     bool ConvertEnabled() const;
     int ProgressPosition() const;
-    int ProgressMin() const;
-    int ProgressMax() const;
     bool TimerEnabled() const;
     ConvertDirection Direction() const;
     AspectChoice Aspect() const;
@@ -152,6 +150,10 @@ public:
     // between two jobs) and the last run's summary after it.
     static QString BatchLabel(const ConversionRun::BatchStatus& status);
     static QString SummaryLabel(const RunSummary& summary);
+    // A run's tally, its parts joined by separator ("2 converted, 1 failed";
+    // with videos, "2 videos converted, 1 failed").
+    static QString TallyLabel(const RunSummary& summary, const QString& separator,
+                              bool videos = false);
 
     // Window
     void SetTimerEnabled(bool enabled) override;
@@ -162,6 +164,7 @@ public:
     void RequestTick() override;
     void RunActiveChanged(bool active) override;
     void JobStarted(int row, const Message& status) override;
+    void RowEnded(int row) override;
     void ProgressChanged(int percent) override;
     void RunHeld(const Message& failure) override;
     void RunEnding(const RunSummary& summary) override;
@@ -183,13 +186,16 @@ protected:
     virtual void TellScreenReader(QWidget* panel);
     // A box with an OK button: text, and below it detail when there is one.
     virtual void ShowBox(const std::string& text, const QString& detail);
-    // A message of the core in a box.
+    // A message of the core in a box, at once when no other box is open,
+    // else in its turn; text the same way.
     void ShowMessage(const Message& message);
+    void ShowText(const QString& text);
     // Asks a question with Yes and No, No the default; true for Yes.
     virtual bool AskYesNo(const QString& question);
-    // Asks a question that only a run gives a reason for: when the run ends
-    // by itself first, the question closes itself and its answer is No.
-    bool AskAboutRun(const Message& question);
+    // Asks a question of the core's before a command goes ahead: No when
+    // another box is open. One that only a run gives a reason for (aboutRun)
+    // closes itself when the run ends by itself first, and its answer is No.
+    bool Ask(const Message& question, bool aboutRun);
     // Shows a web page in the user's browser.
     virtual void OpenHomePage(const QUrl& url);
     // Shows a local folder in the desktop's file manager.
@@ -200,6 +206,8 @@ protected:
     void OpenFailed(const QUrl& url, const QString& reason);
 
     void closeEvent(QCloseEvent* event) override;
+    // The first show lets the boxes that waited for the window open.
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Drops on the list.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -257,6 +265,13 @@ private:
     void UpdateRowCommands();
     // The run's look: the busy cursor and the bar during a run.
     void SetControlsEnabled(bool value);
+    // The status bar as the window model has it now.
+    void ShowStatus();
+    // A box of the window model's queue; answered (Yes: true) once closed.
+    void Post(BoxKind kind, const Message& message, const QString& detail = {},
+              std::function<void(bool)> answered = {});
+    // Opens the boxes whose turn has come, one after the other.
+    void OpenBoxes();
     void SetProgressPosition(int position);
     void EncoderOutput1Click();
     // The batch label, the busy bar and the taskbar's progress follow the run.
@@ -296,6 +311,15 @@ private:
                        this};
     QSettingsStore settings_;
     ConversionEngine engine_{*this};
+    // What the status bar shows, and the boxes and questions in their turn.
+    StatusBarModel statusBar_{engine_};
+    BoxQueue boxes_;
+    struct BoxReply {
+        QString detail;                      // under the box's words
+        std::function<void(bool)> answered;  // after it closed
+        QString text;                        // words of the window's own, when not a message's
+    };
+    std::map<int, BoxReply> boxReplies_;
     std::unique_ptr<VideoListModel> model_;
     RunEndNotice* endNotice_ = nullptr;    // owned by this window as its Qt parent
     DesktopOpener* opener_ = nullptr;      // the same

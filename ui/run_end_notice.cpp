@@ -11,16 +11,7 @@ namespace quillon {
 
 RunEndNotice::RunEndNotice(QWidget* window) : QObject(window), window_(window) {}
 
-QString RunEndNotice::Summary() {
-    return tr("Conversion finished");
-}
-
-QString RunEndNotice::Body(int converted, int failed) {
-    // Counts after a colon need no plural forms in English.
-    return tr("Converted: %1. Failed: %2.").arg(converted).arg(failed);
-}
-
-bool RunEndNotice::RunEnded(int converted, int failed) {
+bool RunEndNotice::RunEnded(const QString& title, const QString& body) {
     if (window_->isActiveWindow()) return false;
     // 0: until the user comes back to the window.
     QApplication::alert(window_, 0);
@@ -33,8 +24,8 @@ bool RunEndNotice::RunEnded(int converted, int failed) {
     // Lets the desktop show the program's name and icon from its entry.
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quillon"));
-    notify << QStringLiteral("Quillon") << 0u << QStringLiteral("quillon") << Summary()
-           << Body(converted, failed) << QStringList() << hints << -1;
+    notify << QStringLiteral("Quillon") << 0u << QStringLiteral("quillon") << title << body
+           << QStringList() << hints << -1;
     // Not waited for: the reply, or the error of a missing service, is dropped.
     bus.send(notify);
     return true;

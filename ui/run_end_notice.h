@@ -30,18 +30,14 @@ public:
     // bus, connected to only when a notice is due.
     void SetBus(const QDBusConnection& bus) { bus_ = bus; }
 
-    // Called when a run ends. Returns whether the user was told (the window
-    // was not active).
-    bool RunEnded(int converted, int failed);
+    // Called when a run ends, with the notice's words (the window model's
+    // RunNotice). Returns whether the user was told (the window was not active).
+    bool RunEnded(const QString& title, const QString& body);
 
     // The batch's progress on the program's taskbar entry, where the desktop
     // shows one (the launcher-entry signal); sent only when the percent changes.
     void ShowProgress(double fraction);
     void HideProgress();
-
-    // The notification's texts.
-    static QString Summary();
-    static QString Body(int converted, int failed);
 
 private:
     void SendLauncherEntry(double progress, bool visible);

@@ -27,8 +27,8 @@ int VideoListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString VideoListModel::StateIconName(RowState state) {
-    switch (IconOf(state)) {
+QString VideoListModel::IconName(RowIcon icon) {
+    switch (icon) {
         case RowIcon::Waiting:
             return QStringLiteral(":/icons/status-waiting.svg");
         case RowIcon::Converting:
@@ -41,6 +41,10 @@ QString VideoListModel::StateIconName(RowState state) {
             return QStringLiteral(":/icons/status-failed.svg");
         case RowIcon::Stopped:
             return QStringLiteral(":/icons/status-stopped.svg");
+        case RowIcon::Skipped:
+            return QStringLiteral(":/icons/status-skipped.svg");
+        case RowIcon::NotStarted:
+            return QStringLiteral(":/icons/status-not-started.svg");
     }
     return {};
 }
@@ -72,27 +76,19 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
     const VideoRow& row = *shown;
     if (index.column() == FileNameColumn && role == Qt::DecorationRole) {
         // One icon per state, made once: a list of thousands paints them often.
-        auto found = icons_.find(row.state);
-        if (found == icons_.end()) {
-            found = icons_.emplace(row.state, QIcon(StateIconName(row.state))).first;
-        }
+        const RowIcon icon = IconOf(row);
+        auto found = icons_.find(icon);
+        if (found == icons_.end()) found = icons_.emplace(icon, QIcon(IconName(icon))).first;
         return found->second;
     }
-    if (index.column() == FileNameColumn && role == Qt::ToolTipRole &&
-        row.state != RowState::Waiting) {
-        QString tip = QString::fromStdString(row.source) + QLatin1Char('\n');
-        // Why it failed, was stopped or skipped, in the engine's words.
-        if (row.reason.Empty()) return tip + StateText(row.state);
-        if (StateLeadsReason(row.state)) tip += StateText(row.state) + QStringLiteral(": ");
-        return tip + TQuillonForm::ReasonText(row.reason);
-    }
-    if (index.column() == FileNameColumn && role == Qt::AccessibleTextRole) {
-        // A screen reader reads a row as its file, its state and why.
-        QString text = QString::fromStdString(FileNamePart(row.source, kNativePathStyle)) +
-                       QStringLiteral(", ") + StateText(row.state);
-        if (!row.reason.Empty())
-            text += QStringLiteral(", ") + TQuillonForm::ReasonText(row.reason);
-        return text;
+    if (index.column() == FileNameColumn &&
+        (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)) {
+        // How the row fared and why, put together by the window model.
+        const RowWords words{StateText(row.state).toStdString(),
+                             TQuillonForm::ReasonText(row.reason).toStdString()};
+        if (role == Qt::AccessibleTextRole) return QString::fromStdString(SpokenRow(row, words));
+        if (row.state == RowState::Waiting) return QString::fromStdString(row.source);
+        return QString::fromStdString(row.source + "\n" + TipLine(row, words));
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <map>
 
+#include "row_look.h"
 #include "video_list.h"
 
 namespace quillon {
@@ -34,7 +35,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The status icon (a resource path) and the words for a row's state.
-    static QString StateIconName(RowState state);
+    static QString IconName(RowIcon icon);
     static QString StateText(RowState state);
 
     // True inside a begin/end pair, while the views catch up with a change
@@ -60,7 +61,7 @@ private:
     const VideoList& videos_;
     int shownCount_ = 0;  // rows the views know of
     int removing_ = -1;   // inside a removal's pair: the row that went
-    mutable std::map<RowState, QIcon> icons_;
+    mutable std::map<RowIcon, QIcon> icons_;
     bool changing_ = false;
 };
 

@@ -111,7 +111,7 @@ TEST_P(CliScreenTest, OnlyTheOutputsAndLinesStayOnTheScreen) {
     ASSERT_TRUE(child.Start(cli, Terminal(arguments, row.term, row.columns))) << child.StartError();
     // Every video is halfway, on the progress line; then each ends in turn.
     dir.Write("half", "");
-    ASSERT_TRUE(child.WaitForText(row.videos.size() == 1 ? "long.avi 50%" : "1, 2 of 2"))
+    ASSERT_TRUE(child.WaitForText(row.videos.size() == 1 ? "long.avi 50%" : "2 of 2"))
         << child.TranscriptSoFar();
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < row.videos.size(); ++i) {

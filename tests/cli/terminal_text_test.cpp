@@ -115,13 +115,13 @@ TEST(ProgressLineTest, TheTimeLeftOnlyOnceAVideoGotSomewhere) {
         std::string expected;
     } cases[] = {
         // Estimated from a video that failed at once: not shown.
-        {false, 12.0, "2, 3 of 5  a.avi 0%  b c.avi 40%"},
-        {true, 12.0, "2, 3 of 5 \u00b7 about 15 s left  a.avi 0%  b c.avi 40%"},
-        {true, std::nullopt, "2, 3 of 5  a.avi 0%  b c.avi 40%"},
+        {false, 12.0, "3 of 5  a.avi 0%  b c.avi 40%"},
+        {true, 12.0, "3 of 5 \u00b7 about 15 s left  a.avi 0%  b c.avi 40%"},
+        {true, std::nullopt, "3 of 5  a.avi 0%  b c.avi 40%"},
     };
     for (const auto& row : cases) {
         ProgressView view;
-        view.positions = {2, 3};
+        view.reached = 3;
         view.count = 5;
         view.secondsLeft = row.secondsLeft;
         view.progressSeen = row.progressSeen;

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LabelCase {
     std::string name;
-    std::vector<int> positions;
+    int reached;
     int count;
     std::optional<double> secondsLeft;
     const char* expected;
@@ -113,16 +113,18 @@ class BatchLabelTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(BatchLabelTest, ShowsThePositionAndTheTimeLeftOnceKnown) {
     const LabelCase& c = GetParam();
-    EXPECT_EQ(BatchLabelText(c.positions, c.count, c.secondsLeft), c.expected);
+    EXPECT_EQ(BatchLabelText(c.reached, c.count, c.secondsLeft), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, BatchLabelTest,
-    ::testing::Values(
-        LabelCase{"Unknown", {1}, 12, std::nullopt, "1 of 12"},
-        LabelCase{"Minutes", {3}, 12, 110, "3 of 12 \xC2\xB7 about 2 min left"},
-        LabelCase{"Seconds", {12}, 12, 4, "12 of 12 \xC2\xB7 about 5 s left"},
-        LabelCase{"SeveralConverting", {3, 4}, 12, 110, "3, 4 of 12 \xC2\xB7 about 2 min left"}),
+    ::testing::Values(LabelCase{"Unknown", 1, 12, std::nullopt, "1 of 12"},
+                      LabelCase{"Minutes", 3, 12, 110, "3 of 12 \xC2\xB7 about 2 min left"},
+                      LabelCase{"Seconds", 12, 12, 4, "12 of 12 \xC2\xB7 about 5 s left"},
+                      // Two at once, the third and the fourth: where the batch stands,
+                      // never a list of row numbers ("1, 3 of 4" read as a count).
+                      LabelCase{"SeveralConverting", 4, 12, 110,
+                                "4 of 12 \xC2\xB7 about 2 min left"}),
     test::CaseName());
 
 struct ShortCase {

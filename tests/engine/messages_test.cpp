@@ -57,7 +57,8 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
         {With(MessageKind::RunSucceeded),
          "Success conversion, output videos save in output folder."},
         {failures,
-         "4 videos converted, 2 failed.\r\nEncoder Output on a failed row says why it failed."},
+         "4 videos converted, 1 short, 2 failed.\r\nEncoder Output on a failed row says why it "
+         "failed."},
         {oneConverted,
          "1 video converted, 1 failed.\r\nEncoder Output on a failed row says why it failed."},
         {With(MessageKind::StopQuestion),

@@ -221,12 +221,14 @@ TEST_F(EngineFixture, StopAsksOnlyOnceAVideoHasBeenConvertingForAWhile) {
     EXPECT_FALSE(engine.StopNeedsConfirmation()) << "the run is over";
 }
 
-// The texts of a run's end, from its counts.
+// The texts of a run's end, from its counts: the status bar's line, the
+// desktop notice's and the end box's, which say the same.
 struct SummaryCase {
     const char* name;
     RunSummary summary;
-    const char* label;
-    const char* counts;  // the end box's first line; the second is always the same
+    const char* label;  // the status bar after the run
+    const char* tally;  // the desktop notice
+    const char* box;    // the end box (when the run did not convert everything)
 };
 
 void PrintTo(const SummaryCase& c, std::ostream* out) {
@@ -237,30 +239,50 @@ class SummaryTextTest : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryTextTest, SaysWhatTheRunDid) {
     EXPECT_EQ(SummaryText(GetParam().summary), GetParam().label);
-    EXPECT_EQ(
-        FailuresText(GetParam().summary),
-        std::string(GetParam().counts) + "\r\nEncoder Output on a failed row says why it failed.");
+    EXPECT_EQ(TallyText(GetParam().summary), GetParam().tally);
+    EXPECT_EQ(FailuresText(GetParam().summary), GetParam().box);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, SummaryTextTest,
     ::testing::Values(
         SummaryCase{"AllConverted", Counts(5, 0, 0, 0, 0, RunEnd::Finished, 123.9),
-                    "5 converted \u00b7 2 min 3 s", "5 videos converted, 0 failed."},
+                    "5 converted \u00b7 2 min 3 s", "5 converted", "5 videos converted."},
         SummaryCase{"OneFailed", Counts(5, 0, 1, 0, 0, RunEnd::Finished, 42),
-                    "5 converted \u00b7 1 failed \u00b7 42 s", "5 videos converted, 1 failed."},
+                    "5 converted \u00b7 1 failed \u00b7 42 s", "5 converted, 1 failed",
+                    "5 videos converted, 1 failed.\r\nEncoder Output on a failed row says why it "
+                    "failed."},
         SummaryCase{"WarnedCountAsConvertedAndSaySo", Counts(0, 1, 2, 0, 0, RunEnd::Finished, 0.4),
                     "1 converted \u00b7 1 short \u00b7 2 failed \u00b7 under 1 s",
-                    "1 video converted, 2 failed."},
-        SummaryCase{"StoppedAndSkipped", Counts(2, 0, 0, 3, 4, RunEnd::Finished, 60),
-                    "2 converted \u00b7 3 stopped \u00b7 4 skipped \u00b7 1 min",
-                    "2 videos converted, 0 failed."},
+                    "1 converted, 1 short, 2 failed",
+                    "1 video converted, 1 short, 2 failed.\r\nEncoder Output on a failed row says "
+                    "why it failed."},
+        // Skipped videos are counted, never taken for converted ones.
+        SummaryCase{"SkippedAreCounted", Counts(1, 0, 0, 0, 1, RunEnd::Finished, 3),
+                    "1 converted \u00b7 1 skipped \u00b7 3 s", "1 converted, 1 skipped",
+                    "1 video converted, 1 skipped."},
+        SummaryCase{"SkippedAndFailed", Counts(2, 0, 1, 0, 2, RunEnd::Finished, 3),
+                    "2 converted \u00b7 2 skipped \u00b7 1 failed \u00b7 3 s",
+                    "2 converted, 2 skipped, 1 failed",
+                    "2 videos converted, 2 skipped, 1 failed.\r\nEncoder Output on a failed row "
+                    "says why it failed."},
+        // A stop is a stop: never "finished", and what it left is "not converted".
+        SummaryCase{"Stopped", Counts(2, 0, 0, 3, 0, RunEnd::Stopped, 60),
+                    "Stopped: 2 converted \u00b7 3 not converted \u00b7 1 min",
+                    "Stopped: 2 converted, 3 not converted",
+                    "Stopped: 2 videos converted, 3 not converted."},
+        SummaryCase{"StoppedAfterAFailure", Counts(0, 0, 1, 2, 1, RunEnd::Stopped, 5),
+                    "Stopped: 0 converted \u00b7 1 skipped \u00b7 1 failed \u00b7 2 not converted "
+                    "\u00b7 5 s",
+                    "Stopped: 0 converted, 1 skipped, 1 failed, 2 not converted",
+                    "Stopped: 0 videos converted, 1 skipped, 1 failed, 2 not converted.\r\n"
+                    "Encoder Output on a failed row says why it failed."},
         SummaryCase{"HoursToTheMinute", Counts(1, 0, 0, 0, 0, RunEnd::Finished, 3600 + 5 * 60 + 59),
-                    "1 converted \u00b7 1 h 5 min", "1 video converted, 0 failed."},
+                    "1 converted \u00b7 1 h 5 min", "1 converted", "1 video converted."},
         SummaryCase{"AClockThatWentBackIsNoTime", Counts(1, 0, 0, 0, 0, RunEnd::Finished, -3),
-                    "1 converted \u00b7 under 1 s", "1 video converted, 0 failed."},
+                    "1 converted \u00b7 under 1 s", "1 converted", "1 video converted."},
         SummaryCase{"OneSecondIsNoLongerUnder", Counts(1, 0, 0, 0, 0, RunEnd::Finished, 1.0),
-                    "1 converted \u00b7 1 s", "1 video converted, 0 failed."}),
+                    "1 converted \u00b7 1 s", "1 converted", "1 video converted."}),
     CaseName());
 
 }  // namespace

@@ -79,9 +79,11 @@ TEST_F(RunEndNoticeTest, TellsOnlyAUserWhoIsInAnotherWindow) {
     ServeNotifications();
 
     Activate(window);
-    EXPECT_FALSE(notice.RunEnded(5, 0));
+    EXPECT_FALSE(
+        notice.RunEnded(QStringLiteral("Conversion finished"), QStringLiteral("5 converted")));
     Activate(other);
-    EXPECT_TRUE(notice.RunEnded(3, 1));
+    EXPECT_TRUE(notice.RunEnded(QStringLiteral("Conversion finished"),
+                                QStringLiteral("3 converted, 1 failed")));
 
     // One connection delivers in order: had the first been sent, it would be here first.
     ASSERT_TRUE(QTest::qWaitFor([this] { return !fake.received.empty(); }, 5000));
@@ -91,7 +93,7 @@ TEST_F(RunEndNoticeTest, TellsOnlyAUserWhoIsInAnotherWindow) {
     EXPECT_EQ(shown.replacesId, 0u);
     EXPECT_EQ(shown.icon, "quillon");
     EXPECT_EQ(shown.summary, "Conversion finished");
-    EXPECT_EQ(shown.body, "Converted: 3. Failed: 1.");
+    EXPECT_EQ(shown.body, "3 converted, 1 failed");
     EXPECT_TRUE(shown.actions.isEmpty());
     EXPECT_EQ(shown.hints.value(QStringLiteral("desktop-entry")).toString(), "quillon");
     EXPECT_EQ(shown.timeout, -1);
@@ -100,19 +102,23 @@ TEST_F(RunEndNoticeTest, TellsOnlyAUserWhoIsInAnotherWindow) {
 TEST_F(RunEndNoticeTest, NoServiceOrNoBusIsNoError) {
     Activate(other);
     // A bus with nobody serving notifications.
-    EXPECT_TRUE(notice.RunEnded(1, 0));
+    EXPECT_TRUE(
+        notice.RunEnded(QStringLiteral("Conversion finished"), QStringLiteral("1 converted")));
     // No bus at all.
     notice.SetBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                 QStringLiteral("quillon-no-bus")));
-    EXPECT_TRUE(notice.RunEnded(0, 2));
+    EXPECT_TRUE(notice.RunEnded(QStringLiteral("Conversion finished"),
+                                QStringLiteral("0 converted, 2 failed")));
     QDBusConnection::disconnectFromBus(QStringLiteral("quillon-no-bus"));
 
     // The service comes later and gets only what is sent from then on.
     ServeNotifications();
     notice.SetBus(QDBusConnection(QStringLiteral("quillon-client")));
-    EXPECT_TRUE(notice.RunEnded(2, 0));
+    EXPECT_TRUE(notice.RunEnded(QStringLiteral("Conversion stopped"),
+                                QStringLiteral("Stopped: 2 converted, 3 not converted")));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !fake.received.empty(); }, 5000));
-    EXPECT_EQ(fake.received.front().body, "Converted: 2. Failed: 0.");
+    EXPECT_EQ(fake.received.front().summary, "Conversion stopped");
+    EXPECT_EQ(fake.received.front().body, "Stopped: 2 converted, 3 not converted");
 }
 
 }  // namespace

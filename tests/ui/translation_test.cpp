@@ -165,11 +165,12 @@ TEST(EnglishWordsTest, CountedTextsAndTimesReadAsTheCoresEnglish) {
         ConversionRun::BatchStatus status;
         status.converting = {2, 3};
         status.count = 12;
+        status.reached = 4;
         status.totalBytes = 2000;
         status.bytesDone = 1000;
         status.elapsedSeconds = elapsed;
         EXPECT_EQ(TQuillonForm::BatchLabel(status).toStdString(),
-                  BatchLabelText({3, 4}, 12, SecondsLeft(2000, 1000, elapsed)))
+                  BatchLabelText(4, 12, SecondsLeft(2000, 1000, elapsed)))
             << elapsed;
     }
 }

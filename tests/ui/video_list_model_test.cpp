@@ -92,8 +92,8 @@ TEST(VideoListModelTest, AScreenReaderHearsARowsFileStateAndReason) {
             .toStdString();
     };
     EXPECT_EQ(heard(0), "clip.avi, Waiting");
-    EXPECT_EQ(heard(1), "long.avi, Stopped, stopped by the user");
-    EXPECT_EQ(heard(2), "next.avi, Failed, the encoder failed (exit code 1)");
+    EXPECT_EQ(heard(1), "long.avi, Stopped by the user");
+    EXPECT_EQ(heard(2), "next.avi, Failed: the encoder failed (exit code 1)");
 }
 
 }  // namespace

@@ -202,11 +202,12 @@ TEST_F(FormRunTest, SkipTheVideoConvertsOnlyWhatIsMissing) {
     const QModelIndex skipped = List()->model()->index(0, 0);
     // The row says what became of it once, not "Skipped: skipped: ...".
     EXPECT_EQ(skipped.data(Qt::ToolTipRole).toString().toStdString(),
-              dir.File("one.avi") + "\nskipped: the output exists");
+              dir.File("one.avi") + "\nSkipped: the output exists");
     EXPECT_EQ(skipped.data(Qt::AccessibleTextRole).toString().toStdString(),
-              "one.avi, Skipped, skipped: the output exists");
-    // Nothing failed: the end box says so, and the summary counts the skip.
-    EXPECT_EQ(form->messages, std::vector<std::string>({kSuccess}));
+              "one.avi, Skipped: the output exists");
+    // Nothing failed, but not everything was converted: the end box counts
+    // the skip, as the summary does.
+    EXPECT_EQ(form->messages, std::vector<std::string>({"1 video converted, 1 skipped."}));
     const QString summary = Find<QLabel>("BatchPanel")->text();
     EXPECT_TRUE(summary.contains("1 skipped")) << summary.toStdString();
 }

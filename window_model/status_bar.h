@@ -1,0 +1,57 @@
+#pragma once
+
+// What a Quillon window's status bar shows, decided once for both windows:
+// the status panel, the batch panel and the progress bar, as messages the
+// front end puts in its words.
+//
+//   status panel: the videos converting now, and only those ("\"a.avi\"
+//                 converting", "2 converting: a.avi, b.avi"); between runs
+//                 an add under way, or the list restored at start
+//   batch panel:  where the batch stands during a run ("3 of 12 · about
+//                 2 min left"), the last run's summary after it
+//   bar:          shown during a run; busy when it can show no progress
+
+#include <optional>
+
+#include "add_session.h"
+#include "message.h"
+
+namespace quillon {
+
+class ConversionEngine;
+
+struct StatusBarView {
+    std::optional<Message> status;
+    // What the status panel shows instead when status does not fit its
+    // room: the count alone ("2 converting"). Only with several at once.
+    std::optional<Message> statusShort;
+    std::optional<Message> batch;
+    bool progressShown = false;
+    bool busy = false;
+};
+
+class StatusBarModel {
+public:
+    explicit StatusBarModel(const ConversionEngine& engine) : engine_(engine) {}
+
+    // The list came back at start with rows: the status panel says so until
+    // a run starts.
+    void Restored(int rows);
+    // A step of an add: its progress shows until it has finished.
+    void Adding(const AddProgress& progress);
+    // A run has started: what was said before it is over.
+    void RunStarted();
+
+    StatusBarView View() const;
+
+private:
+    const ConversionEngine& engine_;
+    std::optional<Message> restored_;
+    std::optional<Message> adding_;
+};
+
+// The first of a panel's texts, longest first, whose width fits room; the
+// last when none does (it is shown shortened in the middle).
+std::size_t FirstThatFits(const int* widths, std::size_t count, int room);
+
+}  // namespace quillon
