@@ -106,18 +106,6 @@ void TQuillonForm::UpdateSummaryPanel() {
 
 void TQuillonForm::ShowStatus() {
     const StatusBarView view = statusBar_.View();
-    // The status panel: the whole text when it fits, else the short form
-    // (the count alone), shortened in the middle when even that does not.
-    QString status = view.status ? MessageText(*view.status) : QString();
-    if (view.statusShort) {
-        const QFontMetrics metrics = ui_->StatusPanel1->fontMetrics();
-        const QString shorter = MessageText(*view.statusShort);
-        const int widths[] = {metrics.horizontalAdvance(status),
-                              metrics.horizontalAdvance(shorter)};
-        const int room = ui_->StatusPanel1->contentsRect().width() - 6;
-        if (FirstThatFits(widths, 2, room) == 1) status = shorter;
-    }
-    if (ui_->StatusPanel1->text() != status) ui_->StatusPanel1->setText(status);
     const QString batch = view.batch ? MessageText(*view.batch) : QString();
     if (ui_->BatchPanel->text() != batch) {
         ui_->BatchPanel->setText(batch);
@@ -125,6 +113,23 @@ void TQuillonForm::ShowStatus() {
     }
     ui_->BatchPanel->setVisible(!batch.isEmpty());
     ui_->ProgressBar->setVisible(view.progressShown);
+    // The status panel: the whole text when it fits beside the batch's
+    // words and a bar, else the short form (the count alone), shortened in
+    // the middle when even that does not.
+    QString status = view.status ? MessageText(*view.status) : QString();
+    if (view.statusShort) {
+        const QFontMetrics metrics = ui_->StatusPanel1->fontMetrics();
+        const QString shorter = MessageText(*view.statusShort);
+        const int widths[] = {metrics.horizontalAdvance(status),
+                              metrics.horizontalAdvance(shorter)};
+        const int beside = (batch.isEmpty() ? 0 : ui_->BatchPanel->sizeHint().width()) +
+                           (view.progressShown ? ui_->ProgressBar->minimumWidth() : 0);
+        const int frames =
+            2 * (ui_->StatusPanel1->frameWidth() + ui_->StatusPanel2->frameWidth()) + 8;
+        const int room = ui_->StatusPanel->width() - beside - frames;
+        if (FirstThatFits(widths, 2, room) == 1) status = shorter;
+    }
+    if (ui_->StatusPanel1->text() != status) ui_->StatusPanel1->setText(status);
     SetBusy(view.busy);
 }
 

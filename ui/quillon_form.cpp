@@ -94,6 +94,11 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
 
     FitCaptions();
+    // The status bar is as tall as its tallest piece, the bar, whether the
+    // bar shows or not: it neither jumps between runs nor squeezes a line
+    // of text.
+    ui_->StatusPanel->setFixedHeight(
+        std::max({18, fontMetrics().height() + 8, ui_->ProgressBar->sizeHint().height() + 4}));
     ui_->ProgressBar->hide();
     // The toolbar holds the only Convert button; the form fixes it in place,
     // and no command may hide it.

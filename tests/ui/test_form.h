@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,8 +78,12 @@ public:
         TQuillonForm::TellScreenReader(panel);
     }
 
+    // Called as each box opens, while it is open.
+    std::function<void()> onBox;
+
     void ShowBox(const std::string& text, const QString& detail) override {
         messages.push_back(text);
+        if (onBox) onBox();
         messageDetails.push_back(detail);
         if (realMessageBoxes) TQuillonForm::ShowBox(text, detail);
     }
