@@ -10,7 +10,6 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QProcess>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
@@ -18,6 +17,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "countdown.h"
 #include "form_internal.h"
 #include "power_action.h"
 #include "quillon_form.h"
@@ -190,23 +190,23 @@ void TQuillonForm::CountDown(const Message& countdown) {
     box.setWindowTitle(QString::fromUtf8(kTitle));
     box.setTextFormat(Qt::PlainText);
     box.setStandardButtons(QMessageBox::Cancel);
-    Message shown = countdown;
-    shown.total = static_cast<std::size_t>(countdownSeconds_);
-    box.setText(MessageText(shown));
+    Countdown count;
+    count.Start(countdown, countdownSeconds_);
+    box.setText(MessageText(count.Shown()));
     QTimer tick;
     tick.setInterval(1000);
     bool ended = false;
     connect(&tick, &QTimer::timeout, &box, [&] {
-        if (--shown.total == 0) {
+        if (count.Tick()) {
             ended = true;
             box.done(QMessageBox::Ok);
             return;
         }
-        box.setText(MessageText(shown));
+        box.setText(MessageText(count.Shown()));
     });
     tick.start();
     box.exec();
-    if (ended) RunWhenDone(countdown.action);
+    if (ended) RunWhenDone(count.Action());
 }
 
 void TQuillonForm::RunWhenDone(WhenDone action) {
@@ -218,38 +218,30 @@ void TQuillonForm::RunWhenDone(WhenDone action) {
 }
 
 void TQuillonForm::About1Click() {
-    if (aboutProbe_) return;  // already asking
-    const QString encoder = QString::fromStdString(engine_.FindEncoder());
-    if (encoder.isEmpty()) {
-        ShowAbout(encoder, {});
+    if (aboutProbe_.Asking()) return;  // already asking: the box is on its way
+    // The encoder says its version itself; the window answers meanwhile.
+    if (!aboutProbe_.Start(engine_.FindEncoder())) {
+        if (!aboutProbe_.LaunchError().empty()) {
+            qCWarning(lcRun).noquote()
+                << QStringLiteral("cannot ask %1 its version: %2")
+                       .arg(QString::fromStdString(aboutProbe_.Result().path),
+                            QString::fromStdString(aboutProbe_.LaunchError()));
+        }
+        ShowAbout();
         return;
     }
-    // The encoder says its version itself; the window answers meanwhile.
-    auto* probe = new QProcess(this);
-    aboutProbe_ = probe;
-    probe->setProgram(encoder);
-    probe->setArguments({QStringLiteral("-hide_banner"), QStringLiteral("-version")});
-    probe->setStandardInputFile(QProcess::nullDevice());
-    probe->setProcessChannelMode(QProcess::SeparateChannels);
-    const auto done = [this, probe, encoder] {
-        if (aboutProbe_ != probe) return;
-        aboutProbe_ = nullptr;
-        const QString text = probe->state() == QProcess::NotRunning
-                                 ? QString::fromLocal8Bit(probe->readAllStandardOutput())
-                                 : QString();
-        probe->kill();
-        probe->deleteLater();
-        ShowAbout(encoder, text);
-    };
-    connect(probe, &QProcess::finished, this, done);
-    connect(probe, &QProcess::errorOccurred, this, done);
-    QTimer::singleShot(3000, probe, done);
-    probe->start();
+    aboutPoll_.start(static_cast<int>(VersionProbe::kPollInterval.count()));
 }
 
-void TQuillonForm::ShowAbout(const QString& encoderPath, const QString& versionText) {
-    const EncoderFound found{QDir::toNativeSeparators(encoderPath).toStdString(),
-                             EncoderVersion(versionText.toStdString())};
+void TQuillonForm::PollAbout() {
+    if (!aboutProbe_.Poll()) return;
+    aboutPoll_.stop();
+    ShowAbout();
+}
+
+void TQuillonForm::ShowAbout() {
+    EncoderFound found = aboutProbe_.Result();
+    found.path = QDir::toNativeSeparators(QString::fromStdString(found.path)).toStdString();
     ShowText(QString::fromStdString(AboutText(found)));
 }
 

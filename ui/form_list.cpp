@@ -27,6 +27,7 @@
 #include "quillon_form.h"
 #include "ui_quillon_form.h"
 #include "video_list_model.h"
+#include "window_views.h"
 
 namespace quillon {
 
@@ -102,8 +103,7 @@ bool TQuillonForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QStringList TQuillonForm::DroppablePaths(const QMimeData* mime) const {
-    // A run addresses rows by position: the list must not change under it.
-    if (!ConvertEnabled() || !mime || !mime->hasUrls()) return {};
+    if (!AcceptsDrop(engine_) || !mime || !mime->hasUrls()) return {};
     QStringList paths;
     for (const QUrl& url : mime->urls()) {
         if (url.isLocalFile()) paths.append(url.toLocalFile());
@@ -208,17 +208,10 @@ void TQuillonForm::EncoderOutput1Click() {
         layout->addWidget(text);
         layout->addWidget(buttons);
     }
+    const EncoderOutputView view = EncoderOutputOf(row, ReasonText(row.reason).toStdString());
     encoderOutput_->setWindowTitle(
-        tr("Encoder Output - %1")
-            .arg(QString::fromStdString(FileNamePart(row.source, kNativePathStyle))));
-    // The encoder ends its progress reports with a carriage return alone.
-    QString tail = QString::fromStdString(row.encoderText);
-    tail.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QString reason =
-        row.reason.Empty() ? QString() : ReasonText(row.reason) + QStringLiteral("\n\n");
-    encoderOutput_->findChild<QPlainTextEdit*>()->setPlainText(
-        reason + QString::fromStdString(row.encoderCommand) + QStringLiteral("\n\n") + tail);
+        tr("Encoder Output - %1").arg(QString::fromStdString(view.name)));
+    encoderOutput_->findChild<QPlainTextEdit*>()->setPlainText(QString::fromStdString(view.text));
     encoderOutput_->show();
     encoderOutput_->raise();
 }

@@ -26,7 +26,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -127,6 +126,7 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
         std::make_unique<StatusAnnouncer>([this] { TellScreenReader(ui_->BatchPanel); });
 
     ConnectHandlers();
+    connect(&aboutPoll_, &QTimer::timeout, this, &TQuillonForm::PollAbout);
     addSteps_.setSingleShot(true);
     addSteps_.setInterval(0);
     connect(&addSteps_, &QTimer::timeout, this, &TQuillonForm::RunAddStep);

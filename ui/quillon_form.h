@@ -30,6 +30,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "box_queue.h"
 #include "conversion_engine.h"
@@ -37,12 +39,13 @@
 #include "product.h"
 #include "qsettings_store.h"
 #include "status_bar.h"
+#include "version_probe.h"
 #include "window.h"
 
+class QAction;
 class QCloseEvent;
 class QShowEvent;
 class QMessageBox;
-class QProcess;
 class QDialog;
 class QEvent;
 class QMenu;
@@ -246,11 +249,12 @@ private:
     void About1Click();
     void QuillonHomePage1Click();
 
-    // Puts the Simultaneous menu's choice (1, 2, 4; 0: one per core) in force
-    // and marks it; false while a run is active.
-    bool ApplySimultaneous(int choice);
-    // Puts a quality in force and marks it; false while a run is active.
-    bool ApplyQuality(OutputQuality quality);
+    // The menu items of each choice, with the value each stands for.
+    std::vector<std::pair<QAction*, AspectChoice>> AspectItems() const;
+    std::vector<std::pair<QAction*, OutputQuality>> QualityItems() const;
+    std::vector<std::pair<QAction*, int>> SimultaneousItems() const;
+    std::vector<std::pair<QAction*, OnExists>> OnExistsItems() const;
+    std::vector<std::pair<QAction*, WhenDone>> WhenDoneItems() const;
     // The menus and buttons show the choices in force.
     void ShowChoices();
     // The batch panel shows the last run's summary while it describes the list.
@@ -280,8 +284,6 @@ private:
     // The local files and folders of a drag, when the list takes them now.
     QStringList DroppablePaths(const QMimeData* mime) const;
 
-    // The Convert menu's marks follow the radio buttons.
-    void SyncDirectionMarks();
     // Selection between the view and the engine.
     void ViewSelectionChanged();
     void EngineSelectionChanged(int index);
@@ -298,8 +300,9 @@ private:
     // columns, in proportion to their widths.
     void ShareListWidth(int oldWidth, int newWidth);
     // The About box, once the encoder found has said its version (or has
-    // failed to within a few seconds).
-    void ShowAbout(const QString& encoderPath, const QString& versionText);
+    // failed to within a few seconds): polled, never waited for.
+    void PollAbout();
+    void ShowAbout();
 
     std::unique_ptr<Ui::TQuillonForm> ui_;
     // Declared before the engine, so that it outlives it: the engine stops
@@ -340,7 +343,8 @@ private:
     QPointer<QMessageBox> runQuestion_;
     bool askingAboutRun_ = false;
     // The encoder asked for its version for the About box.
-    QPointer<QProcess> aboutProbe_;
+    VersionProbe aboutProbe_;
+    QTimer aboutPoll_;
     // The next step of an add under way, as soon as the event loop is free.
     QTimer addSteps_;
     // Short enough a step that the window never seems to hang; what a step
