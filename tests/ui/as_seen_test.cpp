@@ -34,6 +34,17 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The words are checked in English; the pictures and what is seen of them
+// in every language.
+bool English() {
+    return qEnvironmentVariable("QUILLON_AS_SEEN_LANGUAGE", QStringLiteral("en")) ==
+           QStringLiteral("en");
+}
+
+std::string Language() {
+    return qEnvironmentVariable("QUILLON_AS_SEEN_LANGUAGE", QStringLiteral("en")).toStdString();
+}
+
 // The window with the frame its manager drew.
 QPixmap Picture(QWidget& window) {
     const QRect frame = window.frameGeometry();
@@ -114,7 +125,7 @@ protected:
     // Checks every panel and keeps the picture as STATE-SIZE.png.
     void Look(const std::string& state) {
         QTest::qWait(100);  // the layout and the paint after the last change
-        const std::string picture = state + "-" + GetParam().name;
+        const std::string picture = state + "-" + GetParam().name + "-" + Language();
         const QString folder = qEnvironmentVariable("QUILLON_AS_SEEN_DIR");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
@@ -147,8 +158,12 @@ TEST_P(AsSeenTest, DuringARunWithTwoAtOnce) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return form->Engine().Batch().converting.size() == 2; }, 10000));
     QTest::qWait(300);  // a tick or two
-    EXPECT_EQ(Status(), "2 converting: a holiday video with a long name.avi, b.avi");
-    EXPECT_EQ(Batch().substr(0, 6), "2 of 3");
+    if (English()) {
+        EXPECT_EQ(Status(), "2 converting: a holiday video with a long name.avi, b.avi");
+    }
+    if (English()) {
+        EXPECT_EQ(Batch().substr(0, 6), "2 of 3");
+    }
     EXPECT_TRUE(form->Find<QProgressBar>("ProgressBar")->isVisible());
     EXPECT_GE(form->Find<QProgressBar>("ProgressBar")->width(), 40);
     Look("two-at-once");
@@ -164,7 +179,9 @@ TEST_P(AsSeenTest, DuringARunHeldOnAFailure) {
     form->onBox = [&] {
         looked = true;
         EXPECT_EQ(Status(), "") << "a failed video is named as converting";
-        EXPECT_EQ(Batch().substr(0, 6), "1 of 2");
+        if (English()) {
+            EXPECT_EQ(Batch().substr(0, 6), "1 of 2");
+        }
         Look("held-failure");
     };
     Convert();
@@ -183,8 +200,10 @@ TEST_P(AsSeenTest, AfterARunWithASkippedAndAFailedRow) {
     Convert();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->ConvertEnabled(); }, 10000));
     EXPECT_EQ(Status(), "");
-    EXPECT_EQ(Batch().substr(0, Batch().rfind(" \u00b7 ")),
-              "1 converted \u00b7 1 skipped \u00b7 1 failed");
+    if (English()) {
+        EXPECT_EQ(Batch().substr(0, Batch().rfind(" \u00b7 ")),
+                  "1 converted \u00b7 1 skipped \u00b7 1 failed");
+    }
     EXPECT_FALSE(form->Find<QProgressBar>("ProgressBar")->isVisible());
     Look("after-run");
 }
@@ -197,7 +216,9 @@ TEST_P(AsSeenTest, AtStartWithARestoredList) {
     form->RestoreList();
     form->AddVideos({});  // a start with no files named
     QTest::qWait(100);
-    EXPECT_EQ(Status(), "Restored 3 videos from the last session");
+    if (English()) {
+        EXPECT_EQ(Status(), "Restored 3 videos from the last session");
+    }
     Look("restored");
 }
 
