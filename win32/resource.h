@@ -25,6 +25,8 @@
 #define IDI_STATUS_WARNING 223
 #define IDI_STATUS_FAILED 224
 #define IDI_STATUS_STOPPED 225
+#define IDI_STATUS_SKIPPED 226
+#define IDI_STATUS_NOT_STARTED 227
 
 // Controls of the main window.
 #define IDC_LIST 1001

@@ -33,6 +33,6 @@ for button in add remove convert stop; do
     ico "$button" "$button" 24 32 40 48 64
     ico "$button-disabled" "$button" gray 24 32 40 48 64
 done
-for state in waiting converting done warning failed stopped; do
+for state in waiting converting done warning failed stopped skipped not-started; do
     ico "status-$state" "status-$state" 16 20 24 32
 done
