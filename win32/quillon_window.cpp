@@ -57,7 +57,7 @@ QuillonWindow::~QuillonWindow() {
     engine_.UseSettings(nullptr);
     for (const auto& [handle, wait] : exitWaits_) UnregisterWaitEx(wait, INVALID_HANDLE_VALUE);
     exitWaits_.clear();
-    deferredBoxes_.clear();
+    boxReplies_.clear();
     if (hwnd_) DestroyWindow(hwnd_);
     if (taskbar_) taskbar_->Release();
     for (const auto& [command, list] : buttonImages_) ImageList_Destroy(list);
@@ -138,6 +138,14 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SIZE:
             Layout();
             return 0;
+        case WM_WINDOWPOSCHANGED:
+            // Boxes open over the window, so not before it is first shown.
+            if ((reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) &&
+                !boxes_.Shown()) {
+                boxes_.WindowShown();
+                OpenBoxesLater();
+            }
+            break;  // on to the system, which sends WM_SIZE and WM_MOVE
         case WM_GETMINMAXINFO: {
             // Never so narrow that Convert and Stop leave the toolbar.
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -175,11 +183,8 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case kEncoderEndedMessage:
             RunTick();
             return 0;
-        case kDeferredBoxMessage:
-            ShowDeferredBox();
-            return 0;
-        case kCountdownMessage:
-            OpenCountdown();
+        case kOpenBoxesMessage:
+            OpenBoxes();
             return 0;
         case kWhenDoneMessage:
             RunWhenDone(static_cast<WhenDone>(wParam));
@@ -274,43 +279,11 @@ void QuillonWindow::RunTick() {
     UpdateBatchView();
 }
 
-// The engine's events never wait for the user: a box they call for is
-// posted, and opens once the event (and the command or tick behind it) has
-// returned.
-void QuillonWindow::Defer(DeferredBox box) {
-    // A run stopped because the window closes ends without a box.
-    if (quitting_) {
-        if (box.acknowledges) engine_.Acknowledge();
-        return;
-    }
-    deferredBoxes_.push_back(std::move(box));
-    if (!hwnd_ || !PostMessageW(hwnd_, kDeferredBoxMessage, 0, 0)) {
-        // No window to show it over: a held run must not wait for a box
-        // that never opens.
-        const bool acknowledges = deferredBoxes_.back().acknowledges;
-        deferredBoxes_.pop_back();
-        if (acknowledges) engine_.Acknowledge();
-    }
-}
-
-void QuillonWindow::ShowDeferredBox() {
-    if (deferredBoxes_.empty()) return;
-    // Not over a question still open: once it closes.
-    if (askingAboutRun_) {
-        boxAfterQuestion_ = true;
-        return;
-    }
-    const DeferredBox box = std::move(deferredBoxes_.front());
-    deferredBoxes_.pop_front();
-    ShowMessage(box.text);
-    if (box.acknowledges) engine_.Acknowledge();
-}
-
 bool QuillonWindow::MayClose() {
     // The user says whether the run stops; Yes stops it the way Stop does.
     const std::optional<Message> question = engine_.QuitQuestion();
     if (!question) return true;
-    if (!AskAboutRun(*question)) return false;
+    if (!Ask(*question, true)) return false;
     quitting_ = true;
     engine_.Stop();
     return true;

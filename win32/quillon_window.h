@@ -16,9 +16,12 @@
 // a 100 ms SetTimer tick plus an immediate tick posted when an encoder's
 // process handle is signalled (a thread-pool wait per running encoder) or
 // when the engine asks for one. An add runs in steps on a timer of its own,
-// so that the window answers during an add of many thousand files. Boxes
-// the engine's events call for are posted to the window and shown once the
-// engine's call has returned. Closing the window during a run asks first;
+// so that the window answers during an add of many thousand files. What the
+// status bar says, how a row looks and which box opens when are the window
+// model's decisions (window_model/): the window puts them in its words and
+// draws them. Boxes the engine's events call for wait in the model's queue
+// and open once the engine's call has returned, one at a time and none
+// before the window is shown. Closing the window during a run asks first;
 // logging off stops a run without asking. A question about the run closes
 // by itself when the run ends first.
 //
@@ -37,16 +40,17 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "announce_throttle.h"
+#include "box_queue.h"
 #include "conversion_engine.h"
 #include "encoder_process.h"
 #include "registry_store.h"
+#include "status_bar.h"
 #include "video_list.h"
 #include "window.h"
 
@@ -133,6 +137,7 @@ public:
     void RunActiveChanged(bool active) override;
     void JobStarted(int row, const Message& status) override;
     void ProgressChanged(int percent) override;
+    void RowEnded(int row) override;
     void RunHeld(const Message& failure) override;
     void RunEnding(const RunSummary& summary) override;
     void RunEnded(const RunSummary& summary, const Message* endMessage) override;
@@ -162,8 +167,9 @@ protected:
     virtual void TellScreenReader(int part);
 
 private:
-    // A box an engine event called for, shown once the event has returned.
-    struct DeferredBox {
+    // What the window does with a box of the queue: its words, when they
+    // are not the message's alone, and what closing it means.
+    struct BoxReply {
         std::string text;
         bool acknowledges = false;  // closing it lets a held run go on
     };
@@ -174,8 +180,17 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void ShowContextMenu(LPARAM lParam);
     void RunTick();
-    void Defer(DeferredBox box);
-    void ShowDeferredBox();
+
+    // Boxes (window_dialogs.cpp), through the queue. Post: one to open in
+    // its turn, once the engine's call has returned. Tell: the answer to a
+    // command, at once when no other box is open, else in its turn. Ask: a
+    // question the user's command asks now, or not at all (false).
+    void Post(BoxKind kind, const Message& message, std::string text = {},
+              bool acknowledges = false);
+    void OpenBoxes();
+    void OpenBoxesLater();
+    void Tell(const std::string& text);
+    bool Ask(const Message& question, bool aboutRun);
     // Closing during a run: asks, and Yes stops the run. False: stay open.
     bool MayClose();
 
@@ -215,19 +230,22 @@ private:
     void UpdateCommands();
     void EnableCommand(int id, bool enabled);
     void ShowRunState(bool running);
+    // The status bar as the window model has it now, in the window's words.
+    void ShowStatus();
+    // A tick of the run: the status bar, the taskbar's progress, and the
+    // batch's change told once it is due.
     void UpdateBatchView();
-    // The batch part shows the last run's summary while it describes the list.
-    void UpdateSummary();
     // The machine stays awake while a run is active.
     void KeepAwake(bool awake);
     void SetBusy(bool busy);
     void SetTaskbarProgress(TBPFLAG state, double fraction);
-    void SetStatusPart(int part, const std::wstring& text);
-    // The status text, shortened in the middle to its part's width.
+    void SetPartText(int part, const std::wstring& text);
+    int TextWidth(const std::wstring& text) const;
+    // The status text, or its short form when the whole does not fit, and
+    // shortened in the middle when even that does not.
     void ShowStatusText();
-    // A question whose Yes stops the run; a run that ends while it is open
-    // closes it, and its answer then counts as No.
-    bool AskAboutRun(const Message& question);
+    // Answers the question about the run that is open with No: the run has
+    // ended and taken its reason.
     void CloseRunQuestion();
 
     // Dialogs and the shell (window_dialogs.cpp).
@@ -243,12 +261,11 @@ private:
 
     // When Done (window_when_done.cpp): the countdown after a run that ended
     // by itself with an action chosen, a modeless box with Cancel counting
-    // down once a second, then the action.
+    // down once a second, then the action. It opens in its turn in the
+    // queue; once open it leaves the window and its boxes alone.
     static INT_PTR CALLBACK CountdownProcedure(HWND dialog, UINT message, WPARAM wParam,
                                                LPARAM lParam);
-    // Opens the countdown once the engine's call has returned.
-    void CountDown(const Message& countdown);
-    void OpenCountdown();
+    void OpenCountdown(const Message& countdown);
     void CountdownTick();
     std::wstring CountdownText() const;
     // Closes the box without the action (Cancel, or the user started a run).
@@ -282,17 +299,17 @@ private:
     bool running_ = false;      // a run is on show
     bool busyShown_ = false;
     int progressValue_ = 0;
-    std::wstring statusText_;  // whole, before it is shortened to fit
-    std::wstring batchLabel_;
-    std::wstring summaryLabel_;       // the last run's summary, between runs
+    // The status bar's texts in the window's words, as the model last had them.
+    std::wstring statusText_;   // whole, before it is shortened to fit
+    std::wstring statusShort_;  // the count alone, when the whole does not fit
+    std::wstring batchText_;
+    bool progressShown_ = false;
     AnnounceThrottle batchAnnounce_;  // the batch's changes, told at most every few seconds
     bool keptAwake_ = false;
     bool mirroringSelection_ = false;
     bool selectingFromList_ = false;
-    std::deque<DeferredBox> deferredBoxes_;
-    bool askingAboutRun_ = false;
-    bool boxAfterQuestion_ = false;  // a box waits for the question to close
-    bool quitting_ = false;          // the run stops because the window closes
+    std::map<int, BoxReply> boxReplies_;  // by the queue's box id
+    bool quitting_ = false;               // the run stops because the window closes
     // The encoder asked for its version for About, and what it said so far.
     std::unique_ptr<EncoderProcess> aboutProbe_;
     std::string aboutEncoder_;
@@ -313,6 +330,9 @@ private:
     // The engine keeps every change of a choice here; declared before it.
     RegistryStore settings_;
     ConversionEngine engine_{*this};
+    // What the window shows and asks, decided over the engine.
+    StatusBarModel statusModel_{engine_};
+    BoxQueue boxes_;
 };
 
 }  // namespace quillon::win32

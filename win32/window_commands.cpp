@@ -174,19 +174,19 @@ void QuillonWindow::Command(int id) {
                 rows.push_back(row);
             }
             if (const std::optional<Message> answer = engine_.Remove(std::move(rows))) {
-                ShowMessage(MessageWords(*answer));
+                Tell(MessageWords(*answer));
             }
             SelectionChanged(engine_.Videos().Selected());
-            UpdateSummary();
+            ShowStatus();
             break;
         }
         case ID_REMOVE_ALL:
             engine_.RemoveAll();
-            UpdateSummary();
+            ShowStatus();
             break;
         case ID_REMOVE_CONVERTED:
             engine_.RemoveConverted();
-            UpdateSummary();
+            ShowStatus();
             break;
         case ID_PLAY_OUTPUT:
             OpenSelectedOutput(false);
@@ -293,11 +293,9 @@ void QuillonWindow::AddPaths(const std::vector<std::wstring>& paths) {
 // come after the user's input and the window's painting.
 void QuillonWindow::RunAddStep() {
     const AddProgress progress = engine_.AddStep(options_.addStepBudget);
+    statusModel_.Adding(progress);
+    ShowStatus();
     if (!progress.finished) {
-        Message adding{MessageKind::Adding};
-        adding.done = progress.done;
-        adding.total = progress.total;
-        SetStatusPart(kStatusPart, WideFromUtf8(MessageWords(adding)));
         if (!addStepping_ && hwnd_) {
             addStepping_ = SetTimer(hwnd_, kAddTimer, USER_TIMER_MINIMUM, nullptr) != 0;
         }
@@ -309,12 +307,10 @@ void QuillonWindow::RunAddStep() {
         KillTimer(hwnd_, kAddTimer);
         addStepping_ = false;
     }
-    if (!engine_.RunActive()) SetStatusPart(kStatusPart, L"");
     UpdateCommands();
-    UpdateSummary();
     // What could not be added is said once, after the add.
     if (const std::optional<Message> refused = engine_.TakeRefusals()) {
-        ShowMessage(MessageWords(*refused));
+        Tell(MessageWords(*refused));
     }
     // A Convert given during the add starts now.
     if (progress.startRequested) ConvertClick();
@@ -324,21 +320,21 @@ void QuillonWindow::RunAddStep() {
 
 void QuillonWindow::ConvertClick() {
     const CommandResult ready = engine_.ReadyToStart();
-    if (ready.message) ShowMessage(MessageWords(*ready.message));
+    if (ready.message) Tell(MessageWords(*ready.message));
     if (!ready.done) return;
     const std::wstring folder =
         ChooseFolder(WideFromUtf8(MessageWords(Message{MessageKind::FolderTitle})),
                      WideFromUtf8(engine_.FolderName()));
     if (folder.empty()) return;
     const CommandResult started = engine_.Start(Utf8FromWide(folder));
-    if (started.message) ShowMessage(MessageWords(*started.message));
+    if (started.message) Tell(MessageWords(*started.message));
 }
 
 void QuillonWindow::StopClick() {
     if (!engine_.Available()(quillon::Command::Stop)) return;
     // Minutes of work on the video in progress are not thrown away on one
     // stray key press; the run goes on while the question is open.
-    if (engine_.StopNeedsConfirmation() && !AskAboutRun(Message{MessageKind::StopQuestion})) {
+    if (engine_.StopNeedsConfirmation() && !Ask(Message{MessageKind::StopQuestion}, true)) {
         return;
     }
     engine_.Stop();
@@ -349,12 +345,10 @@ void QuillonWindow::ChooseDirection(ConvertDirection direction) {
     // switch empties the list: a list with videos is not emptied unasked.
     if (direction != engine_.Current().direction) {
         const std::optional<Message> question = engine_.DirectionQuestion(direction);
-        if (!question || AskYesNo(WideFromUtf8(MessageWords(*question)))) {
-            engine_.SetDirection(direction);
-        }
+        if (!question || Ask(*question, false)) engine_.SetDirection(direction);
     }
     ShowChoices();
-    UpdateSummary();
+    ShowStatus();
 }
 
 void QuillonWindow::ShowChoices() {

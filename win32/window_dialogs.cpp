@@ -1,5 +1,8 @@
 // The window's boxes, its dialogs (the open dialog, the folder chooser,
-// Encoder Output) and what it asks of the shell.
+// Encoder Output) and what it asks of the shell. Which box opens when is the
+// window model's queue's decision (box_queue.h): one at a time, in the order
+// they came, none before the window is shown, a question about the run
+// answered No by the run's end. Here they are drawn.
 
 #include <windows.h>
 
@@ -7,7 +10,9 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os_error.h"
@@ -85,6 +90,75 @@ std::wstring WindowText(HWND hwnd) {
 
 void QuillonWindow::ShowMessage(const std::string& text) {
     MessageBoxW(hwnd_, WideFromUtf8(text).c_str(), kTitle, MB_OK);
+}
+
+// The engine's events never wait for the user: a box they call for waits in
+// the queue and opens once the event (and the command or tick behind it)
+// has returned.
+void QuillonWindow::Post(BoxKind kind, const Message& message, std::string text,
+                         bool acknowledges) {
+    // A run stopped because the window closes ends without a box.
+    if (quitting_) {
+        if (acknowledges) engine_.Acknowledge();
+        return;
+    }
+    const int id = boxes_.Post(kind, message);
+    boxReplies_[id] = BoxReply{std::move(text), acknowledges};
+    if (!hwnd_ || !PostMessageW(hwnd_, kOpenBoxesMessage, 0, 0)) {
+        // No window to show it over: a held run must not wait for a box
+        // that never opens.
+        boxes_.Closed(id);
+        boxReplies_.erase(id);
+        if (acknowledges) engine_.Acknowledge();
+    }
+}
+
+void QuillonWindow::OpenBoxesLater() {
+    if (hwnd_) PostMessageW(hwnd_, kOpenBoxesMessage, 0, 0);
+}
+
+void QuillonWindow::OpenBoxes() {
+    // While a box is open the queue hands out nothing; its close comes back
+    // here for the next.
+    while (const std::optional<Box> box = boxes_.Next()) {
+        const auto found = boxReplies_.find(box->id);
+        BoxReply reply;
+        if (found != boxReplies_.end()) {
+            reply = std::move(found->second);
+            boxReplies_.erase(found);
+        }
+        if (box->kind == BoxKind::Countdown) {
+            // Modeless: once open it leaves the window and its boxes alone.
+            boxes_.Closed(box->id);
+            OpenCountdown(box->message);
+            continue;
+        }
+        ShowMessage(reply.text.empty() ? MessageWords(box->message) : reply.text);
+        boxes_.Closed(box->id);
+        if (reply.acknowledges) engine_.Acknowledge();
+    }
+}
+
+void QuillonWindow::Tell(const std::string& text) {
+    if (const std::optional<Box> box = boxes_.Ask(BoxKind::Notice, Message{})) {
+        ShowMessage(text);
+        boxes_.Closed(box->id);
+        // What came meanwhile opens after it.
+        OpenBoxesLater();
+        return;
+    }
+    Post(BoxKind::Notice, Message{}, text);
+}
+
+bool QuillonWindow::Ask(const Message& question, bool aboutRun) {
+    // Asked now or not at all: a command does not wait for another box.
+    const std::optional<Box> box = boxes_.Ask(BoxKind::Question, question, aboutRun);
+    if (!box) return false;
+    const bool yes = AskYesNo(WideFromUtf8(MessageWords(question)));
+    boxes_.Closed(box->id);
+    OpenBoxesLater();
+    // A run that ended while the question was open took its reason with it.
+    return yes && (!aboutRun || engine_.RunActive());
 }
 
 std::vector<std::wstring> QuillonWindow::ChooseVideoFiles(const std::wstring& filters,
@@ -179,7 +253,7 @@ void QuillonWindow::Open(const std::wstring& target) {
     if (result > 32) return;
     const std::string reason = ShellFailureText(result);
     LogRun("cannot open " + Utf8FromWide(target) + ": " + reason);
-    ShowMessage(Fill(Words(Word::CannotOpen), {Utf8FromWide(target), reason}));
+    Tell(Fill(Words(Word::CannotOpen), {Utf8FromWide(target), reason}));
 }
 
 void QuillonWindow::AboutClick() {
@@ -193,7 +267,7 @@ void QuillonWindow::AboutClick() {
         if (!aboutEncoder_.empty()) {
             LogRun("cannot ask " + aboutEncoder_ + " its version: " + probe->LaunchError());
         }
-        ShowMessage(AboutWords(EncoderFound{aboutEncoder_, {}}));
+        Tell(AboutWords(EncoderFound{aboutEncoder_, {}}));
         return;
     }
     // The encoder tells its version meanwhile; the window goes on answering.
@@ -211,7 +285,7 @@ void QuillonWindow::AboutProbeTick() {
     // What an encoder that never answered said is no version.
     if (!ended) aboutAnswer_.clear();
     aboutProbe_.reset();
-    ShowMessage(AboutWords(EncoderFound{aboutEncoder_, EncoderVersion(aboutAnswer_)}));
+    Tell(AboutWords(EncoderFound{aboutEncoder_, EncoderVersion(aboutAnswer_)}));
 }
 
 // A dialog of its own (modeless, so the window goes on) with the row's

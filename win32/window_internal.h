@@ -11,6 +11,7 @@
 #include <string>
 
 #include "resource.h"
+#include "row_look.h"
 #include "window_words.h"
 
 namespace quillon::win32::detail {
@@ -24,20 +25,20 @@ inline constexpr UINT_PTR kAddTimer = 2;
 inline constexpr UINT_PTR kAboutTimer = 3;
 inline constexpr UINT kAboutInterval = 50;
 inline constexpr UINT kAboutPatience = 3000;
-// A tick asked for by the engine, one for an encoder that has ended, and a
-// box an engine event called for.
+// A tick asked for by the engine, one for an encoder that has ended, and
+// the boxes of the queue that may open now.
 inline constexpr UINT kTickMessage = WM_APP + 1;
 inline constexpr UINT kEncoderEndedMessage = WM_APP + 2;
-inline constexpr UINT kDeferredBoxMessage = WM_APP + 3;
-// The When Done countdown, opened once the run's end has returned, and the
-// action (wParam: a WhenDone) once the countdown has run out.
-inline constexpr UINT kCountdownMessage = WM_APP + 4;
-inline constexpr UINT kWhenDoneMessage = WM_APP + 5;
+inline constexpr UINT kOpenBoxesMessage = WM_APP + 3;
+// The When Done action (wParam: a WhenDone) once the countdown has run out.
+inline constexpr UINT kWhenDoneMessage = WM_APP + 4;
 inline constexpr UINT kDefaultDpi = 96;
 inline constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
 
-// Status bar parts: the status text, then during a run the bar and the batch label.
+// Status bar parts: the status text, then the bar (during a run) and the
+// batch's text (during a run and after it).
 inline constexpr int kStatusPart = 0;
+inline constexpr int kBarPart = 1;
 inline constexpr int kBatchPart = 2;
 
 // The toolbar buttons, each with its command, caption and pictures.
@@ -64,10 +65,12 @@ inline constexpr Column kColumns[] = {
     {Word::FileNameColumn, 240}, {Word::FileSizeColumn, 80}, {Word::OutputFileColumn, 240}};
 inline constexpr int kLastColumn = static_cast<int>(std::size(kColumns)) - 1;
 
-// The row pictures, in the order of RowIcon (engine/row_look.h): a row's
-// picture is its icon's place here.
+// The row pictures, in the order of RowIcon (window_model/row_look.h): a
+// row's picture is its icon's place here.
 inline constexpr int kRowIcons[] = {IDI_STATUS_WAITING, IDI_STATUS_CONVERTING, IDI_STATUS_DONE,
-                                    IDI_STATUS_WARNING, IDI_STATUS_FAILED,     IDI_STATUS_STOPPED};
+                                    IDI_STATUS_WARNING, IDI_STATUS_FAILED,     IDI_STATUS_STOPPED,
+                                    IDI_STATUS_SKIPPED, IDI_STATUS_NOT_STARTED};
+static_assert(std::size(kRowIcons) == kRowIconCount, "a picture for every RowIcon");
 
 inline HINSTANCE Instance() {
     return GetModuleHandleW(nullptr);

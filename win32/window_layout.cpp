@@ -270,51 +270,48 @@ void QuillonWindow::StretchLastColumn() {
     }
 }
 
-// The status text keeps its 180 pixels; during a run the bar takes what the
-// batch label leaves. A summary longer than the label's room gets more.
+// The batch's part is as wide as its text (and never narrower than the
+// form's 210 pixels); during a run the bar takes 150 pixels before it, and
+// the status text the rest, at least its 180 pixels. Between runs the
+// status text is as wide as it needs, up to where the batch's part begins.
 void QuillonWindow::LayoutStatusBar() {
     RECT client{};
     GetClientRect(statusBar_, &client);
-    const auto width = [this](const std::wstring& text) {
-        const HDC dc = GetDC(statusBar_);
-        const HGDIOBJ previousFont = SelectObject(dc, font_);
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        SelectObject(dc, previousFont);
-        ReleaseDC(statusBar_, dc);
-        return static_cast<int>(size.cx);
-    };
-    int first = Scale(180);
-    int label = Scale(210);
-    if (!running_ && !summaryLabel_.empty()) {
-        label = std::max(label, width(summaryLabel_) + Scale(24));
+    const int width = static_cast<int>(client.right);
+    const bool batchShown = progressShown_ || !batchText_.empty();
+    int batch = 0;
+    if (batchShown) {
+        // The text's margins and, in the last part, the size grip over its end.
+        const int margins = Scale(16) + GetSystemMetrics(SM_CXVSCROLL);
+        batch = std::max(Scale(210), TextWidth(batchText_) + margins);
     }
-    const int second = std::max(first + Scale(60), static_cast<int>(client.right) - label);
-    if (!running_ && !statusText_.empty()) {
-        // Between runs the status text ("Restored 12 videos from the last
-        // session") may take the room of the run's bar.
-        const int room =
-            summaryLabel_.empty() ? static_cast<int>(client.right) - Scale(24) : second;
-        first = std::max(first, std::min(width(statusText_) + Scale(16), room));
+    const int batchLeft = std::max(Scale(60), width - batch);
+    int status = Scale(180);
+    if (progressShown_) {
+        status = std::max(status, batchLeft - Scale(150));
+    } else if (!statusText_.empty()) {
+        const int room = batchShown ? batchLeft : width - Scale(24);
+        status = std::max(status, std::min(TextWidth(statusText_) + Scale(16), room));
     }
-    const int edges[] = {first, second, -1};
-    if (running_) {
+    // A window too narrow for both gives the status text what is left.
+    status = std::min(status, batchLeft);
+    if (batchShown) {
+        const int edges[] = {status, batchLeft, -1};
         SendMessageW(statusBar_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
-        SetStatusPart(kBatchPart, batchLabel_);
+        SetPartText(kBarPart, L"");
+        SetPartText(kBatchPart, batchText_);
+    } else {
+        const int edges[] = {status, -1};
+        SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+        SetPartText(kBarPart, L"");
+    }
+    if (progressShown_) {
         RECT part{};
-        SendMessageW(statusBar_, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part));
+        SendMessageW(statusBar_, SB_GETRECT, kBarPart, reinterpret_cast<LPARAM>(&part));
         InflateRect(&part, -Scale(1), -Scale(1));
         SetWindowPos(progress_, nullptr, part.left, part.top, part.right - part.left,
                      part.bottom - part.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    } else if (!summaryLabel_.empty()) {
-        // The last run's summary stays where its batch label was.
-        SendMessageW(statusBar_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
-        SetStatusPart(1, L"");
-        SetStatusPart(kBatchPart, summaryLabel_);
-        ShowWindow(progress_, SW_HIDE);
     } else {
-        const int idle[] = {first, -1};
-        SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(idle));
         ShowWindow(progress_, SW_HIDE);
     }
     ShowStatusText();

@@ -35,7 +35,7 @@ LRESULT QuillonWindow::HandleNotify(const NMHDR& header) {
                 lstrcpynW(item.pszText, WideFromUtf8(text).c_str(), item.cchTextMax);
             }
             if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) {
-                item.iImage = static_cast<int>(IconOf(row.state));
+                item.iImage = static_cast<int>(IconOf(row));
             }
             return 0;
         }
@@ -44,16 +44,9 @@ LRESULT QuillonWindow::HandleNotify(const NMHDR& header) {
             if (tip.iItem < 0 || tip.iItem >= videos.Count() || tip.cchTextMax <= 0) return 0;
             const VideoRow& row = videos.Row(tip.iItem);
             std::string text = row.source;
-            // How the row fared, and why.
-            if (row.state != RowState::Waiting) {
-                text += '\n';
-                if (row.reason.Empty()) {
-                    text += StateWords(row.state);
-                } else {
-                    if (StateLeadsReason(row.state)) text += StateWords(row.state) + ": ";
-                    text += ReasonWords(row.reason);
-                }
-            }
+            // How the row fared, and why, as the window model puts it.
+            const std::string line = TipLine(row, RowWordsOf(row));
+            if (!line.empty()) text += '\n' + line;
             lstrcpynW(tip.pszText, WideFromUtf8(text).c_str(), tip.cchTextMax);
             return 0;
         }
@@ -110,7 +103,7 @@ void QuillonWindow::ShowRowCount() {
     StretchLastColumn();
     SelectionChanged(engine_.Videos().Selected());
     // A summary no longer describes a list that changed.
-    UpdateSummary();
+    ShowStatus();
 }
 
 void QuillonWindow::RowsInserted(int, int) {

@@ -1,5 +1,6 @@
-// What the window shows of a run: its state, its progress, its status text
-// (shortened in the middle to fit), the boxes its events call for and the
+// What the window shows of a run: its state, its progress, the status bar
+// as the window model has it (the status text shortened to fit, the batch's
+// part as wide as its text), the boxes its events call for and the
 // questions whose reason the run's end takes away.
 
 #include <windows.h>
@@ -20,9 +21,29 @@ namespace quillon::win32 {
 
 using namespace detail;
 
+namespace {
+
+// The question box: a dialog of the window's thread, owned by the window,
+// with a No button (the Encoder Output dialog has none).
+BOOL CALLBACK AnswerNo(HWND candidate, LPARAM owner) {
+    wchar_t className[16] = {};
+    GetClassNameW(candidate, className, 16);
+    if (GetWindow(candidate, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
+        lstrcmpW(className, L"#32770") == 0 && GetDlgItem(candidate, IDNO)) {
+        SendMessageW(candidate, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(candidate, IDNO)));
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 void QuillonWindow::RunActiveChanged(bool active) {
     // A user who starts another run is there: the last one's countdown goes.
-    if (active) CloseCountdown();
+    if (active) {
+        CloseCountdown();
+        statusModel_.RunStarted();
+    }
     ShowRunState(active);
 }
 
@@ -43,17 +64,11 @@ void QuillonWindow::ShowRunState(bool running) {
             SetFocus(running ? GetDlgItem(hwnd_, ID_STOP_CONVERSION) : list_);
         }
     }
-    SetBusy(false);
     if (running) batchAnnounce_.Reset();
-    batchLabel_.clear();
-    if (running) summaryLabel_.clear();
     progressValue_ = 0;
     if (progress_) SendMessageW(progress_, PBM_SETPOS, 0, 0);
-    if (!running) {
-        SetStatusPart(kStatusPart, L"");
-        SetTaskbarProgress(TBPF_NOPROGRESS, 0);
-    }
-    if (statusBar_) LayoutStatusBar();
+    if (!running) SetTaskbarProgress(TBPF_NOPROGRESS, 0);
+    ShowStatus();
     // The cursor under the mouse shows the change at once.
     POINT cursor{};
     if (hwnd_ && GetCursorPos(&cursor)) {
@@ -64,11 +79,16 @@ void QuillonWindow::ShowRunState(bool running) {
     }
 }
 
-void QuillonWindow::JobStarted(int row, const Message& status) {
+void QuillonWindow::JobStarted(int row, const Message&) {
     // The list follows the run: the job started last is in sight.
     if (list_) ListView_EnsureVisible(list_, row, FALSE);
     UpdateBatchView();
-    SetStatusPart(kStatusPart, WideFromUtf8(MessageWords(status)));
+}
+
+void QuillonWindow::RowEnded(int) {
+    // A video that ended is named no more. The rows a run's end gives their
+    // outcome wait for the end itself, which shows the summary.
+    if (engine_.RunActive()) ShowStatus();
 }
 
 void QuillonWindow::ProgressChanged(int percent) {
@@ -81,10 +101,11 @@ void QuillonWindow::ProgressChanged(int percent) {
 void QuillonWindow::RunHeld(const Message& failure) {
     // The row's reason under the fixed words: a box that holds the run
     // should at least say why. Closing it lets the run go on.
+    ShowStatus();
     std::string text = MessageWords(failure);
     const std::string reason = ReasonWords(failure.reason);
     if (!reason.empty()) text += "\r\n\r\n" + reason;
-    Defer({std::move(text), true});
+    Post(BoxKind::Notice, failure, std::move(text), true);
 }
 
 void QuillonWindow::RunEnding(const RunSummary&) {
@@ -94,45 +115,50 @@ void QuillonWindow::RunEnding(const RunSummary&) {
 }
 
 void QuillonWindow::RunEnded(const RunSummary&, const Message* endMessage) {
-    UpdateSummary();
+    ShowStatus();
     UpdateCommands();
     // A question about the run has no reason left: it closes, and the end
     // box opens alone.
-    CloseRunQuestion();
-    if (endMessage && endMessage->kind == MessageKind::WhenDoneCountdown) {
-        // Instead of the end box: the summary and the countdown before the action.
-        CountDown(*endMessage);
-        return;
-    }
-    if (endMessage) Defer({MessageWords(*endMessage), false});
+    if (boxes_.RunEnded()) CloseRunQuestion();
+    if (!endMessage) return;
+    // A countdown before the action chosen comes instead of the end box.
+    Post(endMessage->kind == MessageKind::WhenDoneCountdown ? BoxKind::Countdown : BoxKind::Notice,
+         *endMessage);
 }
 
 void QuillonWindow::UpdateBatchView() {
     if (!engine_.RunActive()) return;
+    ShowStatus();
+    // A change held back is told once its time has come.
+    if (batchAnnounce_.Due(AnnounceThrottle::Clock::now())) TellScreenReader(kBatchPart);
     const ConversionEngine::BatchView view = engine_.View();
-    SetBusy(view.busy);
-    if (view.label.empty()) return;  // between two jobs: keep what is shown
-    const std::wstring label = WideFromUtf8(BatchWords(engine_.Batch()));
-    if (label != batchLabel_) {
-        batchLabel_ = label;
-        SetStatusPart(kBatchPart, label);
-        if (batchAnnounce_.Changed(AnnounceThrottle::Clock::now())) TellScreenReader(kBatchPart);
-    } else if (batchAnnounce_.Due(AnnounceThrottle::Clock::now())) {
-        TellScreenReader(kBatchPart);
-    }
     SetTaskbarProgress(view.busy ? TBPF_INDETERMINATE : TBPF_NORMAL, view.fraction);
 }
 
-void QuillonWindow::UpdateSummary() {
-    if (running_) return;
-    const std::optional<RunSummary> shown = engine_.ShownSummary();
-    const std::wstring label = shown ? WideFromUtf8(SummaryWords(*shown)) : std::wstring();
-    if (label == summaryLabel_) return;
-    summaryLabel_ = label;
-    if (statusBar_) LayoutStatusBar();
-    // The run's last word is always told.
-    if (!label.empty() && batchAnnounce_.Changed(AnnounceThrottle::Clock::now(), true))
+void QuillonWindow::ShowStatus() {
+    const StatusBarView view = statusModel_.View();
+    const auto words = [](const std::optional<Message>& message) {
+        return message ? WideFromUtf8(MessageWords(*message)) : std::wstring();
+    };
+    std::wstring status = words(view.status);
+    std::wstring statusShort = words(view.statusShort);
+    std::wstring batch = words(view.batch);
+    const bool batchChanged = batch != batchText_;
+    // Every tick asks; the bar is laid out and painted again only for a change.
+    const bool changed = batchChanged || status != statusText_ || statusShort != statusShort_ ||
+                         view.progressShown != progressShown_;
+    statusText_ = std::move(status);
+    statusShort_ = std::move(statusShort);
+    batchText_ = std::move(batch);
+    progressShown_ = view.progressShown;
+    SetBusy(view.busy);
+    if (changed && statusBar_) LayoutStatusBar();
+    // The batch's changes at most every few seconds; the run's last word
+    // (its summary) always.
+    if (batchChanged && !batchText_.empty() &&
+        batchAnnounce_.Changed(AnnounceThrottle::Clock::now(), !engine_.RunActive())) {
         TellScreenReader(kBatchPart);
+    }
 }
 
 void QuillonWindow::TellScreenReader(int part) {
@@ -165,24 +191,27 @@ void QuillonWindow::SetTaskbarProgress(TBPFLAG state, double fraction) {
     }
 }
 
-void QuillonWindow::SetStatusPart(int part, const std::wstring& text) {
-    if (part == kStatusPart) {
-        statusText_ = text;
-        // Between runs its part is as wide as it needs.
-        if (!running_ && statusBar_) {
-            LayoutStatusBar();
-        } else {
-            ShowStatusText();
-        }
-        return;
+void QuillonWindow::SetPartText(int part, const std::wstring& text) {
+    if (statusBar_) {
+        SendMessageW(statusBar_, SB_SETTEXTW, static_cast<WPARAM>(part),
+                     reinterpret_cast<LPARAM>(text.c_str()));
     }
-    if (!statusBar_) return;
-    SendMessageW(statusBar_, SB_SETTEXTW, static_cast<WPARAM>(part),
-                 reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-// A video's name is told apart by its start and its end ("converting"
-// after it): the middle goes first.
+int QuillonWindow::TextWidth(const std::wstring& text) const {
+    if (!statusBar_ || text.empty()) return 0;
+    const HDC dc = GetDC(statusBar_);
+    const HGDIOBJ previousFont = SelectObject(dc, font_);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previousFont);
+    ReleaseDC(statusBar_, dc);
+    return static_cast<int>(size.cx);
+}
+
+// The whole text when it fits, else the short one (the count of videos
+// converting); then shortened in the middle, since a video's name is told
+// apart by its start and its end ("converting" after it).
 void QuillonWindow::ShowStatusText() {
     if (!statusBar_) return;
     RECT part{};
@@ -191,60 +220,26 @@ void QuillonWindow::ShowStatusText() {
     SendMessageW(statusBar_, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
     const int room = std::max(0, static_cast<int>(part.right - part.left) - 2 * borders[0] -
                                      2 * GetSystemMetrics(SM_CXEDGE) - Scale(4));
-    const HDC dc = GetDC(statusBar_);
-    const HGDIOBJ previousFont = SelectObject(dc, font_);
-    const auto width = [dc](const std::wstring& text) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        return static_cast<int>(size.cx);
-    };
-    std::wstring shown = statusText_;
-    if (width(shown) > room) {
+    std::wstring whole = statusText_;
+    if (!statusShort_.empty()) {
+        const int widths[] = {TextWidth(statusText_), TextWidth(statusShort_)};
+        if (FirstThatFits(widths, 2, room) == 1) whole = statusShort_;
+    }
+    std::wstring shown = whole;
+    if (TextWidth(shown) > room) {
         // Keeps as much of both ends as fits around the ellipsis.
-        std::size_t kept = statusText_.size();
+        std::size_t kept = whole.size();
         do {
             --kept;
             const std::size_t head = (kept + 1) / 2;
-            shown = statusText_.substr(0, head) + L"\u2026" +
-                    statusText_.substr(statusText_.size() - (kept - head));
-        } while (kept > 0 && width(shown) > room);
+            shown = whole.substr(0, head) + L"\u2026" + whole.substr(whole.size() - (kept - head));
+        } while (kept > 0 && TextWidth(shown) > room);
     }
-    SelectObject(dc, previousFont);
-    ReleaseDC(statusBar_, dc);
-    SendMessageW(statusBar_, SB_SETTEXTW, kStatusPart, reinterpret_cast<LPARAM>(shown.c_str()));
+    SetPartText(kStatusPart, shown);
 }
-
-bool QuillonWindow::AskAboutRun(const Message& question) {
-    askingAboutRun_ = true;
-    const bool yes = AskYesNo(WideFromUtf8(MessageWords(question)));
-    askingAboutRun_ = false;
-    // A box that came meanwhile opens now, alone.
-    if (std::exchange(boxAfterQuestion_, false) && hwnd_) {
-        PostMessageW(hwnd_, kDeferredBoxMessage, 0, 0);
-    }
-    // A run that ended while the question was open took its reason with it.
-    return yes && engine_.RunActive();
-}
-
-namespace {
-
-// The question box: a dialog of the window's thread, owned by the window,
-// with a No button (the Encoder Output dialog has none).
-BOOL CALLBACK AnswerNo(HWND candidate, LPARAM owner) {
-    wchar_t className[16] = {};
-    GetClassNameW(candidate, className, 16);
-    if (GetWindow(candidate, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
-        lstrcmpW(className, L"#32770") == 0 && GetDlgItem(candidate, IDNO)) {
-        SendMessageW(candidate, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(candidate, IDNO)));
-    }
-    return TRUE;
-}
-
-}  // namespace
 
 void QuillonWindow::CloseRunQuestion() {
-    if (!askingAboutRun_ || !hwnd_) return;
+    if (!hwnd_) return;
     EnumThreadWindows(GetCurrentThreadId(), AnswerNo, reinterpret_cast<LPARAM>(hwnd_));
 }
 

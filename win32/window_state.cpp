@@ -86,14 +86,14 @@ void QuillonWindow::SaveWindowState() {
 
 void QuillonWindow::RestoreList() {
     const ConversionEngine::Restored restored = engine_.Restore();
-    if (restored.status) SetStatusPart(kStatusPart, WideFromUtf8(MessageWords(*restored.status)));
+    statusModel_.Restored(restored.status ? restored.rows : 0);
+    ShowStatus();
     if (restored.problem) {
         LogRun(EnglishText(*restored.problem));
-        // Posted: it opens over the window once the start is done.
-        Defer({MessageWords(*restored.problem), false});
+        // It opens over the window once the start is done.
+        Post(BoxKind::Notice, *restored.problem);
     }
     UpdateCommands();
-    UpdateSummary();
 }
 
 }  // namespace quillon::win32

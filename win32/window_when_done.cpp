@@ -88,17 +88,12 @@ constexpr WORD kStaticClass = 0x0082;
 
 }  // namespace
 
-void QuillonWindow::CountDown(const Message& countdown) {
+void QuillonWindow::OpenCountdown(const Message& countdown) {
+    CloseCountdown();
     // A run stopped because the window closes never gets here (the core
     // brings no countdown for a stopped run); nor does a window that is gone.
     if (quitting_ || !hwnd_) return;
     countdown_ = countdown;
-    PostMessageW(hwnd_, kCountdownMessage, 0, 0);
-}
-
-void QuillonWindow::OpenCountdown() {
-    CloseCountdown();
-    if (!hwnd_) return;
     secondsLeft_ = countdownSeconds_;
     DialogTemplate box(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, kBoxWidth,
                        kBoxHeight, kTitle, 9, L"Segoe UI");
@@ -170,7 +165,7 @@ void QuillonWindow::RunWhenDone(WhenDone action) {
     refused.action = action;
     refused.reason = SystemReason(OsErrorText(static_cast<int>(error)));
     LogRun("when done: " + EnglishText(refused));
-    ShowMessage(MessageWords(refused));
+    Tell(MessageWords(refused));
 }
 
 INT_PTR CALLBACK QuillonWindow::CountdownProcedure(HWND dialog, UINT message, WPARAM wParam,

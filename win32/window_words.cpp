@@ -13,7 +13,6 @@
 #include <array>
 #include <vector>
 
-#include "batch_progress.h"
 #include "ui_language.h"
 #include "utf16.h"
 #include "window_words_de.h"
@@ -125,22 +124,11 @@ std::wstring FilterWords(FilterKind kind) {
 }
 
 std::string StateWords(RowState state) {
-    return German() ? GermanState(state) : StateName(state);
+    return German() ? GermanState(state) : EnglishStateText(state);
 }
 
-std::string BatchWords(const ConversionRun::BatchStatus& status) {
-    if (status.converting.empty()) return {};
-    std::vector<int> positions;
-    positions.reserve(status.converting.size());
-    for (const int row : status.converting) positions.push_back(row + 1);
-    const std::optional<double> left =
-        SecondsLeft(status.totalBytes, status.bytesDone, status.elapsedSeconds);
-    return German() ? GermanBatchLabel(positions, status.count, left)
-                    : BatchLabelText(positions, status.count, left);
-}
-
-std::string SummaryWords(const RunSummary& summary) {
-    return German() ? GermanSummary(summary) : SummaryText(summary);
+RowWords RowWordsOf(const VideoRow& row) {
+    return RowWords{StateWords(row.state), ReasonWords(row.reason)};
 }
 
 std::string AboutWords(const EncoderFound& encoder) {

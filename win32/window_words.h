@@ -13,11 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "conversion_run.h"
 #include "message.h"
 #include "product.h"
+#include "row_look.h"
 #include "run_outcome.h"
 #include "video_folder.h"
+#include "video_list.h"
 
 namespace quillon::win32 {
 
@@ -58,13 +59,10 @@ std::string ReasonWords(const Reason& reason);
 std::string MessageWords(const Message& message);
 // An open-dialog filter's name, without its patterns: "AVI Videos".
 std::wstring FilterWords(FilterKind kind);
-// A row's state before its reason in the row's tip: "failed".
+// A row's state, as its tip and a screen reader say it: "Failed".
 std::string StateWords(RowState state);
-// The batch's label during a run: "3 of 12 · about 2 min left"; empty when
-// no job is converting.
-std::string BatchWords(const ConversionRun::BatchStatus& status);
-// A run's summary: "11 converted · 1 failed · 2 min 5 s".
-std::string SummaryWords(const RunSummary& summary);
+// A row's words for the window model's tip and spoken text (row_look.h).
+RowWords RowWordsOf(const VideoRow& row);
 // The About box's text.
 std::string AboutWords(const EncoderFound& encoder);
 

@@ -90,8 +90,33 @@ std::string PathsNotAdded(const std::vector<SkippedPath>& skipped) {
     return text;
 }
 
+// How a run went, in the parts and order of the core's English: "Angehalten: "
+// first for a stopped run, then converted, short, skipped, failed and not
+// converted, the counts that there are. videos: "2 Videos konvertiert", as
+// a sentence says it.
+std::string Tally(const RunSummary& summary, const char* separator, bool videos = false) {
+    const int converted = summary.converted + summary.warned;
+    std::string text = WasStopped(summary) ? "Angehalten: " : "";
+    text += videos ? Fill(Plural(converted, "%1 Video konvertiert", "%1 Videos konvertiert"),
+                          {Number(converted)})
+                   : Fill("%1 konvertiert", {Number(converted)});
+    const auto part = [&](int count, const char* format) {
+        if (count > 0) text += separator + Fill(format, {Number(count)});
+    };
+    part(summary.warned, "%1 zu kurz");
+    part(summary.skipped, "%1 übersprungen");
+    part(summary.failed, "%1 fehlgeschlagen");
+    part(summary.stopped, "%1 nicht konvertiert");
+    return text;
+}
+
+// The status bar's line after a run: the tally and its time.
+std::string Summary(const RunSummary& summary) {
+    return Tally(summary, kPartSeparator) + kPartSeparator + Elapsed(summary.seconds);
+}
+
 std::string Countdown(const Message& message) {
-    const std::string summary = GermanSummary(message.summary);
+    const std::string summary = Summary(message.summary);
     const char* what = nullptr;
     switch (message.action) {
         case WhenDone::Nothing:
@@ -183,11 +208,34 @@ std::string GermanMessage(const Message& message) {
         case MessageKind::RunSucceeded:
             return "Konvertierung erfolgreich, die neuen Videos liegen im Ausgabeordner.";
         case MessageKind::RunFailures: {
-            const int converted = message.summary.converted + message.summary.warned;
-            return Fill(Plural(converted, "%1 Video konvertiert, %2 fehlgeschlagen.",
-                               "%1 Videos konvertiert, %2 fehlgeschlagen."),
-                        {Number(converted), Number(message.summary.failed)}) +
-                   kLineEnd + "Warum, steht in der Encoder-Ausgabe der fehlgeschlagenen Zeile.";
+            std::string text = Tally(message.summary, ", ", true) + ".";
+            if (message.summary.failed > 0) {
+                text += kLineEnd + std::string(
+                                       "Warum, steht in der Encoder-Ausgabe der "
+                                       "fehlgeschlagenen Zeile.");
+            }
+            return text;
+        }
+        case MessageKind::RunTally:
+            return Tally(message.summary, ", ");
+        case MessageKind::RunSummaryLine:
+            return Summary(message.summary);
+        case MessageKind::RunEndTitle:
+            return WasStopped(message.summary) ? "Konvertierung angehalten"
+                                               : "Konvertierung beendet";
+        case MessageKind::ConvertingSeveral: {
+            std::string text = Fill(Plural(total, "%1 wird konvertiert", "%1 werden konvertiert"),
+                                    {Grouped(total)});
+            for (std::size_t i = 0; i < message.names.size(); ++i) {
+                text += (i == 0 ? ": " : ", ") + message.names[i];
+            }
+            return text;
+        }
+        case MessageKind::BatchProgress: {
+            std::string label = Fill(
+                "%1 von %2", {Grouped(static_cast<std::int64_t>(message.done)), Grouped(total)});
+            if (message.seconds) label += kPartSeparator + TimeLeft(*message.seconds);
+            return label;
         }
         case MessageKind::StopQuestion:
             return "Konvertierung stoppen? Das Video, das gerade konvertiert wird, wird verworfen.";
@@ -246,30 +294,6 @@ std::string GermanState(RowState state) {
             return "Übersprungen";
     }
     return {};
-}
-
-std::string GermanBatchLabel(const std::vector<int>& positions, int count,
-                             std::optional<double> secondsLeft) {
-    std::string joined;
-    for (const int position : positions) {
-        if (!joined.empty()) joined += ", ";
-        joined += std::to_string(position);
-    }
-    std::string label = Fill("%1 von %2", {joined, std::to_string(count)});
-    if (secondsLeft) label += kPartSeparator + TimeLeft(*secondsLeft);
-    return label;
-}
-
-std::string GermanSummary(const RunSummary& summary) {
-    std::string text = Fill("%1 konvertiert", {Number(summary.converted + summary.warned)});
-    const auto part = [&text](int count, const char* format) {
-        if (count > 0) text += kPartSeparator + Fill(format, {Number(count)});
-    };
-    part(summary.warned, "%1 zu kurz");
-    part(summary.failed, "%1 fehlgeschlagen");
-    part(summary.stopped, "%1 gestoppt");
-    part(summary.skipped, "%1 übersprungen");
-    return text + kPartSeparator + Elapsed(summary.seconds);
 }
 
 std::string GermanAboutPiece(const char* english) {

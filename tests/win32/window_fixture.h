@@ -39,8 +39,12 @@ inline const std::string kEncoderMissing = "Deocder files missed, software need 
 inline constexpr int kWaiting = 0;
 inline constexpr int kConverting = 1;
 inline constexpr int kDone = 2;
+inline constexpr int kWarning = 3;
 inline constexpr int kFailed = 4;
-inline constexpr int kStopped = 5;
+inline constexpr int kStopped = 5;     // stopped by the user while converting
+inline constexpr int kSkipped = 6;     // its output was there already
+inline constexpr int kNotStarted = 7;  // the run ended before it reached the row
+inline constexpr int kRowPictures = 8;
 
 // A video whose encoder reports its length, then halfway, then succeeds:
 // long enough for a run's status and batch label to be seen.
@@ -64,14 +68,19 @@ public:
     using QuillonWindow::QuillonWindow;
 
     // Message boxes: recorded, never shown, each with whether an add was
-    // under way and whether the run held when it opened.
+    // under way, whether the run held and what the status bar's status
+    // part said when it opened.
     std::vector<std::string> messages;
     std::vector<bool> addingAtMessage;
     std::vector<bool> heldAtMessage;
+    std::vector<std::wstring> statusAtMessage;
     void ShowMessage(const std::string& text) override {
         messages.push_back(text);
         addingAtMessage.push_back(Engine().Adding());
         heldAtMessage.push_back(Engine().Held());
+        wchar_t status[512] = {};
+        SendMessageW(Control(IDC_STATUS_BAR), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+        statusAtMessage.push_back(status);
     }
 
     std::vector<std::string> runLog;
@@ -161,15 +170,17 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, settingsKey.c_str());
     }
 
-    // addStepBudget: how long each step of an add may run.
+    // addStepBudget: how long each step of an add may run; showCommand:
+    // how the window is shown (SW_HIDE: not yet).
     std::unique_ptr<TestWindow> MakeWindow(
-        std::chrono::milliseconds addStepBudget = std::chrono::milliseconds(100)) {
+        std::chrono::milliseconds addStepBudget = std::chrono::milliseconds(100),
+        int showCommand = SW_SHOWNORMAL) {
         win32::QuillonWindow::Options options;
         options.executablePath = W(bin + "\\quillon.exe");
         options.settingsKey = settingsKey;
         options.addStepBudget = addStepBudget;
         auto made = std::make_unique<TestWindow>(options);
-        EXPECT_TRUE(made->Create(SW_SHOWNORMAL));
+        EXPECT_TRUE(made->Create(showCommand));
         return made;
     }
 
@@ -297,6 +308,32 @@ protected:
     }
     int StatusParts() const {
         return static_cast<int>(SendMessageW(Control(IDC_STATUS_BAR), SB_GETPARTS, 0, 0));
+    }
+    // A part of the status bar as the screen shows it: its text, the width
+    // of its rectangle, and the width of its text in the status bar's font.
+    struct SeenPart {
+        std::string text;
+        int width = 0;
+        int textWidth = 0;
+    };
+    SeenPart SeePart(int part) const {
+        const HWND status = Control(IDC_STATUS_BAR);
+        SeenPart seen;
+        seen.text = StatusText(part);
+        RECT rect{};
+        SendMessageW(status, SB_GETRECT, static_cast<WPARAM>(part),
+                     reinterpret_cast<LPARAM>(&rect));
+        seen.width = static_cast<int>(rect.right - rect.left);
+        const std::wstring text = W(seen.text);
+        const HDC dc = GetDC(status);
+        const HGDIOBJ before =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(status, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, before);
+        ReleaseDC(status, dc);
+        seen.textWidth = static_cast<int>(size.cx);
+        return seen;
     }
     int ProgressPosition() const {
         return static_cast<int>(SendMessageW(Control(IDC_PROGRESS), PBM_GETPOS, 0, 0));

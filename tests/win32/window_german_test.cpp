@@ -138,7 +138,9 @@ TEST_F(GermanRun, TheRunsStatusBatchLabelEndBoxAndSummarySpeakGerman) {
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(window->messages,
               Strings({"Konvertierung erfolgreich, die neuen Videos liegen im Ausgabeordner."}));
-    EXPECT_EQ(StatusText(2), win32::SummaryWords(window->Engine().Summary()));
+    Message line{MessageKind::RunSummaryLine};
+    line.summary = window->Engine().Summary();
+    EXPECT_EQ(StatusText(2), win32::MessageWords(line));
     EXPECT_EQ(StatusText(2).rfind("2 konvertiert \u00b7 ", 0), 0u) << StatusText(2);
 }
 
@@ -174,6 +176,8 @@ Message Filled(MessageKind kind) {
     message.summary.failed = 2;
     message.summary.seconds = 125;
     message.skipped = {{"C:\\p", Reason(ReasonKind::NotRegularFile)}};
+    message.names = {"clip.avi", "other.avi"};
+    message.seconds = 125;
     message.done = 4;
     message.total = 12;
     message.action = WhenDone::PowerOff;
@@ -182,7 +186,7 @@ Message Filled(MessageKind kind) {
 
 TEST(GermanWords, EveryMessageAndReasonHasGermanOfItsOwn) {
     const UseLanguage german(win32::UiLanguage::German);
-    for (int kind = 0; kind <= static_cast<int>(MessageKind::WhenDoneRefused); ++kind) {
+    for (int kind = 0; kind <= static_cast<int>(MessageKind::RunEndTitle); ++kind) {
         const Message message = Filled(static_cast<MessageKind>(kind));
         SCOPED_TRACE(kind);
         EXPECT_FALSE(win32::MessageWords(message).empty());
@@ -226,6 +230,9 @@ TEST(GermanWords, CountsTakeTheirPluralAndGermanGrouping) {
         {with(MessageKind::RunFailures, 1),
          "1 Video konvertiert, 2 fehlgeschlagen.\r\n"
          "Warum, steht in der Encoder-Ausgabe der fehlgeschlagenen Zeile."},
+        {with(MessageKind::ConvertingSeveral, 1), "1 wird konvertiert"},
+        {with(MessageKind::ConvertingSeveral, 2), "2 werden konvertiert"},
+        {with(MessageKind::ConvertingSeveral, 40000), "40.000 werden konvertiert"},
         {with(MessageKind::SwitchDirectionQuestion, 1),
          "Der Wechsel zu „AVI nach WMV“ leert die Liste mit 1 Video. Wechseln?"},
         {with(MessageKind::PathsNotAdded, 0, 1),
@@ -245,35 +252,71 @@ TEST(GermanWords, CountsTakeTheirPluralAndGermanGrouping) {
     EXPECT_EQ(win32::MessageWords(adding), "Hinzufügen: 40.000 von 1.234.567 …");
 }
 
-TEST(GermanWords, TheBatchLabelAndSummaryAreBuiltFromTheCoresNumbers) {
+TEST(GermanWords, TheStatusBarsAndTheRunsEndsWordsAreBuiltFromTheCoresNumbers) {
     const UseLanguage german(win32::UiLanguage::German);
-    ConversionRun::BatchStatus status;
-    status.converting = {2, 3};
-    status.count = 12;
-    EXPECT_EQ(win32::BatchWords(status), "3, 4 von 12");
-    status.totalBytes = 1000;
-    status.bytesDone = 500;
-    status.elapsedSeconds = 2 * 3600;
-    EXPECT_EQ(win32::BatchWords(status), "3, 4 von 12 \u00b7 noch etwa 2 h");
-    status.elapsedSeconds = 20;
-    EXPECT_EQ(win32::BatchWords(status), "3, 4 von 12 \u00b7 noch etwa 20 s");
+    // Where the batch stands, never a row's number; the time left once known.
+    Message batch{MessageKind::BatchProgress};
+    batch.done = 4;
+    batch.total = 12;
+    EXPECT_EQ(win32::MessageWords(batch), "4 von 12");
+    batch.seconds = 2 * 3600;
+    EXPECT_EQ(win32::MessageWords(batch), "4 von 12 \u00b7 noch etwa 2 h");
+    batch.seconds = 20;
+    EXPECT_EQ(win32::MessageWords(batch), "4 von 12 \u00b7 noch etwa 20 s");
 
-    RunSummary summary;
-    summary.converted = 4;
-    summary.warned = 1;
-    summary.failed = 1;
-    summary.skipped = 2;
-    summary.seconds = 125;
-    EXPECT_EQ(win32::SummaryWords(summary),
-              "5 konvertiert \u00b7 1 zu kurz \u00b7 1 fehlgeschlagen \u00b7 2 übersprungen "
-              "\u00b7 2 min 5 s");
-    summary = RunSummary{};
-    summary.seconds = 0.4;
-    EXPECT_EQ(win32::SummaryWords(summary), "0 konvertiert \u00b7 unter 1 s");
+    Message several{MessageKind::ConvertingSeveral};
+    several.total = 2;
+    several.names = {"a.avi", "b.avi"};
+    EXPECT_EQ(win32::MessageWords(several), "2 werden konvertiert: a.avi, b.avi");
+
+    // The summary, the end box's tally and the notice's title of the same
+    // runs, in the core's order: converted, short, skipped, failed.
+    RunSummary finished;
+    finished.converted = 4;
+    finished.warned = 1;
+    finished.failed = 1;
+    finished.skipped = 2;
+    finished.seconds = 125;
+    RunSummary stopped;
+    stopped.converted = 2;
+    stopped.stopped = 3;
+    stopped.seconds = 60;
+    stopped.end = RunEnd::Stopped;
+    RunSummary quick;
+    quick.seconds = 0.4;
+    struct Case {
+        MessageKind kind;
+        RunSummary summary;
+        std::string words;
+    };
+    const Case cases[] = {
+        {MessageKind::RunSummaryLine, finished,
+         "5 konvertiert \u00b7 1 zu kurz \u00b7 2 übersprungen \u00b7 1 fehlgeschlagen "
+         "\u00b7 2 min 5 s"},
+        {MessageKind::RunSummaryLine, stopped,
+         "Angehalten: 2 konvertiert \u00b7 3 nicht konvertiert \u00b7 1 min"},
+        {MessageKind::RunSummaryLine, quick, "0 konvertiert \u00b7 unter 1 s"},
+        {MessageKind::RunTally, finished,
+         "5 konvertiert, 1 zu kurz, 2 übersprungen, 1 fehlgeschlagen"},
+        {MessageKind::RunTally, stopped, "Angehalten: 2 konvertiert, 3 nicht konvertiert"},
+        {MessageKind::RunFailures, finished,
+         "5 Videos konvertiert, 1 zu kurz, 2 übersprungen, 1 fehlgeschlagen.\r\n"
+         "Warum, steht in der Encoder-Ausgabe der fehlgeschlagenen Zeile."},
+        // Nothing failed: nothing to read in a failed row.
+        {MessageKind::RunFailures, RunSummary{1, 0, 0, 0, 1, 3, RunEnd::Finished, {}},
+         "1 Video konvertiert, 1 übersprungen."},
+        {MessageKind::RunEndTitle, finished, "Konvertierung beendet"},
+        {MessageKind::RunEndTitle, stopped, "Konvertierung angehalten"},
+    };
+    for (const Case& c : cases) {
+        Message message{c.kind};
+        message.summary = c.summary;
+        EXPECT_EQ(win32::MessageWords(message), c.words) << static_cast<int>(c.kind);
+    }
 
     // The countdown before When Done's action says the summary first.
     Message countdown{MessageKind::WhenDoneCountdown};
-    countdown.summary = summary;
+    countdown.summary = quick;
     countdown.action = WhenDone::Quit;
     countdown.total = 60;
     EXPECT_EQ(win32::MessageWords(countdown),

@@ -198,7 +198,9 @@ struct ExistsCase {
     int command;
     Strings outputs;
     RowState first;
+    int firstImage;        // the first row's picture
     const char* firstTip;  // the first row's tip after its source
+    std::string endBox;
 };
 
 void PrintTo(const ExistsCase& c, std::ostream* os) {
@@ -225,7 +227,10 @@ TEST_P(OnExistsRun, AnOutputThatExistsIsNumberedOrSkipped) {
     EXPECT_EQ(ReadFile(before), "the user's own");
     EXPECT_EQ(window->Engine().Videos().Row(0).state, c.first);
     EXPECT_EQ(window->Engine().Videos().Row(1).state, RowState::Done);
+    EXPECT_EQ(RowImage(0), c.firstImage);
+    EXPECT_EQ(RowImage(1), kDone);
     EXPECT_EQ(InfoTip(0), window->Engine().Videos().Row(0).source + "\n" + c.firstTip);
+    EXPECT_EQ(window->messages, Strings({c.endBox}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, OnExistsRun,
@@ -233,12 +238,17 @@ INSTANTIATE_TEST_SUITE_P(Choices, OnExistsRun,
                                                       ID_ON_EXISTS_RENAME,
                                                       {"free.wmv", "taken-1.wmv", "taken.wmv"},
                                                       RowState::Done,
-                                                      "converted"},
+                                                      kDone,
+                                                      "Converted",
+                                                      kSuccess},
                                            ExistsCase{"SkipTheVideo",
                                                       ID_ON_EXISTS_SKIP,
                                                       {"free.wmv", "taken.wmv"},
                                                       RowState::Skipped,
-                                                      "skipped: the output exists"}),
+                                                      kSkipped,
+                                                      "Skipped: the output exists",
+                                                      // Not a success: one was left as it was.
+                                                      "1 video converted, 1 skipped."}),
                          CaseName());
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "case_name.h"
+#include "language_fixture.h"
 #include "product.h"
 #include "window_fixture.h"
+#include "window_words.h"
 
 namespace quillon::test {
 namespace {
@@ -127,7 +129,7 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
     EXPECT_FALSE(MenuEnabled(ID_STOP_CONVERSION));
     EXPECT_TRUE(MenuEnabled(ID_ADD_FOLDER));
     EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), TRUE);
-    EXPECT_EQ(InfoTip(0), one + "\nconverted");
+    EXPECT_EQ(InfoTip(0), one + "\nConverted");
 
     // The results are one command away.
     ASSERT_TRUE(MenuEnabled(ID_OPEN_OUTPUT_FOLDER));
@@ -175,12 +177,15 @@ TEST_F(RunFixture, AFailureShowsItsBoxAndTheRowKeepsWhy) {
     EXPECT_EQ(window->messages,
               Strings({"Can't convert \"" + bad + "\".\r\n\r\n" + reason, FailuresText(counts)}));
     // The failure's box opened while the run held for it, outside the
-    // engine's call; closing it let the run go on to the next video.
+    // engine's call; closing it let the run go on to the next video. While
+    // it held, no video was converting, and the status bar named none.
     EXPECT_EQ(window->heldAtMessage, std::vector<bool>({true, false}));
+    ASSERT_EQ(window->statusAtMessage.size(), 2u);
+    EXPECT_EQ(window->statusAtMessage[0], L"");
     EXPECT_EQ(RowImage(0), kFailed);
     EXPECT_EQ(RowImage(1), kDone);
     EXPECT_EQ(Cell(0, 2), "");
-    EXPECT_EQ(InfoTip(0), bad + "\nfailed: " + reason);
+    EXPECT_EQ(InfoTip(0), bad + "\nFailed: " + reason);
 
     // Encoder Output, for the failed row only.
     SelectRow(1);
@@ -226,11 +231,18 @@ TEST_F(RunFixture, StopEndsTheRunAtOnceAndKeepsWhatWasDone) {
     Click(ID_STOP_CONVERSION);
     EXPECT_FALSE(Running());
     EXPECT_EQ(RowImage(0), kDone);
+    // The video stopped and the one never reached look as they fared.
     EXPECT_EQ(RowImage(1), kStopped);
-    EXPECT_EQ(RowImage(2), kStopped);  // never reached
+    EXPECT_EQ(RowImage(2), kNotStarted);
     EXPECT_EQ(window->messages, Strings());
-    EXPECT_EQ(InfoTip(1), hanging + "\nstopped by the user");
-    EXPECT_EQ(InfoTip(2), waiting + "\nnot started: the run ended first");
+    EXPECT_EQ(InfoTip(1), hanging + "\nStopped by the user");
+    EXPECT_EQ(InfoTip(2), waiting + "\nNot started: the run ended first");
+    EXPECT_EQ(ImageList_GetImageCount(ListView_GetImageList(List(), LVSIL_SMALL)), kRowPictures);
+    // The status bar says the run was stopped, never that it finished, and
+    // names no video.
+    EXPECT_EQ(StatusText(0), "");
+    EXPECT_EQ(StatusText(2).rfind("Stopped: 1 converted \u00b7 2 not converted \u00b7 ", 0), 0u)
+        << StatusText(2);
     // The stopped job's temporary file went with its encoder; the first output stays.
     EXPECT_EQ(FilesIn(out), Strings({"done.wmv"}));
     EXPECT_FALSE(ProgressVisible());
@@ -663,6 +675,109 @@ TEST_F(RunFixture, TheListFollowsTheRunButCannotChangeDuringIt) {
     EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS));
     EXPECT_EQ(window->messages, Strings({kSuccess}));
 }
+
+// The status bar as it is seen, in each language: during a run with two
+// videos at once and after it, each part's text and rectangle.
+struct SeenBarCase {
+    const char* name;
+    win32::UiLanguage language;
+    std::string several;  // the status part with both videos named
+    std::string count;    // the same when the names do not fit
+    std::string batch;    // the batch part's start during the run
+    std::string summary;  // and after it, before the run's time
+};
+
+void PrintTo(const SeenBarCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SeenBar : public RunFixture, public ::testing::WithParamInterface<SeenBarCase> {
+protected:
+    void SetUp() override {
+        win32::ForceUiLanguage(GetParam().language);
+        RunFixture::SetUp();
+    }
+    void TearDown() override {
+        RunFixture::TearDown();
+        win32::ForceUiLanguage(win32::UiLanguage::English);
+    }
+
+    // The part as seen, kept with the test's results.
+    SeenPart Seen(const std::string& when, int part) {
+        const SeenPart seen = SeePart(part);
+        RecordProperty(when + "_part" + std::to_string(part),
+                       seen.text + " | width " + std::to_string(seen.width) + ", text " +
+                           std::to_string(seen.textWidth));
+        return seen;
+    }
+};
+
+TEST_P(SeenBar, ItNamesTheVideosConvertingAndTheBatchPartFitsItsText) {
+    const SeenBarCase& c = GetParam();
+    const std::string first = "a-first-video-with-a-rather-long-name";
+    const std::string second = "b-second-video-with-a-rather-long-name";
+    const std::string go = dir.File("go");
+    const std::string held = "wait-file " + go + "\noutput 10\nexit 0\n";
+    // The two held first (the largest start first), then one that fails and
+    // one whose output is there already: a summary of every kind, longer
+    // than the batch part's least width.
+    Menu(ID_SIMULTANEOUS_2);
+    Menu(ID_KEEP_GOING);
+    Menu(ID_ON_EXISTS_SKIP);
+    dir.Write("out/d-fourth.wmv", "converted before");
+    Add({dir.Write(first + ".avi", held), dir.Write(second + ".avi", held),
+         dir.Write("c-third.avi", "exit 1\n"), dir.Write("d-fourth.avi", "exit 1\n")});
+    SetWindowPos(Handle(), nullptr, 0, 0, 1400, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+    Click(ID_CONVERT);
+    ASSERT_TRUE(
+        PumpUntil([this] { return RowImage(0) == kConverting && RowImage(1) == kConverting; }));
+
+    // Two at once in a wide window: both named, those waiting not; the
+    // batch says where it stands, never a row's number.
+    ASSERT_EQ(StatusParts(), 3);
+    EXPECT_TRUE(ProgressVisible());
+    SeenPart status = Seen("wide", 0);
+    SeenPart batch = Seen("wide", 2);
+    EXPECT_EQ(status.text, c.several + first + ".avi, " + second + ".avi");
+    EXPECT_LE(status.textWidth, status.width);
+    EXPECT_EQ(batch.text.rfind(c.batch, 0), 0u) << batch.text;
+    EXPECT_GE(batch.width, batch.textWidth) << batch.text;
+
+    // As narrow as the window goes: the count alone, and the batch part
+    // still as wide as its text.
+    SetWindowPos(Handle(), nullptr, 0, 0, 100, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+    status = Seen("narrow", 0);
+    batch = Seen("narrow", 2);
+    EXPECT_EQ(status.text, c.count);
+    EXPECT_LE(status.textWidth, status.width);
+    EXPECT_EQ(batch.text.rfind(c.batch, 0), 0u) << batch.text;
+    EXPECT_GE(batch.width, batch.textWidth) << batch.text;
+
+    dir.Write("go", "");
+    ASSERT_TRUE(WaitForRunEnd());
+    // After the run: no video named, the run's summary in the batch part.
+    ASSERT_EQ(StatusParts(), 3);
+    EXPECT_FALSE(ProgressVisible());
+    status = Seen("after", 0);
+    batch = Seen("after", 2);
+    EXPECT_EQ(status.text, "");
+    Message line{MessageKind::RunSummaryLine};
+    line.summary = window->Engine().Summary();
+    EXPECT_EQ(batch.text, win32::MessageWords(line));
+    EXPECT_EQ(batch.text.rfind(c.summary, 0), 0u) << batch.text;
+    EXPECT_GE(batch.width, batch.textWidth) << batch.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InEachLanguage, SeenBar,
+    ::testing::Values(SeenBarCase{"English", win32::UiLanguage::English,
+                                  "2 converting: ", "2 converting", "2 of 4",
+                                  "2 converted \u00b7 1 skipped \u00b7 1 failed \u00b7 "},
+                      SeenBarCase{"German", win32::UiLanguage::German,
+                                  "2 werden konvertiert: ", "2 werden konvertiert", "2 von 4",
+                                  "2 konvertiert \u00b7 1 übersprungen \u00b7 1 fehlgeschlagen "
+                                  "\u00b7 "}),
+    CaseName());
 
 }  // namespace
 }  // namespace quillon::test

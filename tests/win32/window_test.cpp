@@ -852,6 +852,23 @@ TEST_F(WindowTest, PathsThatCannotBeAddedAreNamedInOneBoxWithTheirReasons) {
     }
 }
 
+TEST_F(WindowTest, ARefusalOfFilesNamedAtStartOpensOnlyOverTheShownWindow) {
+    // Made but not yet on the screen when the command line's files come.
+    window = MakeWindow(std::chrono::milliseconds(100), SW_HIDE);
+    const std::string good = dir.Write("good.avi", "v");
+    window->AddVideos({WithNulInside(dir.Path(), 0), W(good)});
+    Pump();
+    EXPECT_EQ(Column(0), Strings({good}));
+    EXPECT_TRUE(window->messages.empty()) << "a box before its window";
+
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    Pump();
+    ASSERT_EQ(window->messages.size(), 1u);
+    EXPECT_EQ(window->messages[0].rfind("This path was not added:\r\n", 0), 0u)
+        << window->messages[0];
+    EXPECT_TRUE(IsWindowVisible(Handle()));
+}
+
 TEST_F(WindowTest, ALargeAddGoesInStepsWhileTheWindowAnswers) {
     constexpr int kFiles = 2000;
     const std::string folder = dir.MakeDir("many");
@@ -908,13 +925,16 @@ TEST(WindowWords, EveryMessageAndReasonInTheWindowsWordsIsTheProgramsEnglish) {
     }
 
     std::vector<Message> messages;
-    for (int kind = 0; kind <= static_cast<int>(MessageKind::WhenDoneRefused); ++kind) {
+    for (int kind = 0; kind <= static_cast<int>(MessageKind::RunEndTitle); ++kind) {
         Message message{static_cast<MessageKind>(kind)};
         message.path = "C:\\videos\\clip.avi";
         message.reason = reasons[4];
         message.summary.converted = 1;
         message.summary.warned = 2;
         message.summary.failed = 3;
+        message.summary.skipped = 4;
+        message.names = {"clip.avi", "other.avi"};
+        message.seconds = 125;
         message.done = 40000;
         message.total = 1234567;
         for (int i = 0; i < 13; ++i) {
@@ -922,10 +942,14 @@ TEST(WindowWords, EveryMessageAndReasonInTheWindowsWordsIsTheProgramsEnglish) {
                 {"C:\\p" + std::to_string(i), reasons[static_cast<std::size_t>(i)]});
         }
         messages.push_back(message);
-        // One of each count, where the words depend on it.
+        // One of each count, where the words depend on it; a stopped run.
         message.summary = RunSummary{};
         message.summary.converted = 1;
+        message.summary.stopped = 2;
+        message.summary.end = RunEnd::Stopped;
         message.skipped.resize(1);
+        message.names.clear();
+        message.seconds.reset();
         messages.push_back(message);
     }
     for (const Message& message : messages) {
