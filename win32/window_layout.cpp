@@ -13,6 +13,7 @@
 
 #include "accessible_names.h"
 #include "quillon_window.h"
+#include "utf16.h"
 #include "window_internal.h"
 
 namespace quillon::win32 {
@@ -122,6 +123,13 @@ void QuillonWindow::CreateControls() {
                       LVS_OWNERDATA,
                   IDC_LIST, nullptr, WS_EX_CLIENTEDGE);
     NameForScreenReaders(list_, WideWords(Word::ListName));
+    // A row's state is a picture: a screen reader says it in words.
+    SpeakRowsAs(list_, [this](int row) {
+        const VideoList& videos = engine_.Videos();
+        if (row < 0 || row >= videos.Count()) return std::wstring();
+        const VideoRow& shown = videos.Row(row);
+        return WideFromUtf8(SpokenRow(shown, RowWordsOf(shown)));
+    });
     SetWindowTheme(list_, L"Explorer", nullptr);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
                                                  LVS_EX_INFOTIP | LVS_EX_LABELTIP |

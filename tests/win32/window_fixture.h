@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <chrono>
 #include <filesystem>
@@ -232,6 +233,26 @@ protected:
         item.iItem = row;
         SendMessageW(List(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
         return item.iImage;
+    }
+    // What a screen reader is told of a row: the name the list's accessible
+    // object gives it (empty when there is none).
+    std::string Spoken(int row) const {
+        IAccessible* object = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(List(), static_cast<DWORD>(OBJID_CLIENT),
+                                              __uuidof(IAccessible),
+                                              reinterpret_cast<void**>(&object))) ||
+            !object) {
+            return {};
+        }
+        VARIANT child{};
+        child.vt = VT_I4;
+        child.lVal = row + 1;
+        BSTR name = nullptr;
+        std::wstring text;
+        if (object->get_accName(child, &name) == S_OK && name) text = name;
+        SysFreeString(name);
+        object->Release();
+        return U(text);
     }
     int SelectedRow() const {
         return static_cast<int>(ListView_GetNextItem(List(), -1, LVNI_SELECTED));

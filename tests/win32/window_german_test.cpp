@@ -157,6 +157,8 @@ TEST_F(GermanRun, FailuresTheirTipsAndTheEncoderOutputSpeakGerman) {
     EXPECT_EQ(StatusText(2).rfind("1 konvertiert \u00b7 1 fehlgeschlagen \u00b7 ", 0), 0u)
         << StatusText(2);
     EXPECT_EQ(InfoTip(0), bad + "\nFehlgeschlagen: der Encoder ist gescheitert (Rückgabewert 3)");
+    EXPECT_EQ(Spoken(0), "bad.avi, Fehlgeschlagen: der Encoder ist gescheitert (Rückgabewert 3)");
+    EXPECT_EQ(Spoken(1), "good.avi, Konvertiert");
 
     SelectRow(0);
     Menu(ID_ENCODER_OUTPUT);

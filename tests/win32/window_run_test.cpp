@@ -237,6 +237,10 @@ TEST_F(RunFixture, StopEndsTheRunAtOnceAndKeepsWhatWasDone) {
     EXPECT_EQ(window->messages, Strings());
     EXPECT_EQ(InfoTip(1), hanging + "\nStopped by the user");
     EXPECT_EQ(InfoTip(2), waiting + "\nNot started: the run ended first");
+    // A screen reader says each row's name and how it fared.
+    EXPECT_EQ(Spoken(0), "done.avi, Converted");
+    EXPECT_EQ(Spoken(1), "hanging.avi, Stopped by the user");
+    EXPECT_EQ(Spoken(2), "waiting.avi, Not started: the run ended first");
     EXPECT_EQ(ImageList_GetImageCount(ListView_GetImageList(List(), LVSIL_SMALL)), kRowPictures);
     // The status bar says the run was stopped, never that it finished, and
     // names no video.
