@@ -12,8 +12,10 @@
 #   install-deps.sh package   the release build, the Debian package and its checks (package.sh)
 set -euo pipefail
 
+# python3 makes the Win32 window's catalogue of words from the translations
+# (cmake/ts_catalogue.py) in every build.
 packages=(
-    cmake g++ ninja-build pkg-config
+    cmake g++ ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -33,13 +35,13 @@ case "${1:-}" in
     checks) packages+=(clang-format git) ;;
     # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes (no
     # dependency of clang's brings it); llvm-14 the symbolizer for readable stacks.
-    fuzz) packages=(cmake ninja-build clang libclang-rt-14-dev llvm-14) ;;
+    fuzz) packages=(cmake ninja-build python3 clang libclang-rt-14-dev llvm-14) ;;
     # The programs without tests or benchmarks; dpkg-dev for dpkg-buildflags
     # and dpkg-shlibdeps (which CPack runs, with file); the checks of the
     # package: lintian, the validators, and FFmpeg for a real conversion.
     package)
         packages=(
-            cmake g++ ninja-build pkg-config
+            cmake g++ ninja-build pkg-config python3
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
             qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
             dpkg-dev fakeroot file lintian
@@ -51,7 +53,7 @@ case "${1:-}" in
     # --return; FFmpeg for real clips.
     cluster)
         packages=(
-            cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
+            cmake g++ ninja-build pkg-config python3 libgtest-dev libgmock-dev
             slurm-wlm munge openssh-server openssh-client parallel rsync ffmpeg procps
         )
         ;;

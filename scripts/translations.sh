@@ -18,7 +18,7 @@ if [ ! -x "$lupdate" ]; then
     exit 1
 fi
 
-sources=(ui app)
+sources=(ui app window_model)
 # No line numbers: moving code about must not make a translation out of date.
 common=(-silent -locations none -no-obsolete -source-language en)
 

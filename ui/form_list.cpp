@@ -24,6 +24,7 @@
 
 #include "desktop_open.h"
 #include "paths.h"
+#include "qt_words.h"
 #include "quillon_form.h"
 #include "ui_quillon_form.h"
 #include "video_list_model.h"
@@ -115,26 +116,7 @@ void TQuillonForm::AddToolButtonClick() {
     const std::vector<FileFilter> offered = engine_.OpenFilters();
     QStringList filters;
     for (const FileFilter& filter : offered) {
-        QString name;
-        switch (filter.kind) {
-            case FilterKind::AviVideos:
-                name = tr("AVI Videos (*.avi)");
-                break;
-            case FilterKind::Mpeg4Videos:
-                name = tr("MPEG4 Videos (*.mp4)");
-                break;
-            case FilterKind::Mpeg12Videos:
-                name = tr("MPEG1/2 Videos (*.mpeg)");
-                break;
-            case FilterKind::WmvVideos:
-                name = tr("WMV Videos (*.wmv)");
-                break;
-            case FilterKind::AllFiles:
-                // "*": on Linux "*.*" would hide names without a dot.
-                name = tr("All Files (*)");
-                break;
-        }
-        filters.append(name);
+        filters.append(QString::fromStdString(FilterWords(filter.kind, QtWords())));
     }
     AddPaths(ChooseVideoFiles(filters, QString::fromStdString(offered.front().extensions.front()),
                               openFilterIndex_));

@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "paths.h"
+#include "qt_words.h"
 #include "quillon_form.h"
 #include "row_look.h"
 
@@ -50,23 +51,7 @@ QString VideoListModel::IconName(RowIcon icon) {
 }
 
 QString VideoListModel::StateText(RowState state) {
-    switch (state) {
-        case RowState::Waiting:
-            return tr("Waiting");
-        case RowState::Converting:
-            return tr("Converting");
-        case RowState::Done:
-            return tr("Converted");
-        case RowState::Warned:
-            return tr("Converted with a warning");
-        case RowState::Failed:
-            return tr("Failed");
-        case RowState::Stopped:
-            return tr("Stopped");
-        case RowState::Skipped:
-            return tr("Skipped");
-    }
-    return {};
+    return QString::fromStdString(StateWords(state, QtWords()));
 }
 
 QVariant VideoListModel::data(const QModelIndex& index, int role) const {

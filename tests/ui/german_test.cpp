@@ -9,16 +9,46 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <string>
 
+#include "catalogue_words.h"
 #include "form_fixture.h"
+#include "message_samples.h"
+#include "video_list_model.h"
 
 namespace quillon::test {
 namespace {
 
 using GermanWindowTest = FormWithEncoderTest;
+
+// German is written once: what this window's translator says of every
+// message, reason and state is what the Win32 window reads from its
+// catalogue, made of the same translations.
+TEST(GermanCatalogueTest, BothWindowsSayTheSameOfEveryKind) {
+    // Numbers in German digits, as on a German desktop (the regional format
+    // decides them, not the language of the words).
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const CatalogueWords catalogue("de");
+    for (const Message& message : MessageSamples()) {
+        EXPECT_EQ(TQuillonForm::MessageText(message).toStdString(),
+                  MessageWords(message, catalogue))
+            << "kind " << static_cast<int>(message.kind);
+    }
+    for (const Reason& reason : ReasonSamples()) {
+        EXPECT_EQ(TQuillonForm::ReasonText(reason).toStdString(), ReasonWords(reason, catalogue))
+            << "reason " << static_cast<int>(reason.kind);
+    }
+    for (int state = 0; state <= static_cast<int>(RowState::Skipped); ++state) {
+        EXPECT_EQ(VideoListModel::StateText(static_cast<RowState>(state)).toStdString(),
+                  StateWords(static_cast<RowState>(state), catalogue));
+    }
+    EXPECT_EQ(catalogue.Misses(), 0);
+    QLocale::setDefault(before);
+}
 
 TEST_F(GermanWindowTest, MenusButtonsAndColumnsAreGerman) {
     struct Shown {

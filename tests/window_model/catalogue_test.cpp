@@ -1,0 +1,90 @@
+// The words both windows read from the one catalogue, the translations: every
+// message kind, reason and state has its German, and the English forms of
+// the texts that count come out right. (That the Qt window's translator says
+// the very same is checked with the Qt window's German tests.)
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "catalogue_words.h"
+#include "message_samples.h"
+
+namespace quillon::test {
+namespace {
+
+TEST(CatalogueTest, TheSamplesCoverEveryMessageKind) {
+    std::set<MessageKind> kinds;
+    for (const Message& message : MessageSamples()) kinds.insert(message.kind);
+    EXPECT_EQ(static_cast<int>(kinds.size()), kMessageKindCount);
+}
+
+TEST(CatalogueTest, EveryKindHasItsGerman) {
+    const CatalogueWords german("de");
+    for (const Message& message : MessageSamples()) {
+        const int before = german.Misses();
+        const std::string words = MessageWords(message, german);
+        EXPECT_EQ(german.Misses(), before)
+            << "kind " << static_cast<int>(message.kind) << " has no German: " << words;
+    }
+    for (const Reason& reason : ReasonSamples()) {
+        const int before = german.Misses();
+        ReasonWords(reason, german);
+        EXPECT_EQ(german.Misses(), before) << "reason " << static_cast<int>(reason.kind);
+    }
+    for (int state = 0; state <= static_cast<int>(RowState::Skipped); ++state) {
+        StateWords(static_cast<RowState>(state), german);
+    }
+    for (int kind = 0; kind <= static_cast<int>(FilterKind::AllFiles); ++kind) {
+        FilterWords(static_cast<FilterKind>(kind), german);
+    }
+    EXPECT_EQ(german.Misses(), 0);
+}
+
+TEST(CatalogueTest, WordsInBothLanguages) {
+    const CatalogueWords english("en");
+    const CatalogueWords german("de");
+    const auto tally = [](int converted, int skipped, RunEnd end) {
+        Message message(MessageKind::RunTally);
+        message.summary.converted = converted;
+        message.summary.skipped = skipped;
+        message.summary.stopped = end == RunEnd::Stopped ? 3 : 0;
+        message.summary.end = end;
+        return message;
+    };
+    Message restored(MessageKind::ListRestored);
+    restored.total = 12345;
+    Message converting(MessageKind::Converting);
+    converting.path = "bad.avi";
+    const struct {
+        Message message;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {tally(1, 0, RunEnd::Finished), "1 converted", "1 konvertiert"},
+        {tally(2, 1, RunEnd::Finished), "2 converted, 1 skipped", "2 konvertiert, 1 übersprungen"},
+        {tally(2, 0, RunEnd::Stopped), "Stopped: 2 converted, 3 not converted",
+         "Angehalten: 2 konvertiert, 3 nicht konvertiert"},
+        // The count in the language's digits.
+        {restored, "Restored 12,345 videos from the last session",
+         "12.345 Videos aus der letzten Sitzung wiederhergestellt"},
+        // Typographic German quotes at both ends.
+        {converting, "\"bad.avi\" converting", "\u201ebad.avi\u201c wird konvertiert"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MessageWords(c.message, english), c.english);
+        EXPECT_EQ(MessageWords(c.message, german), c.german);
+    }
+    EXPECT_EQ(english.Misses(), 0);
+}
+
+TEST(CatalogueTest, ArgumentsGoInOncePlaceholdersInThemStay) {
+    EXPECT_EQ(Arg("cannot name \"%1\": %2", {"/v/%2.wmv", "full"}),
+              "cannot name \"/v/%2.wmv\": full");
+    EXPECT_EQ(Arg("%2 before %1", {"a", "b"}), "b before a");
+    EXPECT_EQ(Arg("100% sure: %3", {"a"}), "100% sure: %3");
+}
+
+}  // namespace
+}  // namespace quillon::test
