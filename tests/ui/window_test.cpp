@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "eliding_label.h"
 #include "form_fixture.h"
 #include "state_home.h"
@@ -374,6 +376,25 @@ TEST(FormStart, TheEncoderIsLookedForNextToTheRunningProgram) {
     // take "C:" for the folder of "C:/Program Files/quillon.exe".
     EXPECT_EQ(form.Engine().AppPath(),
               QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/").toStdString());
+}
+
+// What a start says of the files named on its command line waits for the
+// window: a box alone on the screen, before the window it belongs to, would
+// be the first thing the user sees.
+TEST(FormStart, TheRefusalOfFilesNamedAtStartOpensOnceTheWindowIsShown) {
+    TempDir dir;
+    const std::string pipe = dir.File("pipe.avi");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    TestForm form;
+    form.AddVideos({QString::fromStdString(pipe)});
+    QTest::qWait(100);
+    EXPECT_TRUE(form.messages.empty()) << "a box before the window: " << form.messages.front();
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.messages.empty(); }));
+    EXPECT_NE(form.messages.front().find(pipe + ": not a regular file"), std::string::npos)
+        << form.messages.front();
 }
 
 // ---- The list -----------------------------------------------------------------------
