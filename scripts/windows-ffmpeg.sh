@@ -15,6 +15,11 @@
 # is) and key (the sources and the configure line it was built from: a build
 # whose key matches is reused).
 #
+# A finished build is also kept outside the clone, in a cache keyed by the
+# same key ($QUILLON_FFMPEG_CACHE, else $XDG_CACHE_HOME/quillon/ffmpeg, else
+# ~/.cache/quillon/ffmpeg): a fresh clone on the same machine takes it from
+# there in seconds instead of building it again for a quarter of an hour.
+#
 # MP3 in AVI: FFmpeg's avi muxer takes MP3 (through LAME) when FFmpeg has
 # LAME, otherwise AC-3. Quillon passes no codec options, so LAME is built
 # from Debian's source (its library is LGPL too): an AVI made on Windows then
@@ -27,6 +32,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="${QUILLON_WIN_DIR:-$root/build-win}"
+cache="${QUILLON_FFMPEG_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillon/ffmpeg}"
 sources="$work/ffmpeg-source"
 jobs="${QUILLON_JOBS:-2}"
 
@@ -140,6 +146,15 @@ build() {
         echo "windows-ffmpeg: $arch: reusing $out/ffmpeg.exe (same sources and configure line)" >&2
         return
     fi
+    local cached
+    cached="$cache/$arch-$(printf '%s' "$key" | sha256sum | cut -c1-16)"
+    if [ -f "$cached/ffmpeg.exe" ] && [ -f "$cached/key" ] && [ "$(cat "$cached/key")" = "$key" ]; then
+        rm -rf "$out" "$out.partial"
+        cp -a "$cached" "$out.partial"
+        mv "$out.partial" "$out"
+        echo "windows-ffmpeg: $arch: taken from the cache $cached (same sources and configure line)" >&2
+        return
+    fi
 
     local started=$SECONDS scratch="$work/ffmpeg-build-$arch"
     rm -rf "$scratch" "$out"
@@ -201,6 +216,16 @@ build() {
     echo "$key" >"$out.partial/key"
     mv "$out.partial" "$out"
     rm -rf "$scratch"
+    # Into the cache whole or not at all: a half-copied entry is never taken.
+    if mkdir -p "$cache" 2>/dev/null; then
+        rm -rf "$cached.partial"
+        if cp -a "$out" "$cached.partial"; then
+            rm -rf "$cached"
+            mv "$cached.partial" "$cached"
+        else
+            echo "windows-ffmpeg: $arch: could not keep the build in $cache" >&2
+        fi
+    fi
     echo "windows-ffmpeg: $arch: built in $((SECONDS - started)) s," \
         "ffmpeg.exe $(stat -c %s "$out/ffmpeg.exe") bytes, $license" >&2
 }
