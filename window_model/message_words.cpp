@@ -73,6 +73,14 @@ std::string Count(std::size_t value, const Words& words) {
     return words.Number(static_cast<std::int64_t>(value));
 }
 
+// A reason that ends in the system's words ("...: %1"), or stops before
+// them when there are none, rather than on a colon.
+std::string WithDetail(const std::string& format, const std::string& detail) {
+    const std::size_t colon = format.rfind(": %1");
+    if (!detail.empty() || colon == std::string::npos) return Arg(format, {detail});
+    return format.substr(0, colon) + format.substr(colon + 4);
+}
+
 }  // namespace
 
 std::string TallyWords(const RunSummary& summary, const Words& words, std::string_view separator,
@@ -124,13 +132,14 @@ std::string ReasonWords(const Reason& reason, const Words& words) {
         case ReasonKind::ListLocked:
             return words.translate("quillon::Messages", "the list cannot change during a run");
         case ReasonKind::CannotListFolder:
-            return Arg(words.translate("quillon::Messages", "cannot list the folder: %1"),
-                       {detail});
+            return WithDetail(words.translate("quillon::Messages", "cannot list the folder: %1"),
+                              detail);
         case ReasonKind::NoFreeName:
             return words.translate("quillon::Messages", "no free output name");
         case ReasonKind::EncoderNotStarted:
-            return Arg(words.translate("quillon::Messages", "the encoder could not be started: %1"),
-                       {detail});
+            return WithDetail(
+                words.translate("quillon::Messages", "the encoder could not be started: %1"),
+                detail);
         case ReasonKind::EncoderHung:
             return Arg(words.translate("quillon::Messages", "the encoder wrote nothing for %1 s"),
                        {words.Number(reason.number)});

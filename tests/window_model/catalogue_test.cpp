@@ -79,6 +79,33 @@ TEST(CatalogueTest, WordsInBothLanguages) {
     EXPECT_EQ(english.Misses(), 0);
 }
 
+TEST(CatalogueTest, AReasonWithoutTheSystemsWordsEndsBeforeThem) {
+    const CatalogueWords english("en");
+    const CatalogueWords german("de");
+    const struct {
+        ReasonKind kind;
+        const char* detail;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {ReasonKind::CannotListFolder, "", "cannot list the folder",
+         "der Ordner lässt sich nicht lesen"},
+        {ReasonKind::CannotListFolder, "denied", "cannot list the folder: denied",
+         "der Ordner lässt sich nicht lesen: denied"},
+        {ReasonKind::EncoderNotStarted, "", "the encoder could not be started",
+         "der Encoder ließ sich nicht starten"},
+        {ReasonKind::EncoderNotStarted, "no such file",
+         "the encoder could not be started: no such file",
+         "der Encoder ließ sich nicht starten: no such file"},
+    };
+    for (const auto& c : cases) {
+        const Reason reason(c.kind, "/o.wmv", c.detail);
+        EXPECT_EQ(ReasonWords(reason, english), c.english);
+        EXPECT_EQ(ReasonWords(reason, german), c.german);
+    }
+    EXPECT_EQ(german.Misses(), 0);
+}
+
 TEST(CatalogueTest, ArgumentsGoInOncePlaceholdersInThemStay) {
     EXPECT_EQ(Arg("cannot name \"%1\": %2", {"/v/%2.wmv", "full"}),
               "cannot name \"/v/%2.wmv\": full");
