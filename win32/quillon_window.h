@@ -32,7 +32,8 @@
 // questions about a run), window_dialogs.cpp (boxes, choosers, the shell,
 // About), window_state.cpp (the placement, the columns and the list kept
 // between starts), window_when_done.cpp (the countdown and the action after
-// a run) and window_words.cpp (the engine's messages in words).
+// a run) and window_words.cpp (its words: the window model's, from the
+// translations' catalogue).
 
 #include <windows.h>
 

@@ -117,7 +117,7 @@ std::wstring FilterText(const std::vector<FileFilter>& filters) {
             pattern += L"*." + WideFromUtf8(extension);
         }
         if (pattern.empty()) pattern = L"*.*";
-        text += FilterWords(filter.kind) + L" (" + pattern + L")";
+        text += FilterName(filter.kind) + L" (" + pattern + L")";
         text += L'\0';
         text += pattern;
         text += L'\0';

@@ -253,7 +253,7 @@ void QuillonWindow::Open(const std::wstring& target) {
     if (result > 32) return;
     const std::string reason = ShellFailureText(result);
     LogRun("cannot open " + Utf8FromWide(target) + ": " + reason);
-    Tell(Fill(Words(Word::CannotOpen), {Utf8FromWide(target), reason}));
+    Tell(Arg(Words(Word::CannotOpen), {Utf8FromWide(target), reason}));
 }
 
 void QuillonWindow::AboutClick() {
@@ -302,7 +302,7 @@ void QuillonWindow::ShowEncoderOutput() {
                             reinterpret_cast<WPARAM>(fixedFont_), TRUE);
     }
     const std::wstring title = WideFromUtf8(
-        Fill(Words(Word::EncoderOutputTitle), {FileNamePart(row.source, kNativePathStyle)}));
+        Arg(Words(Word::EncoderOutputTitle), {FileNamePart(row.source, kNativePathStyle)}));
     SetWindowTextW(encoderOutput_, title.c_str());
     const std::string reason =
         row.reason.Empty() ? std::string() : ReasonWords(row.reason) + "\n\n";

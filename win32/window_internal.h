@@ -45,15 +45,15 @@ inline constexpr int kBatchPart = 2;
 struct ToolButton {
     int command;
     Word caption;
-    Word tip;  // the caption with the command's key
+    Word key;  // the command's key, which the tip names after the caption
     int icon;
     int disabledIcon;
 };
 inline constexpr ToolButton kToolButtons[] = {
-    {ID_ADD_VIDEO, Word::AddVideo, Word::AddVideoTip, IDI_ADD, IDI_ADD_DISABLED},
-    {ID_REMOVE_VIDEO, Word::RemoveVideo, Word::RemoveVideoTip, IDI_REMOVE, IDI_REMOVE_DISABLED},
-    {ID_CONVERT, Word::Convert, Word::ConvertTip, IDI_CONVERT, IDI_CONVERT_DISABLED},
-    {ID_STOP_CONVERSION, Word::Stop, Word::StopTip, IDI_STOP, IDI_STOP_DISABLED},
+    {ID_ADD_VIDEO, Word::AddVideo, Word::AddVideoKey, IDI_ADD, IDI_ADD_DISABLED},
+    {ID_REMOVE_VIDEO, Word::RemoveVideo, Word::RemoveVideoKey, IDI_REMOVE, IDI_REMOVE_DISABLED},
+    {ID_CONVERT, Word::Convert, Word::ConvertKey, IDI_CONVERT, IDI_CONVERT_DISABLED},
+    {ID_STOP_CONVERSION, Word::Stop, Word::StopKey, IDI_STOP, IDI_STOP_DISABLED},
 };
 
 // The list's columns, in device-independent pixels.

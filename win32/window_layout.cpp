@@ -154,7 +154,7 @@ void QuillonWindow::CreateControls() {
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = hwnd_;
         tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(hwnd_, button.command));
-        std::wstring tip = WideWords(button.tip);
+        std::wstring tip = TipWords(button.caption, button.key);
         tool.lpszText = tip.data();
         SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }

@@ -1,21 +1,18 @@
-// The window's words in English and German.
+// The window's words: the window model's, from the catalogue of the
+// window's language.
 //
-// The window's own texts are a table here, keyed by Word, with each text's
-// English and German side by side, rather than a STRINGTABLE: the English
-// of the engine's messages is the core's (EnglishText) and stays so, a
-// table in code needs no lookup of a string block by its language, and a
-// text missing in one language does not compile. The menus and the Encoder
-// Output dialog are resources (quillon.rc, quillon_de.rc), since their
-// layout lives there.
+// The window's own texts are a table here, keyed by Word: each names the
+// translations' context and English text, so that its German is the Qt
+// window's; a text that only this window shows carries its German beside
+// it. The menus and the Encoder Output dialog are resources (quillon.rc,
+// quillon_de.rc), since their layout lives there.
 
 #include "window_words.h"
 
 #include <array>
-#include <vector>
 
 #include "ui_language.h"
 #include "utf16.h"
-#include "window_words_de.h"
 
 namespace quillon::win32 {
 
@@ -23,46 +20,50 @@ namespace {
 
 struct Texts {
     Word word;
-    const char* english;
-    const char* german;
+    // The translations' context, or null for a text of this window alone.
+    const char* context;
+    const char* english;  // the translations' source text
+    const char* german;   // only for a text of this window alone
 };
 
-// The German keys are named as a German keyboard names them.
+constexpr const char* kForm = "TQuillonForm";
+constexpr const char* kFormCode = "quillon::TQuillonForm";
+constexpr const char* kList = "quillon::VideoListModel";
+
+// The keys are named as a German keyboard names them.
 constexpr std::array<Texts, static_cast<std::size_t>(Word::Count)> kTexts = {{
-    {Word::AddVideo, "Add Video", "Hinzufügen"},
-    {Word::RemoveVideo, "Remove Video", "Entfernen"},
-    {Word::Convert, "Convert", "Konvertieren"},
-    {Word::Stop, "Stop", "Stopp"},
-    {Word::AddVideoTip, "Add Video (Ctrl+O)", "Hinzufügen (Strg+O)"},
-    {Word::RemoveVideoTip, "Remove Video (Del)", "Entfernen (Entf)"},
-    {Word::ConvertTip, "Convert (Ctrl+Enter)", "Konvertieren (Strg+Eingabe)"},
-    {Word::StopTip, "Stop (Esc)", "Stopp (Esc)"},
-    {Word::AviToWmv, "&AVI to WMV", "&AVI nach WMV"},
-    {Word::WmvToAvi, "&WMV to AVI", "&WMV nach AVI"},
-    {Word::FileNameColumn, "File Name", "Dateiname"},
-    {Word::FileSizeColumn, "File Size", "Dateigröße"},
-    {Word::OutputFileColumn, "Output File", "Ausgabedatei"},
-    {Word::ListName, "Videos", "Videos"},
-    {Word::ProgressName, "Progress of the video converting",
-     "Fortschritt des Videos, das gerade konvertiert wird"},
-    {Word::AddFolderTitle, "Add Folder", "Ordner hinzufügen"},
-    {Word::EncoderOutputTitle, "Encoder Output - %1", "Encoder-Ausgabe - %1"},
-    {Word::CannotOpen, "Can't open \"%1\": %2.", "„%1“ lässt sich nicht öffnen: %2."},
-    {Word::NoProgramToOpen, "no program is set to open it",
-     "kein Programm ist zum Öffnen eingerichtet"},
-    {Word::Cancel, "Cancel", "Abbrechen"},
-    {Word::SkippedOutputExists, "skipped: the output exists",
-     "übersprungen: die Ausgabe ist bereits vorhanden"},
+    {Word::AddVideo, kForm, "Add Video", nullptr},
+    {Word::RemoveVideo, kForm, "Remove Video", nullptr},
+    {Word::Convert, kForm, "Convert", nullptr},
+    {Word::Stop, kForm, "Stop", nullptr},
+    {Word::AddVideoKey, nullptr, "Ctrl+O", "Strg+O"},
+    {Word::RemoveVideoKey, nullptr, "Del", "Entf"},
+    {Word::ConvertKey, nullptr, "Ctrl+Enter", "Strg+Eingabe"},
+    {Word::StopKey, nullptr, "Esc", "Esc"},
+    {Word::AviToWmv, kForm, "AVI to WMV", nullptr},
+    {Word::WmvToAvi, kForm, "WMV to AVI", nullptr},
+    {Word::FileNameColumn, kList, "File Name", nullptr},
+    {Word::FileSizeColumn, kList, "File Size", nullptr},
+    {Word::OutputFileColumn, kList, "Output File", nullptr},
+    {Word::ListName, kForm, "Videos", nullptr},
+    {Word::ProgressName, kForm, "Progress of the video converting", nullptr},
+    {Word::AddFolderTitle, kFormCode, "Add Folder", nullptr},
+    {Word::EncoderOutputTitle, kFormCode, "Encoder Output - %1", nullptr},
+    {Word::CannotOpen, kFormCode, "Can't open \"%1\": %2.", nullptr},
+    {Word::NoProgramToOpen, "quillon::DesktopOpener", "no program is set to open it", nullptr},
+    {Word::Cancel, nullptr, "Cancel", "Abbrechen"},
 }};
 
-// Each text in its place: a table out of order does not compile.
+// Each text in its place, and each either the translations' or with German
+// of its own: a table out of order does not compile.
 constexpr bool InOrder() {
     for (std::size_t i = 0; i < kTexts.size(); ++i) {
         if (static_cast<std::size_t>(kTexts[i].word) != i) return false;
+        if ((kTexts[i].context == nullptr) == (kTexts[i].german == nullptr)) return false;
     }
     return true;
 }
-static_assert(InOrder(), "kTexts is in the order of Word");
+static_assert(InOrder(), "kTexts is in the order of Word, each text from one place");
 
 bool German() {
     return CurrentUiLanguage() == UiLanguage::German;
@@ -70,61 +71,58 @@ bool German() {
 
 }  // namespace
 
+const CatalogueWords& WindowCatalogue() {
+    static const CatalogueWords english("en");
+    static const CatalogueWords german("de");
+    return German() ? german : english;
+}
+
 std::string Words(Word word) {
     const Texts& texts = kTexts[static_cast<std::size_t>(word)];
-    return German() ? texts.german : texts.english;
+    if (!texts.context) return German() ? texts.german : texts.english;
+    std::string text = WindowCatalogue().translate(texts.context, texts.english);
+    // The direction's radio buttons take Alt and their first letter.
+    if (word == Word::AviToWmv || word == Word::WmvToAvi) text.insert(0, 1, '&');
+    return text;
 }
 
 std::wstring WideWords(Word word) {
     return WideFromUtf8(Words(word));
 }
 
-std::string Fill(std::string_view format, std::initializer_list<std::string_view> arguments) {
-    const std::vector<std::string_view> values(arguments);
-    std::string text;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
-        if (format[i] == '%' && next >= '1' && next <= '9' &&
-            static_cast<std::size_t>(next - '1') < values.size()) {
-            text += values[static_cast<std::size_t>(next - '1')];
-            ++i;
-        } else {
-            text += format[i];
-        }
+std::wstring TipWords(Word caption, Word key) {
+    return WideFromUtf8(Words(caption) + " (" + Words(key) + ")");
+}
+
+std::string WindowsLineEnds(std::string_view text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+        lines += text[i];
     }
-    return text;
+    return lines;
 }
 
 std::string ReasonWords(const Reason& reason) {
-    // Only a row skipped because its plain output name is taken carries
-    // it; the row's tooltip names the source above these words.
-    if (reason.kind == ReasonKind::OutputExists) return Words(Word::SkippedOutputExists);
-    return German() ? GermanReason(reason) : EnglishText(reason);
+    return quillon::ReasonWords(reason, WindowCatalogue());
 }
 
 std::string MessageWords(const Message& message) {
-    return German() ? GermanMessage(message) : EnglishText(message);
+    return WindowsLineEnds(quillon::MessageWords(message, WindowCatalogue()));
 }
 
-std::wstring FilterWords(FilterKind kind) {
-    const bool german = German();
-    switch (kind) {
-        case FilterKind::AviVideos:
-            return german ? L"AVI-Videos" : L"AVI Videos";
-        case FilterKind::Mpeg4Videos:
-            return german ? L"MPEG4-Videos" : L"MPEG4 Videos";
-        case FilterKind::Mpeg12Videos:
-            return german ? L"MPEG1/2-Videos" : L"MPEG1/2 Videos";
-        case FilterKind::WmvVideos:
-            return german ? L"WMV-Videos" : L"WMV Videos";
-        case FilterKind::AllFiles:
-            return german ? L"Alle Dateien" : L"All Files";
-    }
-    return L"Videos";
+std::wstring FilterName(FilterKind kind) {
+    // The translations name the patterns as Linux writes them ("(*)");
+    // the window adds its own.
+    std::string name = FilterWords(kind, WindowCatalogue());
+    const std::size_t patterns = name.rfind(" (");
+    if (patterns != std::string::npos && name.back() == ')') name.resize(patterns);
+    return WideFromUtf8(name);
 }
 
 std::string StateWords(RowState state) {
-    return German() ? GermanState(state) : EnglishStateText(state);
+    return quillon::StateWords(state, WindowCatalogue());
 }
 
 RowWords RowWordsOf(const VideoRow& row) {
@@ -132,7 +130,9 @@ RowWords RowWordsOf(const VideoRow& row) {
 }
 
 std::string AboutWords(const EncoderFound& encoder) {
-    return German() ? AboutText(encoder, GermanAboutPiece) : AboutText(encoder);
+    return AboutText(encoder, [](const char* piece) {
+        return WindowCatalogue().translate("quillon::TQuillonForm", piece);
+    });
 }
 
 }  // namespace quillon::win32

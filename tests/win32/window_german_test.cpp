@@ -1,7 +1,8 @@
 // The Windows window in German: its controls, menus, tips, boxes, status
 // bar and the core's messages in the Qt window's German, read by control
-// and menu number; and every message and reason the core can send has
-// German words of its own.
+// and menu number; every message and reason the core can send has German
+// words of its own; and the words the window shows are the catalogue's,
+// made from the translations the Qt window reads.
 
 #include <windows.h>
 
@@ -13,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue_words.h"
 #include "language_fixture.h"
+#include "message_samples.h"
 #include "product.h"
 #include "window_words.h"
 
@@ -207,6 +210,48 @@ TEST(GermanWords, EveryMessageAndReasonHasGermanOfItsOwn) {
             EXPECT_FALSE(win32::ReasonWords(reason).empty());
             EXPECT_NE(win32::ReasonWords(reason), EnglishText(reason));
         }
+    }
+}
+
+// Lines as a box shows them.
+std::string WithCrLf(const std::string& text) {
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') lines += '\r';
+        lines += c;
+    }
+    return lines;
+}
+
+TEST(CatalogueWordsShown, EveryKindReasonStateAndTextIsTheCataloguesInBothLanguages) {
+    const struct {
+        win32::UiLanguage language;
+        const char* code;
+    } languages[] = {{win32::UiLanguage::German, "de"}, {win32::UiLanguage::English, "en"}};
+    for (const auto& [language, code] : languages) {
+        SCOPED_TRACE(code);
+        const UseLanguage speaking(language);
+        const CatalogueWords catalogue(code);
+        const int missesBefore = win32::WindowCatalogue().Misses();
+        for (const Message& message : MessageSamples()) {
+            SCOPED_TRACE(static_cast<int>(message.kind));
+            EXPECT_EQ(win32::MessageWords(message), WithCrLf(MessageWords(message, catalogue)));
+        }
+        for (const Reason& reason : ReasonSamples()) {
+            EXPECT_EQ(win32::ReasonWords(reason), ReasonWords(reason, catalogue))
+                << static_cast<int>(reason.kind);
+        }
+        for (int state = 0; state <= static_cast<int>(RowState::Skipped); ++state) {
+            EXPECT_EQ(win32::StateWords(static_cast<RowState>(state)),
+                      StateWords(static_cast<RowState>(state), catalogue));
+        }
+        // The window's own texts that the Qt window has too come from the
+        // translations: none of them is missing there.
+        for (int word = 0; word < static_cast<int>(win32::Word::Count); ++word) {
+            EXPECT_FALSE(win32::Words(static_cast<win32::Word>(word)).empty()) << word;
+        }
+        EXPECT_EQ(win32::WindowCatalogue().Misses(), missesBefore);
+        EXPECT_EQ(catalogue.Misses(), 0);
     }
 }
 
