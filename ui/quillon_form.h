@@ -99,15 +99,6 @@ public:
     // a run is stopped first (its encoders killed, their files removed).
     void EndProgram();
 
-    // The remembered number of simultaneous conversions: 1, 2, 4, or 0 for
-    // one per core.
-    static constexpr const char* kSimultaneousKey = "SimultaneousConversions";
-    // The other remembered options: true/false, and "highest", "balanced"
-    // or "smallest".
-    static constexpr const char* kKeepGoingKey = "KeepGoingAfterFailures";
-    static constexpr const char* kKeepSourceDatesKey = "KeepSourceDates";
-    static constexpr const char* kQualityKey = "OutputQuality";
-
     // Brings back the list kept from the last session (when Remember the
     // List is on): the status bar says how many videos came back, and a
     // kept list that could not be read is set aside and a box says so.

@@ -20,9 +20,15 @@
 #include "case_name.h"
 #include "desktop_open.h"
 #include "form_fixture.h"
+#include "settings.h"
 
 namespace quillon::test {
 namespace {
+
+// Where the window keeps the output quality: the core's settings schema.
+QString QualityKey() {
+    return QString::fromUtf8(kQualityKey.data(), static_cast<qsizetype>(kQualityKey.size()));
+}
 
 class OptionsTest : public FormTest {
 protected:
@@ -55,8 +61,8 @@ TEST_F(OptionsTest, ChoicesAreRememberedBetweenStarts) {
     EXPECT_TRUE(form->Engine().Current().keepSourceDates);
     EXPECT_EQ(form->Engine().Current().quality, OutputQuality::Smallest);
     // Readable words in the settings file, and a word it does not know is the default.
-    EXPECT_EQ(QSettings().value(TQuillonForm::kQualityKey).toString(), "smallest");
-    QSettings().setValue(TQuillonForm::kQualityKey, "best");
+    EXPECT_EQ(QSettings().value(QualityKey()).toString(), "smallest");
+    QSettings().setValue(QualityKey(), "best");
     form = std::make_unique<TestForm>(nullptr, Q(dir.File("quillon")), Q(dir.File("none")));
     EXPECT_EQ(form->Engine().Current().quality, OutputQuality::Highest);
 }
