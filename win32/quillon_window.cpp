@@ -12,6 +12,7 @@
 #include "ui_language.h"
 #include "utf16.h"
 #include "window_internal.h"
+#include "window_views.h"
 #include "window_words.h"
 
 namespace quillon::win32 {
@@ -49,7 +50,6 @@ QuillonWindow::QuillonWindow(Options options)
 QuillonWindow::~QuillonWindow() {
     SetTimerEnabled(false);
     KeepAwake(false);
-    aboutProbe_.reset();
     // Stops a still-running encoder; after this the engine no longer calls
     // back into this window.
     engine_.Close();
@@ -132,7 +132,7 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
         case WM_CREATE:
             CreateControls();
-            DragAcceptFiles(hwnd_, TRUE);
+            DragAcceptFiles(hwnd_, AcceptsDrop(engine_));
             ApplyDpi(DpiOf(hwnd_));
             return 0;
         case WM_SIZE:
@@ -199,8 +199,8 @@ LRESULT QuillonWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 paths.push_back(path);
             }
             DragFinish(drop);
-            // A drop that slips in during a run is not an add.
-            if (engine_.Available()(quillon::Command::Add)) AddVideos(paths);
+            // A drop that slips in while the list takes none is not an add.
+            if (AcceptsDrop(engine_)) AddVideos(paths);
             return 0;
         }
         case WM_SETCURSOR:

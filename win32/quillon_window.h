@@ -42,16 +42,16 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "announce_throttle.h"
 #include "box_queue.h"
 #include "conversion_engine.h"
-#include "encoder_process.h"
+#include "countdown.h"
 #include "registry_store.h"
 #include "status_bar.h"
+#include "version_probe.h"
 #include "video_list.h"
 #include "window.h"
 
@@ -225,7 +225,8 @@ private:
     void ConvertClick();
     void StopClick();
     void ChooseDirection(ConvertDirection direction);
-    // The choices in force, as the engine has them, on the radio buttons and menus.
+    // The choices in force, as the window model marks them, on the radio
+    // buttons and menus.
     void ShowChoices();
     // Every command's menu item and button as the engine's table says.
     void UpdateCommands();
@@ -311,20 +312,15 @@ private:
     bool selectingFromList_ = false;
     std::map<int, BoxReply> boxReplies_;  // by the queue's box id
     bool quitting_ = false;               // the run stops because the window closes
-    // The encoder asked for its version for About, and what it said so far.
-    std::unique_ptr<EncoderProcess> aboutProbe_;
-    std::string aboutEncoder_;
-    std::string aboutAnswer_;
-    std::chrono::steady_clock::time_point aboutDeadline_;
+    // The encoder asked for its version for About.
+    VersionProbe aboutProbe_;
     // Thread-pool waits on the running encoders' process handles, by handle.
     // Declared before the engine, so that it outlives it.
     std::map<std::intptr_t, HANDLE> exitWaits_;
-    // The When Done countdown: its box, the run's end it was opened for,
-    // and the seconds left.
+    // The When Done countdown: its box, and what it counts and says.
     HWND whenDoneBox_ = nullptr;
-    Message countdown_;
+    Countdown countdown_;
     int countdownSeconds_ = kWhenDoneSeconds;
-    int secondsLeft_ = 0;
     ITaskbarList3* taskbar_ = nullptr;
     UINT taskbarButtonCreated_ = 0;
 

@@ -17,6 +17,7 @@
 #include "quillon_window.h"
 #include "utf16.h"
 #include "window_internal.h"
+#include "window_views.h"
 #include "window_words.h"
 
 namespace quillon::win32 {
@@ -352,8 +353,9 @@ void QuillonWindow::ChooseDirection(ConvertDirection direction) {
 }
 
 void QuillonWindow::ShowChoices() {
-    const Choices& choices = engine_.Current();
-    const bool aviToWmv = choices.direction == ConvertDirection::AviToWmv;
+    // The choices in force, whatever was clicked: a refused change leaves them.
+    const Marks marks = MarksOf(engine_);
+    const bool aviToWmv = marks.direction == ConvertDirection::AviToWmv;
     if (hwnd_) {
         CheckRadioButton(hwnd_, IDC_AVI_TO_WMV, IDC_WMV_TO_AVI,
                          aviToWmv ? IDC_AVI_TO_WMV : IDC_WMV_TO_AVI);
@@ -362,19 +364,18 @@ void QuillonWindow::ShowChoices() {
     CheckMenuRadioItem(menu_, ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI,
                        aviToWmv ? ID_CONVERT_AVI_TO_WMV : ID_CONVERT_WMV_TO_AVI, MF_BYCOMMAND);
     CheckMenuRadioItem(menu_, ID_ASPECT_NO_CHANGE, ID_ASPECT_16_9,
-                       static_cast<UINT>(ItemOf(kAspects, choices.aspect)), MF_BYCOMMAND);
+                       static_cast<UINT>(ItemOf(kAspects, marks.aspect)), MF_BYCOMMAND);
     CheckMenuRadioItem(menu_, ID_QUALITY_HIGHEST, ID_QUALITY_SMALLEST,
-                       static_cast<UINT>(ItemOf(kQualities, choices.quality)), MF_BYCOMMAND);
+                       static_cast<UINT>(ItemOf(kQualities, marks.quality)), MF_BYCOMMAND);
     CheckMenuRadioItem(menu_, ID_SIMULTANEOUS_1, ID_SIMULTANEOUS_CORES,
-                       static_cast<UINT>(ItemOf(kSimultaneous, engine_.SimultaneousChoice())),
-                       MF_BYCOMMAND);
-    CheckMenuItem(menu_, ID_KEEP_GOING, MenuCheck(choices.keepGoing));
-    CheckMenuItem(menu_, ID_KEEP_SOURCE_DATES, MenuCheck(choices.keepSourceDates));
+                       static_cast<UINT>(ItemOf(kSimultaneous, marks.simultaneous)), MF_BYCOMMAND);
+    CheckMenuItem(menu_, ID_KEEP_GOING, MenuCheck(marks.keepGoing));
+    CheckMenuItem(menu_, ID_KEEP_SOURCE_DATES, MenuCheck(marks.keepSourceDates));
     CheckMenuRadioItem(menu_, ID_ON_EXISTS_RENAME, ID_ON_EXISTS_SKIP,
-                       static_cast<UINT>(ItemOf(kOnExists, choices.onExists)), MF_BYCOMMAND);
-    CheckMenuItem(menu_, ID_REMEMBER_LIST, MenuCheck(engine_.RememberList()));
+                       static_cast<UINT>(ItemOf(kOnExists, marks.onExists)), MF_BYCOMMAND);
+    CheckMenuItem(menu_, ID_REMEMBER_LIST, MenuCheck(marks.rememberList));
     CheckMenuRadioItem(menu_, ID_WHEN_DONE_NOTHING, ID_WHEN_DONE_POWER_OFF,
-                       static_cast<UINT>(ItemOf(kWhenDone, choices.whenDone)), MF_BYCOMMAND);
+                       static_cast<UINT>(ItemOf(kWhenDone, marks.whenDone)), MF_BYCOMMAND);
 }
 
 void QuillonWindow::UpdateCommands() {

@@ -22,6 +22,7 @@
 #include "ui_language.h"
 #include "utf16.h"
 #include "window_internal.h"
+#include "window_views.h"
 #include "window_words.h"
 
 namespace quillon::win32 {
@@ -50,22 +51,6 @@ std::string ShellFailureText(INT_PTR code) {
         default:
             return OsErrorText(static_cast<int>(code));
     }
-}
-
-// Line ends as an edit control shows them: the encoder ends its progress
-// reports with a carriage return alone.
-std::wstring WithWindowsLineEnds(const std::string& text) {
-    std::wstring wide;
-    const std::wstring source = WideFromUtf8(text);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        if (source[i] == L'\r' || source[i] == L'\n') {
-            wide += L"\r\n";
-            if (source[i] == L'\r' && i + 1 < source.size() && source[i + 1] == L'\n') ++i;
-        } else {
-            wide += source[i];
-        }
-    }
-    return wide;
 }
 
 void CopyToClipboard(HWND owner, const std::wstring& text) {
@@ -257,35 +242,25 @@ void QuillonWindow::Open(const std::wstring& target) {
 }
 
 void QuillonWindow::AboutClick() {
-    if (aboutProbe_) return;  // asked already: the box is on its way
-    aboutEncoder_ = engine_.FindEncoder();
-    aboutAnswer_.clear();
-    auto probe = std::make_unique<EncoderProcess>();
-    if (aboutEncoder_.empty() || !hwnd_ ||
-        !probe->Launch({aboutEncoder_, "-hide_banner", "-version"},
-                       "\"" + aboutEncoder_ + "\" -hide_banner -version")) {
-        if (!aboutEncoder_.empty()) {
-            LogRun("cannot ask " + aboutEncoder_ + " its version: " + probe->LaunchError());
-        }
-        Tell(AboutWords(EncoderFound{aboutEncoder_, {}}));
+    // Asked already: the box is on its way. No window: none to show it over.
+    if (aboutProbe_.Asking() || !hwnd_) return;
+    // The encoder tells its version meanwhile; the window goes on answering.
+    if (aboutProbe_.Start(engine_.FindEncoder())) {
+        SetTimer(hwnd_, kAboutTimer, static_cast<UINT>(VersionProbe::kPollInterval.count()),
+                 nullptr);
         return;
     }
-    // The encoder tells its version meanwhile; the window goes on answering.
-    aboutProbe_ = std::move(probe);
-    aboutDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAboutPatience);
-    SetTimer(hwnd_, kAboutTimer, kAboutInterval, nullptr);
+    if (!aboutProbe_.LaunchError().empty()) {
+        LogRun("cannot ask " + aboutProbe_.Result().path +
+               " its version: " + aboutProbe_.LaunchError());
+    }
+    Tell(AboutWords(aboutProbe_.Result()));
 }
 
 void QuillonWindow::AboutProbeTick() {
-    if (!aboutProbe_) return;
-    const bool ended = aboutProbe_->HasEnded();
-    aboutAnswer_ += aboutProbe_->ReadPipeText();
-    if (!ended && std::chrono::steady_clock::now() < aboutDeadline_) return;
+    if (aboutProbe_.Asking() && !aboutProbe_.Poll()) return;
     KillTimer(hwnd_, kAboutTimer);
-    // What an encoder that never answered said is no version.
-    if (!ended) aboutAnswer_.clear();
-    aboutProbe_.reset();
-    Tell(AboutWords(EncoderFound{aboutEncoder_, EncoderVersion(aboutAnswer_)}));
+    Tell(AboutWords(aboutProbe_.Result()));
 }
 
 // A dialog of its own (modeless, so the window goes on) with the row's
@@ -301,14 +276,11 @@ void QuillonWindow::ShowEncoderOutput() {
         SendDlgItemMessageW(encoderOutput_, IDC_OUTPUT_TEXT, WM_SETFONT,
                             reinterpret_cast<WPARAM>(fixedFont_), TRUE);
     }
-    const std::wstring title = WideFromUtf8(
-        Arg(Words(Word::EncoderOutputTitle), {FileNamePart(row.source, kNativePathStyle)}));
-    SetWindowTextW(encoderOutput_, title.c_str());
-    const std::string reason =
-        row.reason.Empty() ? std::string() : ReasonWords(row.reason) + "\n\n";
-    const std::wstring text =
-        WithWindowsLineEnds(reason + row.encoderCommand + "\n\n" + row.encoderText);
-    SetDlgItemTextW(encoderOutput_, IDC_OUTPUT_TEXT, text.c_str());
+    const EncoderOutputView view = EncoderOutputOf(row, ReasonWords(row.reason));
+    SetWindowTextW(encoderOutput_,
+                   WideFromUtf8(Arg(Words(Word::EncoderOutputTitle), {view.name})).c_str());
+    SetDlgItemTextW(encoderOutput_, IDC_OUTPUT_TEXT,
+                    WideFromUtf8(WindowsLineEnds(view.text)).c_str());
     ShowWindow(encoderOutput_, SW_SHOW);
     SetForegroundWindow(encoderOutput_);
 }

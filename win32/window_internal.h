@@ -21,10 +21,8 @@ inline constexpr wchar_t kClassName[] = L"QuillonWindow";
 inline constexpr UINT_PTR kTickTimer = 1;
 inline constexpr UINT kTickInterval = 100;
 inline constexpr UINT_PTR kAddTimer = 2;
-// About waits this long for the encoder to tell its version, looking every tick.
+// About polls the encoder asked for its version (version_probe.h).
 inline constexpr UINT_PTR kAboutTimer = 3;
-inline constexpr UINT kAboutInterval = 50;
-inline constexpr UINT kAboutPatience = 3000;
 // A tick asked for by the engine, one for an encoder that has ended, and
 // the boxes of the queue that may open now.
 inline constexpr UINT kTickMessage = WM_APP + 1;

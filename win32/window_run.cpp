@@ -15,6 +15,7 @@
 #include "quillon_window.h"
 #include "utf16.h"
 #include "window_internal.h"
+#include "window_views.h"
 #include "window_words.h"
 
 namespace quillon::win32 {
@@ -56,7 +57,7 @@ void QuillonWindow::ShowRunState(bool running) {
     // A batch left alone must not stop because the machine went to sleep.
     KeepAwake(running);
     if (hwnd_) {
-        DragAcceptFiles(hwnd_, engine_.Available()(quillon::Command::Add));
+        DragAcceptFiles(hwnd_, AcceptsDrop(engine_));
         // The keys go on to a control that takes them, but only while the
         // user is here: focus would pull the window in front of another.
         const HWND focus = GetFocus();

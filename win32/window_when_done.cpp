@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,8 +92,7 @@ void QuillonWindow::OpenCountdown(const Message& countdown) {
     // A run stopped because the window closes never gets here (the core
     // brings no countdown for a stopped run); nor does a window that is gone.
     if (quitting_ || !hwnd_) return;
-    countdown_ = countdown;
-    secondsLeft_ = countdownSeconds_;
+    countdown_.Start(countdown, countdownSeconds_);
     DialogTemplate box(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, kBoxWidth,
                        kBoxHeight, kTitle, 9, L"Segoe UI");
     box.Item(kStaticClass, SS_LEFT | SS_NOPREFIX, kMargin, kMargin, kBoxWidth - 2 * kMargin,
@@ -124,14 +122,12 @@ void QuillonWindow::OpenCountdown(const Message& countdown) {
 }
 
 std::wstring QuillonWindow::CountdownText() const {
-    Message shown = countdown_;
-    shown.total = static_cast<std::size_t>(std::max(secondsLeft_, 0));
-    return WideFromUtf8(MessageWords(shown));
+    return WideFromUtf8(MessageWords(countdown_.Shown()));
 }
 
 void QuillonWindow::CountdownTick() {
     if (!whenDoneBox_) return;
-    if (--secondsLeft_ > 0) {
+    if (!countdown_.Tick()) {
         SetDlgItemTextW(whenDoneBox_, IDC_WHEN_DONE_TEXT, CountdownText().c_str());
         return;
     }
@@ -140,10 +136,11 @@ void QuillonWindow::CountdownTick() {
     whenDoneBox_ = nullptr;
     KillTimer(box, kCountdownTimer);
     DestroyWindow(box);
-    PostMessageW(hwnd_, kWhenDoneMessage, static_cast<WPARAM>(countdown_.action), 0);
+    PostMessageW(hwnd_, kWhenDoneMessage, static_cast<WPARAM>(countdown_.Action()), 0);
 }
 
 void QuillonWindow::CloseCountdown() {
+    countdown_.Cancel();
     if (!whenDoneBox_) return;
     const HWND box = whenDoneBox_;
     whenDoneBox_ = nullptr;

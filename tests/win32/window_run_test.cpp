@@ -101,6 +101,11 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
     EXPECT_EQ(window->questions, std::vector<std::wstring>({quit, quit, quit}));
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_REMOVE_ALL, 0), 0);
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_CONVERT_WMV_TO_AVI, 0), 0);
+    // Nor does it take a drop: Explorer is told so, and one that slips in
+    // adds nothing.
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    SendMessageW(hwnd, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropOf({W(dir.Write("dropped.avi", "v"))})), 0);
     EXPECT_EQ(RowCount(), 2);
     EXPECT_EQ(window->Engine().Current().direction, ConvertDirection::AviToWmv);
     EXPECT_TRUE(Checked(IDC_AVI_TO_WMV));
@@ -118,6 +123,7 @@ TEST_F(RunFixture, ARunLocksTheListShowsItselfAndConvertsEveryRow) {
     EXPECT_TRUE(fs::is_regular_file(PathOf(out + "\\two.wmv")));
     EXPECT_FALSE(window->TimerEnabled());
     EXPECT_FALSE(ProgressVisible());
+    EXPECT_NE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
     EXPECT_EQ(ProgressPosition(), 0);
     // The batch part keeps the run's summary.
     EXPECT_EQ(StatusParts(), 3);

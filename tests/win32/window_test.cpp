@@ -482,22 +482,6 @@ TEST_F(WindowTest, AddFolderAddsTheFoldersVideosOfTheDirection) {
     EXPECT_EQ(RowCount(), 3);
 }
 
-// A drop of Explorer's kind: a DROPFILES block with wide paths.
-HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
-    std::wstring names;
-    for (const std::wstring& path : paths) names += path + L'\0';
-    names += L'\0';
-    const std::size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-    const HGLOBAL memory = GlobalAlloc(GHND, bytes);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
-                names.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    return memory;
-}
-
 TEST_F(WindowTest, DroppedFilesAndFoldersAreAdded) {
     EXPECT_NE(GetWindowLongPtrW(Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
     const std::string file = dir.Write("dropped.avi", "v");
