@@ -414,8 +414,7 @@ std::vector<ConversionEngine::PlannedJob> ConversionEngine::Plan(const std::stri
         job.source = Videos().Row(row).source;
         const OutputChoice output =
             ChooseOutputName(job.source, folder, choices_.direction, kNativePathStyle, NameTaken);
-        const bool skipped = choices_.onExists == OnExists::Skip && output.number != 0;
-        if (!skipped) job.output = output.name;
+        if (!SkippedAsConverted(choices_.onExists, output)) job.output = output.name;
         if (!job.output.empty()) {
             const EncoderCommand command = BuildEncoderCommand(encoder, job.source, job.output,
                                                                choices_.aspect, choices_.quality);

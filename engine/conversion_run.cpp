@@ -104,8 +104,7 @@ ConversionRun::JobPtr ConversionRun::NextJob() {
     const std::string& input = videos_.Row(row).source;
     OutputChoice output =
         ChooseOutputName(input, folder_, choices_.direction, kNativePathStyle, NameTaken);
-    if (choices_.onExists == OnExists::Skip && output.number != 0) {
-        // The plain name is taken: this video was converted before.
+    if (SkippedAsConverted(choices_.onExists, output)) {
         const std::string plain =
             OutputCandidate(input, folder_, choices_.direction, kNativePathStyle, 0);
         Log(Quoted(input) + ": skipped: " + Quoted(plain) + " exists");

@@ -31,6 +31,13 @@ OutputChoice ChooseOutputName(const std::string& source, const std::string& fold
                               ConvertDirection direction, PathStyle style,
                               const NameTakenFn& nameTaken);
 
+// Whether a run leaves the video alone: with Skip the Video, a video whose
+// plain output name is taken was converted before. The run and its plan
+// (what --dry-run shows) decide it here, alike.
+constexpr bool SkippedAsConverted(OnExists onExists, const OutputChoice& output) {
+    return onExists == OnExists::Skip && output.number != 0;
+}
+
 // The first free candidate for source's output in folder, name, name-1, ...
 // up to name-100000. Empty when all are taken.
 // nameTaken decides what is free; the name is not reserved.
