@@ -38,6 +38,11 @@ void Complain(const std::string& line) {
     WriteStandardError("quillon-cli: " + line + "\n");
 }
 
+// A dry run and a run find no encoder the same way, and say so the same way.
+void ComplainNoEncoder() {
+    Complain("no encoder: ffmpeg is neither next to quillon-cli nor on PATH");
+}
+
 int UsageError(const std::string& reason) {
     Complain(reason);
     WriteStandardError("Try 'quillon-cli --help' for more information.\n");
@@ -202,7 +207,7 @@ int Main(const std::vector<std::string>& arguments) {
 
     if (options.dryRun) {
         if (!engine.CheckDecoderFiles()) {
-            Complain("no encoder: ffmpeg is neither next to quillon-cli nor on PATH");
+            ComplainNoEncoder();
             return kExitNoEncoder;
         }
         window.Plan(engine.Plan(outputFolder));
@@ -218,7 +223,7 @@ int Main(const std::vector<std::string>& arguments) {
             return ExitStatusFor(NotStarted::NothingToConvert, notAdded);
         }
         if (started.message->kind == MessageKind::EncoderMissing) {
-            Complain("no encoder: ffmpeg is neither next to quillon-cli nor on PATH");
+            ComplainNoEncoder();
             return ExitStatusFor(NotStarted::EncoderNotFound, notAdded);
         }
         Complain("the output folder '" + outputFolder + "' does not exist");
