@@ -318,22 +318,24 @@ struct QuestionWatch {
 };
 QuestionWatch* watch = nullptr;
 
+struct QuestionSearch {
+    HWND owner;
+    HWND found = nullptr;
+};
+
+// A callback of its own, not a lambda: on 32-bit Windows it must be stdcall.
+BOOL CALLBACK FindQuestion(HWND candidate, LPARAM context) {
+    auto* looking = reinterpret_cast<QuestionSearch*>(context);
+    if (GetWindow(candidate, GW_OWNER) == looking->owner && GetDlgItem(candidate, IDNO)) {
+        looking->found = candidate;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND QuestionBox(HWND owner) {
-    struct Search {
-        HWND owner;
-        HWND found = nullptr;
-    } search{owner};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND candidate, LPARAM context) -> BOOL {
-            auto* looking = reinterpret_cast<Search*>(context);
-            if (GetWindow(candidate, GW_OWNER) == looking->owner && GetDlgItem(candidate, IDNO)) {
-                looking->found = candidate;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    QuestionSearch search{owner};
+    EnumThreadWindows(GetCurrentThreadId(), FindQuestion, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
