@@ -1,5 +1,5 @@
 // The window as a user sees it, under a real X server and window manager
-// (Xvfb and openbox: as_seen.sh): in four states, at the size it opens at
+// (Xvfb and openbox: with_openbox.sh): in four states, at the size it opens at
 // and at 640 x 480, every status panel that has words is on the screen, a
 // text line tall, and wide enough for its words or their middle-shortened
 // form; nothing is squeezed under the status bar. Each state's picture is

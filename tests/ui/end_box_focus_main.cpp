@@ -1,5 +1,5 @@
 // Under a real X server and window manager (Xvfb and openbox; see
-// end_box_focus.sh): a run's end box must not take the keyboard focus from
+// with_openbox.sh): a run's end box must not take the keyboard focus from
 // the window the user is working in. Offscreen Qt has no window manager to
 // ask, so this is the only place the focus rule of the desktop shows.
 //
