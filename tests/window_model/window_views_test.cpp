@@ -110,7 +110,7 @@ TEST(VersionProbeTest, NoEncoderOrOneThatCannotStartIsKnownAtOnce) {
 TEST(VersionProbeTest, AnEncoderThatNeverAnswersGivesNoVersionAfterAWhile) {
     TempDir dir;
     const std::string silent =
-        dir.Write("ffmpeg", "#!/bin/sh\necho 'ffmpeg version 9'\nsleep 60\n");
+        dir.Write("ffmpeg", "#!/bin/sh\necho 'ffmpeg version 9'\nexec sleep 60\n");
     ASSERT_EQ(chmod(silent.c_str(), 0755), 0);
     VersionProbe probe;
     probe.SetPatience(std::chrono::milliseconds(200));
