@@ -27,10 +27,6 @@ QString TQuillonForm::BatchLabel(const ConversionRun::BatchStatus& status) {
     return MessageText(batch);
 }
 
-QString TQuillonForm::TallyLabel(const RunSummary& summary, const QString& separator, bool videos) {
-    return QString::fromStdString(TallyWords(summary, QtWords(), separator.toStdString(), videos));
-}
-
 QString TQuillonForm::SummaryLabel(const RunSummary& summary) {
     return QString::fromStdString(SummaryWords(summary, QtWords()));
 }

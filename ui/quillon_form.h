@@ -144,10 +144,6 @@ public:
     // between two jobs) and the last run's summary after it.
     static QString BatchLabel(const ConversionRun::BatchStatus& status);
     static QString SummaryLabel(const RunSummary& summary);
-    // A run's tally, its parts joined by separator ("2 converted, 1 failed";
-    // with videos, "2 videos converted, 1 failed").
-    static QString TallyLabel(const RunSummary& summary, const QString& separator,
-                              bool videos = false);
 
     // Window
     void SetTimerEnabled(bool enabled) override;
