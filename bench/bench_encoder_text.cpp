@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "encoder_text.h"
+#include "run/encoder_text.h"
 
 namespace {
 

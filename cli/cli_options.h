@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "choices.h"
-#include "run_outcome.h"
+#include "choices/choices.h"
+#include "run/run_outcome.h"
 
 namespace quillon::cli {
 

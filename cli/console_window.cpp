@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "batch_progress.h"
+#include "run/batch_progress.h"
 #include "json_text.h"
-#include "message.h"
+#include "words/message.h"
 #include "paths.h"
 
 namespace quillon::cli {

@@ -2,7 +2,7 @@
 
 // quillon-cli's exit status: what a script or GNU parallel learns of a run.
 
-#include "run_outcome.h"
+#include "run/run_outcome.h"
 
 namespace quillon::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli_options.h"
-#include "settings.h"
+#include "choices/settings.h"
 
 namespace quillon::cli {
 

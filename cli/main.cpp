@@ -23,7 +23,7 @@
 #include "stop_signals.h"
 #include "summarize.h"
 #include "terminal_text.h"
-#include "video_folder.h"
+#include "list/video_folder.h"
 
 namespace quillon::cli {
 

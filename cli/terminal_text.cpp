@@ -1,7 +1,7 @@
 #include "terminal_text.h"
 
-#include "batch_progress.h"
-#include "message.h"
+#include "run/batch_progress.h"
+#include "words/message.h"
 
 namespace quillon::cli {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run_outcome.h"
+#include "run/run_outcome.h"
 
 namespace quillon::cli {
 

@@ -4,10 +4,10 @@
 #include <thread>
 #include <utility>
 
-#include "batch_progress.h"
-#include "encoder_command.h"
+#include "run/batch_progress.h"
+#include "run/encoder_command.h"
 #include "file_system.h"
-#include "output_name.h"
+#include "run/output_name.h"
 #include "paths.h"
 
 namespace quillon {

@@ -23,15 +23,15 @@
 #include <utility>
 #include <vector>
 
-#include "add_session.h"
-#include "choices.h"
-#include "conversion_run.h"
-#include "list_keeper.h"
-#include "message.h"
-#include "settings.h"
-#include "video_folder.h"
-#include "video_list.h"
-#include "video_queue.h"
+#include "list/add_session.h"
+#include "choices/choices.h"
+#include "run/conversion_run.h"
+#include "kept/list_keeper.h"
+#include "words/message.h"
+#include "choices/settings.h"
+#include "list/video_folder.h"
+#include "list/video_list.h"
+#include "list/video_queue.h"
 #include "window.h"
 
 namespace quillon {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "message.h"
-#include "run_outcome.h"
+#include "words/message.h"
+#include "run/run_outcome.h"
 
 namespace quillon {
 

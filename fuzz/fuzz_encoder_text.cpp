@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "encoder_text.h"
+#include "run/encoder_text.h"
 #include "fuzz_support.h"
-#include "progress_percent.h"
+#include "run/progress_percent.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "kept_list.h"
+#include "kept/kept_list.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "choices.h"
+#include "choices/choices.h"
 #include "fuzz_support.h"
-#include "output_name.h"
+#include "run/output_name.h"
 #include "paths.h"
-#include "video_folder.h"
+#include "list/video_folder.h"
 
 namespace {
 

@@ -78,7 +78,7 @@ fetch() {
 ffmpeg_options() {
     local demuxers decoders parsers filters
     # The source formats Quillon's command allows (kSourceFormats in
-    # engine/encoder_command.h: "mpeg" is the mpegps demuxer); nothing else,
+    # engine/run/encoder_command.h: "mpeg" is the mpegps demuxer); nothing else,
     # so a playlist or list that names other files cannot be opened at all.
     demuxers=avi,asf,mov,matroska,mpegps,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm
     # What such files commonly hold.

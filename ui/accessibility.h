@@ -14,7 +14,7 @@
 #include <functional>
 #include <utility>
 
-#include "announce_throttle.h"
+#include "run/announce_throttle.h"
 
 class QWidget;
 

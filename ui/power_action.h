@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-#include "choices.h"
+#include "choices/choices.h"
 
 class QDBusPendingCallWatcher;
 

@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QString>
 
-#include "settings.h"
+#include "choices/settings.h"
 
 namespace quillon {
 

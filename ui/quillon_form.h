@@ -36,7 +36,7 @@
 #include "box_queue.h"
 #include "conversion_engine.h"
 #include "poll_ticker.h"
-#include "product.h"
+#include "words/product.h"
 #include "qsettings_store.h"
 #include "status_bar.h"
 #include "version_probe.h"

@@ -15,7 +15,7 @@
 #include <map>
 
 #include "row_look.h"
-#include "video_list.h"
+#include "list/video_list.h"
 
 namespace quillon {
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "choices.h"
+#include "choices/choices.h"
 
 namespace quillon::win32 {
 

@@ -45,14 +45,14 @@
 #include <string>
 #include <vector>
 
-#include "announce_throttle.h"
+#include "run/announce_throttle.h"
 #include "box_queue.h"
 #include "conversion_engine.h"
 #include "countdown.h"
 #include "registry_store.h"
 #include "status_bar.h"
 #include "version_probe.h"
-#include "video_list.h"
+#include "list/video_list.h"
 #include "window.h"
 
 namespace quillon::win32 {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings.h"
+#include "choices/settings.h"
 
 namespace quillon::win32 {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "paths.h"
-#include "product.h"
+#include "words/product.h"
 #include "quillon_window.h"
 #include "utf16.h"
 #include "window_internal.h"

@@ -17,7 +17,7 @@
 
 #include "os_error.h"
 #include "paths.h"
-#include "product.h"
+#include "words/product.h"
 #include "quillon_window.h"
 #include "ui_language.h"
 #include "utf16.h"

@@ -13,7 +13,7 @@
 #include <deque>
 #include <optional>
 
-#include "message.h"
+#include "words/message.h"
 
 namespace quillon {
 

@@ -4,7 +4,7 @@
 // chosen, a box counts down the seconds, with Cancel; at zero the action
 // runs. The window ticks it once a second and shows what it says.
 
-#include "message.h"
+#include "words/message.h"
 
 namespace quillon {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "batch_progress.h"
+#include "run/batch_progress.h"
 #include "paths.h"
 
 namespace quillon {

@@ -5,7 +5,7 @@
 // stopped run says it was stopped, never that it finished, and skipped
 // videos are counted.
 
-#include "message.h"
+#include "words/message.h"
 
 namespace quillon {
 

@@ -13,8 +13,8 @@
 
 #include <optional>
 
-#include "add_session.h"
-#include "message.h"
+#include "list/add_session.h"
+#include "words/message.h"
 
 namespace quillon {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "product.h"
+#include "words/product.h"
 
 namespace quillon {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "choices.h"
+#include "choices/choices.h"
 
 namespace quillon {
 

@@ -64,7 +64,7 @@
 #include <thread>
 #include <vector>
 
-#include "encoder_command.h"
+#include "run/encoder_command.h"
 #include "headless_bench.h"
 #include "media_tools.h"
 #include "temp_dir.h"

@@ -53,7 +53,7 @@
 #include "fake_encoder.h"
 #include "file_system.h"
 #include "headless_bench.h"
-#include "kept_list.h"
+#include "kept/kept_list.h"
 #include "recording_window.h"
 #include "state_home.h"
 #include "temp_dir.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "encoder_command.h"
+#include "run/encoder_command.h"
 #include "fake_encoder.h"
 #include "process_test_support.h"
 #include "temp_dir.h"

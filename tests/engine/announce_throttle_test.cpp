@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "announce_throttle.h"
+#include "run/announce_throttle.h"
 
 namespace quillon {
 namespace {

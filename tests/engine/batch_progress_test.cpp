@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_progress.h"
+#include "run/batch_progress.h"
 #include "case_name.h"
 
 namespace quillon {

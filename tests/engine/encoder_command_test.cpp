@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "encoder_command.h"
+#include "run/encoder_command.h"
 
 namespace quillon {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "encoder_text.h"
+#include "run/encoder_text.h"
 
 namespace quillon {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "encoder_text.h"
+#include "run/encoder_text.h"
 
 namespace quillon {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kept_list.h"
+#include "kept/kept_list.h"
 
 namespace quillon::test {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "message.h"
+#include "words/message.h"
 #include "paths.h"
-#include "product.h"
-#include "settings.h"
+#include "words/product.h"
+#include "choices/settings.h"
 
 namespace quillon::test {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "case_name.h"
 #include "file_system.h"
-#include "output_name.h"
+#include "run/output_name.h"
 #include "temp_dir.h"
 
 namespace quillon {

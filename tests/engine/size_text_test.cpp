@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "size_text.h"
+#include "list/size_text.h"
 
 namespace quillon {
 namespace {

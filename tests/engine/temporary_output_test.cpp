@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "case_name.h"
-#include "message.h"
+#include "words/message.h"
 #include "temp_dir.h"
-#include "temporary_output.h"
+#include "run/temporary_output.h"
 
 namespace quillon {
 namespace {

@@ -8,7 +8,7 @@
 #include "case_name.h"
 #include "paths.h"
 #include "temp_dir.h"
-#include "video_folder.h"
+#include "list/video_folder.h"
 
 namespace quillon {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "video_list.h"
+#include "list/video_list.h"
 
 namespace quillon {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "add_session.h"
+#include "list/add_session.h"
 #include "engine_fixture.h"
 
 namespace quillon::test {

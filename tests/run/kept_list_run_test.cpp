@@ -10,7 +10,7 @@
 #include <map>
 
 #include "engine_fixture.h"
-#include "kept_list.h"
+#include "kept/kept_list.h"
 #include "run_driver.h"
 #include "state_home.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine_fixture.h"
 #include "file_system.h"
-#include "run_outcome.h"
+#include "run/run_outcome.h"
 #include "summary_counts.h"
 
 namespace quillon::test {

@@ -10,7 +10,7 @@
 
 #include "case_name.h"
 #include "engine_fixture.h"
-#include "settings.h"
+#include "choices/settings.h"
 
 namespace quillon::test {
 namespace {

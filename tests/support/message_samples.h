@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "message.h"
+#include "words/message.h"
 
 namespace quillon::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run_outcome.h"
+#include "run/run_outcome.h"
 
 namespace quillon::test {
 

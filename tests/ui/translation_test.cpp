@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
-#include "batch_progress.h"
-#include "message.h"
-#include "run_outcome.h"
+#include "run/batch_progress.h"
+#include "words/message.h"
+#include "run/run_outcome.h"
 #include "temp_dir.h"
 #include "test_form.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "paths.h"
-#include "video_list.h"
+#include "list/video_list.h"
 #include "video_list_model.h"
 
 namespace quillon::test {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "kept_list.h"
+#include "kept/kept_list.h"
 #include "polling.h"
 #include "processes_posix.h"
 #include "state_home.h"

@@ -20,7 +20,7 @@
 #include "case_name.h"
 #include "desktop_open.h"
 #include "form_fixture.h"
-#include "settings.h"
+#include "choices/settings.h"
 
 namespace quillon::test {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "encoder_command.h"
-#include "encoder_text.h"
+#include "run/encoder_command.h"
+#include "run/encoder_text.h"
 #include "window_fixture.h"
 
 namespace quillon::test {

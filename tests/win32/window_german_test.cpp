@@ -17,7 +17,7 @@
 #include "catalogue_words.h"
 #include "language_fixture.h"
 #include "message_samples.h"
-#include "product.h"
+#include "words/product.h"
 #include "window_words.h"
 
 namespace quillon::test {

@@ -18,7 +18,7 @@
 
 #include "case_name.h"
 #include "language_fixture.h"
-#include "product.h"
+#include "words/product.h"
 #include "window_fixture.h"
 #include "window_words.h"
 

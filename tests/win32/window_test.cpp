@@ -15,7 +15,7 @@
 
 #include "language_fixture.h"
 #include "os_error.h"
-#include "product.h"
+#include "words/product.h"
 #include "window_fixture.h"
 #include "window_words.h"
 

@@ -13,7 +13,7 @@
 #include "case_name.h"
 #include "os_error.h"
 #include "power_action.h"
-#include "run_outcome.h"
+#include "run/run_outcome.h"
 #include "window_fixture.h"
 
 namespace quillon::test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "message.h"
+#include "words/message.h"
 #include "paths.h"
 #include "row_look.h"
 

@@ -13,7 +13,7 @@
 #include "paths.h"
 #include "temp_dir.h"
 #include "version_probe.h"
-#include "video_list.h"
+#include "list/video_list.h"
 #include "window_views.h"
 
 #ifndef _WIN32

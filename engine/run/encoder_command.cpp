@@ -1,0 +1,56 @@
+#include "run/encoder_command.h"
+
+namespace quillon {
+
+std::string AspectRatio(AspectChoice aspect) {
+    switch (aspect) {
+        case AspectChoice::Ratio4x3:
+            return "4:3";
+        case AspectChoice::Ratio16x10:
+            return "16:10";
+        case AspectChoice::Ratio16x9:
+            return "16:9";
+        case AspectChoice::NoChange:
+            break;
+    }
+    return std::string();
+}
+
+std::vector<std::string> QualityArguments(OutputQuality quality) {
+    switch (quality) {
+        case OutputQuality::Balanced:
+            return {"-qscale:v", "4"};
+        case OutputQuality::Smallest:
+            return {"-qscale:v", "10"};
+        case OutputQuality::Highest:
+            break;
+    }
+    return {"-qscale", "0"};
+}
+
+EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::string& input,
+                                   const std::string& output, AspectChoice aspect,
+                                   OutputQuality quality) {
+    const std::string ratio = AspectRatio(aspect);
+    const std::string aspectOption = ratio.empty() ? "" : " -aspect " + ratio;
+    EncoderCommand command;
+    // Two spaces after the input's closing quote: one of its own, one that
+    // begins the next option.
+    const std::string sourceOptions = std::string(" -y -nostdin -protocol_whitelist file") +
+                                      " -format_whitelist " + kSourceFormats + " -i ";
+    const std::vector<std::string> qualityArguments = QualityArguments(quality);
+    std::string qualityOptions;
+    for (const std::string& argument : qualityArguments) qualityOptions += " " + argument;
+    command.commandLine = "\"" + encoderPath + "\"" + sourceOptions + "\"" + input + "\"" + " " +
+                          aspectOption + qualityOptions + " " + "\"" + output + "\"";
+    command.arguments = {encoderPath,           "-y",   "-nostdin",
+                         "-protocol_whitelist", "file", "-format_whitelist",
+                         kSourceFormats,        "-i",   input};
+    if (!ratio.empty()) command.arguments.insert(command.arguments.end(), {"-aspect", ratio});
+    command.arguments.insert(command.arguments.end(), qualityArguments.begin(),
+                             qualityArguments.end());
+    command.arguments.push_back(output);
+    return command;
+}
+
+}  // namespace quillon
