@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "run/batch_progress.h"
 #include "json_text.h"
-#include "words/message.h"
 #include "paths.h"
+#include "run/batch_progress.h"
+#include "words/message.h"
 
 namespace quillon::cli {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "cli_options.h"
 #include "choices/settings.h"
+#include "cli_options.h"
 
 namespace quillon::cli {
 

@@ -19,11 +19,11 @@
 #include "file_list.h"
 #include "file_system.h"
 #include "flag_settings.h"
+#include "list/video_folder.h"
 #include "os_error.h"
 #include "stop_signals.h"
 #include "summarize.h"
 #include "terminal_text.h"
-#include "list/video_folder.h"
 
 namespace quillon::cli {
 

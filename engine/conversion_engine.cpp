@@ -4,11 +4,11 @@
 #include <thread>
 #include <utility>
 
+#include "file_system.h"
+#include "paths.h"
 #include "run/batch_progress.h"
 #include "run/encoder_command.h"
-#include "file_system.h"
 #include "run/output_name.h"
-#include "paths.h"
 
 namespace quillon {
 

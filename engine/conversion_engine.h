@@ -23,16 +23,16 @@
 #include <utility>
 #include <vector>
 
-#include "list/add_session.h"
 #include "choices/choices.h"
-#include "run/conversion_run.h"
-#include "kept/list_keeper.h"
-#include "words/message.h"
 #include "choices/settings.h"
+#include "kept/list_keeper.h"
+#include "list/add_session.h"
 #include "list/video_folder.h"
 #include "list/video_list.h"
 #include "list/video_queue.h"
+#include "run/conversion_run.h"
 #include "window.h"
+#include "words/message.h"
 
 namespace quillon {
 

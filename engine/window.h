@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "words/message.h"
 #include "run/run_outcome.h"
+#include "words/message.h"
 
 namespace quillon {
 

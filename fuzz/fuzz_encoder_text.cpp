@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/encoder_text.h"
 #include "fuzz_support.h"
+#include "run/encoder_text.h"
 #include "run/progress_percent.h"
 
 namespace {

@@ -18,9 +18,9 @@
 
 #include "choices/choices.h"
 #include "fuzz_support.h"
-#include "run/output_name.h"
-#include "paths.h"
 #include "list/video_folder.h"
+#include "paths.h"
+#include "run/output_name.h"
 
 namespace {
 

@@ -36,11 +36,11 @@
 #include "box_queue.h"
 #include "conversion_engine.h"
 #include "poll_ticker.h"
-#include "words/product.h"
 #include "qsettings_store.h"
 #include "status_bar.h"
 #include "version_probe.h"
 #include "window.h"
+#include "words/product.h"
 
 class QAction;
 class QCloseEvent;

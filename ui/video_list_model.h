@@ -14,8 +14,8 @@
 #include <QIcon>
 #include <map>
 
-#include "row_look.h"
 #include "list/video_list.h"
+#include "row_look.h"
 
 namespace quillon {
 

@@ -45,14 +45,14 @@
 #include <string>
 #include <vector>
 
-#include "run/announce_throttle.h"
 #include "box_queue.h"
 #include "conversion_engine.h"
 #include "countdown.h"
+#include "list/video_list.h"
 #include "registry_store.h"
+#include "run/announce_throttle.h"
 #include "status_bar.h"
 #include "version_probe.h"
-#include "list/video_list.h"
 #include "window.h"
 
 namespace quillon::win32 {

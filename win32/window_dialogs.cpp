@@ -17,13 +17,13 @@
 
 #include "os_error.h"
 #include "paths.h"
-#include "words/product.h"
 #include "quillon_window.h"
 #include "ui_language.h"
 #include "utf16.h"
 #include "window_internal.h"
 #include "window_views.h"
 #include "window_words.h"
+#include "words/product.h"
 
 namespace quillon::win32 {
 

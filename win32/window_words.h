@@ -16,12 +16,12 @@
 #include <string_view>
 
 #include "catalogue_words.h"
-#include "words/message.h"
-#include "words/product.h"
-#include "row_look.h"
-#include "run/run_outcome.h"
 #include "list/video_folder.h"
 #include "list/video_list.h"
+#include "row_look.h"
+#include "run/run_outcome.h"
+#include "words/message.h"
+#include "words/product.h"
 
 namespace quillon::win32 {
 

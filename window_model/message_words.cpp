@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "run/batch_progress.h"
 #include "paths.h"
+#include "run/batch_progress.h"
 
 namespace quillon {
 

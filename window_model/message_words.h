@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "words/message.h"
 #include "list/video_folder.h"
+#include "words/message.h"
 
 namespace quillon {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_outcome.h"
 #include "list/video_list.h"
+#include "run/run_outcome.h"
 
 namespace quillon {
 

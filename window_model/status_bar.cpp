@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "run/batch_progress.h"
 #include "conversion_engine.h"
 #include "paths.h"
+#include "run/batch_progress.h"
 
 namespace quillon {
 

@@ -64,9 +64,9 @@
 #include <thread>
 #include <vector>
 
-#include "run/encoder_command.h"
 #include "headless_bench.h"
 #include "media_tools.h"
+#include "run/encoder_command.h"
 #include "temp_dir.h"
 #include "test_form.h"
 

@@ -4,8 +4,8 @@
 
 #include "file_system.h"
 #include "kept/kept_list.h"
-#include "paths.h"
 #include "list/size_text.h"
+#include "paths.h"
 
 namespace quillon {
 

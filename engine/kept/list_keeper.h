@@ -18,8 +18,8 @@
 #include <string>
 
 #include "choices/choices.h"
-#include "words/message.h"
 #include "list/video_list.h"
+#include "words/message.h"
 
 namespace quillon {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "paths.h"
 #include "list/size_text.h"
 #include "list/video_folder.h"
+#include "paths.h"
 
 namespace quillon {
 

@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include "list/add_session.h"
 #include "choices/choices.h"
 #include "file_system.h"
-#include "words/message.h"
+#include "list/add_session.h"
 #include "list/video_list.h"
+#include "words/message.h"
 
 namespace quillon {
 

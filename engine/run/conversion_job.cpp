@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "file_system.h"
 #include "run/batch_progress.h"
 #include "run/encoder_command.h"
-#include "file_system.h"
 #include "words/message.h"
 
 namespace quillon {

@@ -5,10 +5,10 @@
 #include <thread>
 #include <utility>
 
-#include "run/batch_progress.h"
 #include "file_system.h"
-#include "run/output_name.h"
 #include "paths.h"
+#include "run/batch_progress.h"
+#include "run/output_name.h"
 #include "run/temporary_output.h"
 
 namespace quillon {

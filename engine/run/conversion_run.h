@@ -27,11 +27,11 @@
 #include <vector>
 
 #include "choices/choices.h"
-#include "run/conversion_job.h"
-#include "words/message.h"
-#include "run/run_outcome.h"
 #include "list/video_list.h"
+#include "run/conversion_job.h"
+#include "run/run_outcome.h"
 #include "window.h"
+#include "words/message.h"
 
 namespace quillon {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "run/batch_progress.h"
 #include "choices/choices.h"
+#include "run/batch_progress.h"
 #include "run/outcome_reason.h"
 
 namespace quillon {

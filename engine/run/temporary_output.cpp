@@ -4,9 +4,9 @@
 #include <system_error>
 #include <utility>
 
-#include "words/message.h"
 #include "os_error.h"
 #include "paths.h"
+#include "words/message.h"
 
 namespace quillon {
 

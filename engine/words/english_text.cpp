@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "list/add_session.h"
-#include "run/batch_progress.h"
-#include "words/message.h"
 #include "paths.h"
+#include "run/batch_progress.h"
 #include "run/run_outcome.h"
+#include "words/message.h"
 
 namespace quillon {
 

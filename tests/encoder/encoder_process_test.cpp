@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "run/encoder_command.h"
 #include "fake_encoder.h"
 #include "process_test_support.h"
+#include "run/encoder_command.h"
 #include "temp_dir.h"
 
 namespace quillon {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run/batch_progress.h"
 #include "case_name.h"
+#include "run/batch_progress.h"
 
 namespace quillon {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "words/message.h"
-#include "paths.h"
-#include "words/product.h"
 #include "choices/settings.h"
+#include "paths.h"
+#include "words/message.h"
+#include "words/product.h"
 
 namespace quillon::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "case_name.h"
 #include "file_system.h"
-#include "run/output_name.h"
 #include "paths.h"
+#include "run/output_name.h"
 #include "temp_dir.h"
 
 namespace quillon {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "case_name.h"
-#include "words/message.h"
-#include "temp_dir.h"
 #include "run/temporary_output.h"
+#include "temp_dir.h"
+#include "words/message.h"
 
 namespace quillon {
 namespace {

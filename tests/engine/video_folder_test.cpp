@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "case_name.h"
+#include "list/video_folder.h"
 #include "paths.h"
 #include "temp_dir.h"
-#include "list/video_folder.h"
 
 namespace quillon {
 namespace {

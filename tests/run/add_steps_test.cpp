@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "list/add_session.h"
 #include "engine_fixture.h"
+#include "list/add_session.h"
 
 namespace quillon::test {
 namespace {

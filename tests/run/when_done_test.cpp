@@ -9,8 +9,8 @@
 #include <string>
 
 #include "case_name.h"
-#include "engine_fixture.h"
 #include "choices/settings.h"
+#include "engine_fixture.h"
 
 namespace quillon::test {
 namespace {

@@ -18,10 +18,10 @@
 #include <string>
 
 #include "run/batch_progress.h"
-#include "words/message.h"
 #include "run/run_outcome.h"
 #include "temp_dir.h"
 #include "test_form.h"
+#include "words/message.h"
 
 namespace quillon::test {
 namespace {

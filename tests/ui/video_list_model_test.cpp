@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "paths.h"
 #include "list/video_list.h"
+#include "paths.h"
 #include "video_list_model.h"
 
 namespace quillon::test {

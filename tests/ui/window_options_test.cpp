@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "case_name.h"
+#include "choices/settings.h"
 #include "desktop_open.h"
 #include "form_fixture.h"
-#include "choices/settings.h"
 
 namespace quillon::test {
 namespace {

@@ -17,8 +17,8 @@
 #include "catalogue_words.h"
 #include "language_fixture.h"
 #include "message_samples.h"
-#include "words/product.h"
 #include "window_words.h"
+#include "words/product.h"
 
 namespace quillon::test {
 namespace {

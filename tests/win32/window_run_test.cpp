@@ -18,9 +18,9 @@
 
 #include "case_name.h"
 #include "language_fixture.h"
-#include "words/product.h"
 #include "window_fixture.h"
 #include "window_words.h"
+#include "words/product.h"
 
 namespace quillon::test {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "language_fixture.h"
 #include "os_error.h"
-#include "words/product.h"
 #include "window_fixture.h"
 #include "window_words.h"
+#include "words/product.h"
 
 namespace quillon::test {
 namespace {

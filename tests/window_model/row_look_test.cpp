@@ -6,9 +6,9 @@
 #include <string>
 
 #include "case_name.h"
-#include "words/message.h"
 #include "paths.h"
 #include "row_look.h"
+#include "words/message.h"
 
 namespace quillon::test {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "countdown.h"
 #include "fake_encoder.h"
+#include "list/video_list.h"
 #include "paths.h"
 #include "temp_dir.h"
 #include "version_probe.h"
-#include "list/video_list.h"
 #include "window_views.h"
 
 #ifndef _WIN32
