@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "choices/direction.h"
 #include "choices/settings.h"
 #include "cli_options.h"
 
@@ -28,7 +29,7 @@ public:
     std::optional<std::int64_t> ReadNumber(std::string_view) const override { return std::nullopt; }
     std::optional<std::string> ReadWord(std::string_view key) const override {
         if (key == kQualityKey) return QualityName(options_.quality);
-        if (key == kDirectionKey) return DirectionWord(options_.direction);
+        if (key == kDirectionKey) return ProfileOf(options_.direction).settingsWord;
         if (key == kAspectKey) return AspectWord(options_.aspect);
         if (key == kOnExistsKey) return OnExistsWord(options_.onExists);
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "absolute_path.h"
+#include "choices/direction.h"
 #include "cli_options.h"
 #include "console_io.h"
 #include "console_window.h"
@@ -19,7 +20,6 @@
 #include "file_list.h"
 #include "file_system.h"
 #include "flag_settings.h"
-#include "list/video_folder.h"
 #include "os_error.h"
 #include "stop_signals.h"
 #include "summarize.h"
@@ -124,7 +124,7 @@ int AddPaths(ConversionEngine& engine, ConsoleWindow& window, const std::vector<
             continue;
         }
         if (!files.empty()) add(std::exchange(files, {}));
-        if (add({path}) == 0) window.Note(NoVideosText(path, VideoExtensions(direction)));
+        if (add({path}) == 0) window.Note(NoVideosText(path, ProfileOf(direction).inputExtensions));
     }
     if (!files.empty()) add(files);
     window.EndAdding();

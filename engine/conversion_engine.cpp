@@ -280,7 +280,7 @@ bool ConversionEngine::SetDirection(ConvertDirection direction) {
         startAfterAdd_ = false;
         KeepUp();
     }
-    if (store_) store_->WriteWord(kDirectionKey, DirectionWord(direction));
+    if (store_) store_->WriteWord(kDirectionKey, ProfileOf(direction).settingsWord);
     return true;
 }
 
@@ -416,8 +416,9 @@ std::vector<ConversionEngine::PlannedJob> ConversionEngine::Plan(const std::stri
             ChooseOutputName(job.source, folder, choices_.direction, kNativePathStyle, NameTaken);
         if (!SkippedAsConverted(choices_.onExists, output)) job.output = output.name;
         if (!job.output.empty()) {
-            const EncoderCommand command = BuildEncoderCommand(encoder, job.source, job.output,
-                                                               choices_.aspect, choices_.quality);
+            const EncoderCommand command =
+                BuildEncoderCommand(encoder, job.source, job.output, choices_.direction,
+                                    choices_.aspect, choices_.quality);
             job.commandLine = command.commandLine;
             job.arguments = command.arguments;
         }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "choices/choices.h"
+#include "choices/direction.h"
 #include "choices/settings.h"
 #include "kept/list_keeper.h"
 #include "list/add_session.h"
@@ -199,7 +200,9 @@ public:
     Availability Available() const;
     Availability AvailableFor(int row) const;
     // The open dialog's filters for the direction in force.
-    std::vector<FileFilter> OpenFilters() const { return OpenDialogFilters(choices_.direction); }
+    const std::vector<FileFilter>& OpenFilters() const {
+        return ProfileOf(choices_.direction).openFilters;
+    }
 
     // ---- What a front end shows ---------------------------------------------
     // What a front end shows of the whole batch during a run: the label

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "choices/direction.h"
 #include "fuzz_support.h"
 #include "kept/kept_list.h"
 
@@ -91,8 +92,7 @@ void CheckRoundTrip(std::uint8_t control, std::string_view text) {
                         static_cast<std::int64_t>(text.size()) - 1000};
     row.bytes = text.size();
     KeptList list;
-    list.direction =
-        (control & 1) ? quillon::ConvertDirection::WmvToAvi : quillon::ConvertDirection::AviToWmv;
+    list.direction = quillon::DirectionProfiles()[control & 1].direction;
     KeptRow before;
     before.source = "/v/before.avi";
     list.rows = {before, row, before};

@@ -3,10 +3,10 @@
 // dialog, dropped files, the command line, a folder's listing) and may be
 // anything a file system allows, in either platform's style.
 //
-// Input: one control byte (bit 0: direction), then lines: a path (also the
-// source), a folder, an extension, the answers of the name-taken test (one a
-// byte, taken when odd; free once they run out), and the extensions of the
-// video test, one a line. A folder where every name is taken costs a hundred
+// Input: one control byte (the direction, modulo their number), then lines:
+// a path (also the source), a folder, an extension, the answers of the
+// name-taken test (one a byte, taken when odd; free once they run out), and
+// the extensions of the video test, one a line. A folder where every name is taken costs a hundred
 // thousand tries; that case runs once, at the start.
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "choices/choices.h"
+#include "choices/direction.h"
 #include "fuzz_support.h"
 #include "list/video_folder.h"
 #include "paths.h"
@@ -130,7 +131,7 @@ struct TakenAnswers {
                            candidate == quillon::OutputCandidate(*source, *folder, direction, style,
                                                                  static_cast<int>(asked));
         }
-        const std::string extension = direction == ConvertDirection::WmvToAvi ? ".avi" : ".wmv";
+        const std::string extension = "." + quillon::ProfileOf(direction).outputExtension;
         askedInOrder =
             askedInOrder &&
             EndsWith(candidate, asked == 0 ? extension : "-" + std::to_string(asked) + extension);
@@ -143,7 +144,7 @@ struct TakenAnswers {
 void CheckOutputName(const std::string& source, const std::string& folder,
                      ConvertDirection direction, PathStyle style, std::string_view answers,
                      bool allTaken) {
-    const std::string extension = direction == ConvertDirection::WmvToAvi ? ".avi" : ".wmv";
+    const std::string extension = "." + quillon::ProfileOf(direction).outputExtension;
     const std::string name = quillon::FileNamePart(source, style);
     const std::string base = quillon::JoinPath(folder, name, style);
     std::vector<std::string> candidates;
@@ -226,8 +227,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     quillon::fuzz::InputReader input(data, size);
     const std::uint8_t control = input.Byte();
-    const ConvertDirection direction =
-        (control & 1) != 0 ? ConvertDirection::WmvToAvi : ConvertDirection::AviToWmv;
+    const auto profiles = quillon::DirectionProfiles();
+    const ConvertDirection direction = profiles[control % profiles.size()].direction;
 
     std::vector<std::string> lines = quillon::fuzz::SplitAt(input.Rest(), '\n');
     lines.resize(std::max<std::size_t>(lines.size(), 4));
@@ -253,8 +254,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckOutputName(path, folder, direction, style, answers, false);
     }
 
-    for (const ConvertDirection d : {ConvertDirection::AviToWmv, ConvertDirection::WmvToAvi}) {
-        const std::vector<std::string> videoExtensions = quillon::VideoExtensions(d);
+    for (const quillon::DirectionProfile& profile : profiles) {
+        const std::vector<std::string>& videoExtensions = profile.inputExtensions;
         FUZZ_CHECK(!videoExtensions.empty());
         for (const std::string& e : videoExtensions) {
             FUZZ_CHECK(!e.empty() && e.find('.') == std::string::npos);

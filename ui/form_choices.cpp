@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QRadioButton>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "choices/direction.h"
 #include "quillon_form.h"
 #include "ui_quillon_form.h"
 #include "window_views.h"
@@ -30,6 +32,17 @@ Value ValueOf(const std::vector<std::pair<QAction*, Value>>& group, const QActio
 }
 
 }  // namespace
+
+TQuillonForm::DirectionControls TQuillonForm::DirectionControlsOf(
+    ConvertDirection direction) const {
+    switch (direction) {
+        case ConvertDirection::AviToWmv:
+            return {ui_->AVItoWMVRadioButton, ui_->ConvertAVItoWMV1};
+        case ConvertDirection::WmvToAvi:
+            return {ui_->WMVtoAVIRadioButton, ui_->ConvertWMVtoAVI1};
+    }
+    return {};
+}
 
 std::vector<std::pair<QAction*, AspectChoice>> TQuillonForm::AspectItems() const {
     return {{ui_->NoChangeMenuItem, AspectChoice::NoChange},
@@ -64,11 +77,13 @@ std::vector<std::pair<QAction*, WhenDone>> TQuillonForm::WhenDoneItems() const {
 
 void TQuillonForm::ShowChoices() {
     const Marks marks = MarksOf(engine_);
-    (marks.direction == ConvertDirection::WmvToAvi ? ui_->WMVtoAVIRadioButton
-                                                   : ui_->AVItoWMVRadioButton)
-        ->setChecked(true);
-    ui_->ConvertAVItoWMV1->setChecked(marks.direction == ConvertDirection::AviToWmv);
-    ui_->ConvertWMVtoAVI1->setChecked(marks.direction == ConvertDirection::WmvToAvi);
+    for (const DirectionProfile& profile : DirectionProfiles()) {
+        const DirectionControls controls = DirectionControlsOf(profile.direction);
+        const bool inForce = profile.direction == marks.direction;
+        // The buttons are exclusive: checking one clears the others.
+        if (inForce) controls.button->setChecked(true);
+        controls.item->setChecked(inForce);
+    }
     Mark(AspectItems(), marks.aspect);
     Mark(QualityItems(), marks.quality);
     Mark(SimultaneousItems(), marks.simultaneous);
@@ -127,9 +142,14 @@ void TQuillonForm::NoChangeMenuItemClick(QObject* sender) {
 void TQuillonForm::AVItoWMVRadioButtonClick(bool checked) {
     // Both buttons report each change; the one that became checked acts.
     if (!checked) return;
-    const ConvertDirection chosen = ui_->WMVtoAVIRadioButton->isChecked()
-                                        ? ConvertDirection::WmvToAvi
-                                        : ConvertDirection::AviToWmv;
+    std::optional<ConvertDirection> checkedNow;
+    for (const DirectionProfile& profile : DirectionProfiles()) {
+        if (DirectionControlsOf(profile.direction).button->isChecked()) {
+            checkedNow = profile.direction;
+        }
+    }
+    if (!checkedNow) return;
+    const ConvertDirection chosen = *checkedNow;
     // A switch empties the list: a list with videos is not emptied unasked.
     if (const std::optional<Message> question = engine_.DirectionQuestion(chosen)) {
         if (!Ask(*question, false)) {

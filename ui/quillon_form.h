@@ -51,6 +51,7 @@ class QEvent;
 class QMenu;
 class QMimeData;
 class QModelIndex;
+class QRadioButton;
 
 namespace Ui {
 class TQuillonForm;
@@ -236,6 +237,13 @@ private:
     void About1Click();
     void QuillonHomePage1Click();
 
+    // A direction's button and menu item. A switch over the directions, so
+    // that one added to the core without its controls here is flagged.
+    struct DirectionControls {
+        QRadioButton* button = nullptr;
+        QAction* item = nullptr;
+    };
+    DirectionControls DirectionControlsOf(ConvertDirection direction) const;
     // The menu items of each choice, with the value each stands for.
     std::vector<std::pair<QAction*, AspectChoice>> AspectItems() const;
     std::vector<std::pair<QAction*, OutputQuality>> QualityItems() const;

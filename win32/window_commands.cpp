@@ -85,6 +85,31 @@ constexpr std::pair<int, int> kSimultaneous[] = {
     {kOnePerCore, ID_SIMULTANEOUS_CORES},
 };
 
+// A direction's radio button and menu item. A switch over the directions,
+// so that one added to the core without its controls here is flagged.
+struct DirectionControls {
+    int button = 0;
+    int item = 0;
+};
+DirectionControls ControlsOf(ConvertDirection direction) {
+    switch (direction) {
+        case ConvertDirection::AviToWmv:
+            return {IDC_AVI_TO_WMV, ID_CONVERT_AVI_TO_WMV};
+        case ConvertDirection::WmvToAvi:
+            return {IDC_WMV_TO_AVI, ID_CONVERT_WMV_TO_AVI};
+    }
+    return {};
+}
+
+// The direction a button or menu item stands for, if it is one of theirs.
+std::optional<ConvertDirection> DirectionOf(int id) {
+    for (const DirectionProfile& profile : DirectionProfiles()) {
+        const DirectionControls controls = ControlsOf(profile.direction);
+        if (id == controls.button || id == controls.item) return profile.direction;
+    }
+    return std::nullopt;
+}
+
 // The item of a value, or of the first value when none matches.
 template <typename Value, std::size_t N>
 int ItemOf(const std::pair<Value, int> (&items)[N], Value value) {
@@ -129,6 +154,10 @@ std::wstring FilterText(const std::vector<FileFilter>& filters) {
 }  // namespace
 
 void QuillonWindow::Command(int id) {
+    if (const std::optional<ConvertDirection> direction = DirectionOf(id)) {
+        ChooseDirection(*direction);
+        return;
+    }
     if (const std::optional<AspectChoice> aspect = ValueOf(kAspects, id)) {
         engine_.SetAspect(*aspect);
         ShowChoices();
@@ -211,14 +240,6 @@ void QuillonWindow::Command(int id) {
             break;
         case ID_STOP_CONVERSION:
             StopClick();
-            break;
-        case IDC_AVI_TO_WMV:
-        case ID_CONVERT_AVI_TO_WMV:
-            ChooseDirection(ConvertDirection::AviToWmv);
-            break;
-        case IDC_WMV_TO_AVI:
-        case ID_CONVERT_WMV_TO_AVI:
-            ChooseDirection(ConvertDirection::WmvToAvi);
             break;
         case ID_KEEP_GOING:
             engine_.SetKeepGoing(!engine_.Current().keepGoing);
@@ -355,14 +376,11 @@ void QuillonWindow::ChooseDirection(ConvertDirection direction) {
 void QuillonWindow::ShowChoices() {
     // The choices in force, whatever was clicked: a refused change leaves them.
     const Marks marks = MarksOf(engine_);
-    const bool aviToWmv = marks.direction == ConvertDirection::AviToWmv;
-    if (hwnd_) {
-        CheckRadioButton(hwnd_, IDC_AVI_TO_WMV, IDC_WMV_TO_AVI,
-                         aviToWmv ? IDC_AVI_TO_WMV : IDC_WMV_TO_AVI);
-    }
+    const DirectionControls direction = ControlsOf(marks.direction);
+    if (hwnd_) CheckRadioButton(hwnd_, IDC_AVI_TO_WMV, IDC_WMV_TO_AVI, direction.button);
     if (!menu_) return;
     CheckMenuRadioItem(menu_, ID_CONVERT_AVI_TO_WMV, ID_CONVERT_WMV_TO_AVI,
-                       aviToWmv ? ID_CONVERT_AVI_TO_WMV : ID_CONVERT_WMV_TO_AVI, MF_BYCOMMAND);
+                       static_cast<UINT>(direction.item), MF_BYCOMMAND);
     CheckMenuRadioItem(menu_, ID_ASPECT_NO_CHANGE, ID_ASPECT_16_9,
                        static_cast<UINT>(ItemOf(kAspects, marks.aspect)), MF_BYCOMMAND);
     CheckMenuRadioItem(menu_, ID_QUALITY_HIGHEST, ID_QUALITY_SMALLEST,

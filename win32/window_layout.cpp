@@ -112,9 +112,10 @@ void QuillonWindow::CreateControls() {
         child(WC_BUTTONW, WideWords(button.caption).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
               button.command);
     }
-    child(WC_BUTTONW, WideWords(Word::AviToWmv).c_str(), WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
-          IDC_AVI_TO_WMV);
-    child(WC_BUTTONW, WideWords(Word::WmvToAvi).c_str(), BS_AUTORADIOBUTTON, IDC_WMV_TO_AVI);
+    child(WC_BUTTONW, DirectionCaption(ConvertDirection::AviToWmv).c_str(),
+          WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, IDC_AVI_TO_WMV);
+    child(WC_BUTTONW, DirectionCaption(ConvertDirection::WmvToAvi).c_str(), BS_AUTORADIOBUTTON,
+          IDC_WMV_TO_AVI);
     child(WC_STATICW, L"", SS_ETCHEDVERT, IDC_TOOLBAR_SEPARATOR);
     child(WC_STATICW, L"", SS_ETCHEDHORZ, IDC_TOOLBAR_LINE);
 

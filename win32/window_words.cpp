@@ -40,8 +40,6 @@ constexpr std::array<Texts, static_cast<std::size_t>(Word::Count)> kTexts = {{
     {Word::RemoveVideoKey, nullptr, "Del", "Entf"},
     {Word::ConvertKey, nullptr, "Ctrl+Enter", "Strg+Eingabe"},
     {Word::StopKey, nullptr, "Esc", "Esc"},
-    {Word::AviToWmv, kForm, "AVI to WMV", nullptr},
-    {Word::WmvToAvi, kForm, "WMV to AVI", nullptr},
     {Word::FileNameColumn, kList, "File Name", nullptr},
     {Word::FileSizeColumn, kList, "File Size", nullptr},
     {Word::OutputFileColumn, kList, "Output File", nullptr},
@@ -80,10 +78,11 @@ const CatalogueWords& WindowCatalogue() {
 std::string Words(Word word) {
     const Texts& texts = kTexts[static_cast<std::size_t>(word)];
     if (!texts.context) return German() ? texts.german : texts.english;
-    std::string text = WindowCatalogue().translate(texts.context, texts.english);
-    // The direction's radio buttons take Alt and their first letter.
-    if (word == Word::AviToWmv || word == Word::WmvToAvi) text.insert(0, 1, '&');
-    return text;
+    return WindowCatalogue().translate(texts.context, texts.english);
+}
+
+std::wstring DirectionCaption(ConvertDirection direction) {
+    return L"&" + WideFromUtf8(DirectionWords(ProfileOf(direction).name, WindowCatalogue()));
 }
 
 std::wstring WideWords(Word word) {

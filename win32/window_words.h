@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "catalogue_words.h"
-#include "list/video_folder.h"
+#include "choices/direction.h"
 #include "list/video_list.h"
 #include "row_look.h"
 #include "run/run_outcome.h"
@@ -35,8 +35,6 @@ enum class Word {
     RemoveVideoKey,
     ConvertKey,
     StopKey,
-    AviToWmv,  // the direction's radio buttons
-    WmvToAvi,
     FileNameColumn,  // the list's columns
     FileSizeColumn,
     OutputFileColumn,
@@ -57,6 +55,8 @@ const CatalogueWords& WindowCatalogue();
 // A text in the window's language, UTF-8 and as UTF-16.
 std::string Words(Word word);
 std::wstring WideWords(Word word);
+// A direction's radio button: its name, with Alt and its first letter.
+std::wstring DirectionCaption(ConvertDirection direction);
 // A toolbar button's tip: its caption and its command's key.
 std::wstring TipWords(Word caption, Word key);
 

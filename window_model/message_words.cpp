@@ -250,15 +250,20 @@ std::string MessageWords(const Message& message, const Words& words) {
                 "Stop converting and quit? The video being converted now is discarded.");
         case MessageKind::SwitchDirectionQuestion: {
             const int count = static_cast<int>(message.total);
-            return message.direction == ConvertDirection::WmvToAvi
-                       ? words.translate(
-                             "quillon::Messages",
-                             "Switching to WMV to AVI empties the list of %Ln video(s). Switch?",
-                             nullptr, count)
-                       : words.translate(
-                             "quillon::Messages",
-                             "Switching to AVI to WMV empties the list of %Ln video(s). Switch?",
-                             nullptr, count);
+            // Whole sentences, as the translations have them.
+            switch (ProfileOf(message.direction).name) {
+                case DirectionName::AviToWmv:
+                    return words.translate(
+                        "quillon::Messages",
+                        "Switching to AVI to WMV empties the list of %Ln video(s). Switch?",
+                        nullptr, count);
+                case DirectionName::WmvToAvi:
+                    return words.translate(
+                        "quillon::Messages",
+                        "Switching to WMV to AVI empties the list of %Ln video(s). Switch?",
+                        nullptr, count);
+            }
+            return {};
         }
         case MessageKind::FolderTitle:
             return words.translate("quillon::Messages", "Please select a output folder");
@@ -343,6 +348,17 @@ std::string StateWords(RowState state, const Words& words) {
             return words.translate("quillon::VideoListModel", "Stopped");
         case RowState::Skipped:
             return words.translate("quillon::VideoListModel", "Skipped");
+    }
+    return {};
+}
+
+std::string DirectionWords(DirectionName name, const Words& words) {
+    // The words of the direction's buttons in the Qt window's form.
+    switch (name) {
+        case DirectionName::AviToWmv:
+            return words.translate("TQuillonForm", "AVI to WMV");
+        case DirectionName::WmvToAvi:
+            return words.translate("TQuillonForm", "WMV to AVI");
     }
     return {};
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "list/video_folder.h"
+#include "choices/direction.h"
 #include "words/message.h"
 
 namespace quillon {
@@ -41,6 +41,8 @@ std::string ReasonWords(const Reason& reason, const Words& words);
 std::string MessageWords(const Message& message, const Words& words);
 // "Waiting", "Converted", ... as a row's state.
 std::string StateWords(RowState state, const Words& words);
+// A direction's name: "AVI to WMV".
+std::string DirectionWords(DirectionName name, const Words& words);
 // An open-dialog filter: "AVI Videos (*.avi)"; all files as "All Files (*)".
 std::string FilterWords(FilterKind kind, const Words& words);
 // A run's tally, its parts joined by separator ("2 converted, 1 failed";

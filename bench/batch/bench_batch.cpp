@@ -510,7 +510,8 @@ std::string XargsInput(const Batch& batch, const std::vector<std::string>& sourc
     std::string input;
     for (const std::string& source : sources) {
         const quillon::EncoderCommand command = quillon::BuildEncoderCommand(
-            batch.encoder, source, OutputFor(batch, source), quillon::AspectChoice::NoChange);
+            batch.encoder, source, OutputFor(batch, source), quillon::ConvertDirection::AviToWmv,
+            quillon::AspectChoice::NoChange);
         for (auto argument = command.arguments.begin() + 1; argument != command.arguments.end();
              ++argument) {
             input += *argument;
@@ -644,7 +645,8 @@ int main(int argc, char** argv) {
         }
         batch.sources.push_back(path);
         const quillon::EncoderCommand command = quillon::BuildEncoderCommand(
-            batch.encoder, path, OutputFor(batch, path), quillon::AspectChoice::NoChange);
+            batch.encoder, path, OutputFor(batch, path), quillon::ConvertDirection::AviToWmv,
+            quillon::AspectChoice::NoChange);
         if (command.arguments.size() != 12) {
             std::fprintf(stderr, "xargs takes 11 arguments a command; the engine gives %zu\n",
                          command.arguments.size() - 1);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "choices/direction.h"
+
 namespace quillon {
 
 namespace {
@@ -22,10 +24,6 @@ std::optional<T> FromWord(const std::pair<T, const char*> (&words)[N], std::stri
     return std::nullopt;
 }
 
-constexpr std::pair<ConvertDirection, const char*> kDirections[] = {
-    {ConvertDirection::AviToWmv, "avi-to-wmv"},
-    {ConvertDirection::WmvToAvi, "wmv-to-avi"},
-};
 constexpr std::pair<AspectChoice, const char*> kAspects[] = {
     {AspectChoice::NoChange, "none"},
     {AspectChoice::Ratio4x3, "4:3"},
@@ -39,12 +37,6 @@ constexpr std::pair<OnExists, const char*> kOnExists[] = {
 
 }  // namespace
 
-const char* DirectionWord(ConvertDirection direction) {
-    return WordOf(kDirections, direction);
-}
-std::optional<ConvertDirection> DirectionFromWord(std::string_view word) {
-    return FromWord(kDirections, word);
-}
 const char* AspectWord(AspectChoice aspect) {
     return WordOf(kAspects, aspect);
 }
@@ -76,7 +68,8 @@ StoredChoices ReadChoices(const SettingsStore& store) {
     choices.keepGoing = store.ReadFlag(kKeepGoingKey).value_or(false);
     choices.keepSourceDates = store.ReadFlag(kKeepSourceDatesKey).value_or(false);
     choices.quality = QualityFromName(word(kQualityKey)).value_or(OutputQuality::Highest);
-    choices.direction = DirectionFromWord(word(kDirectionKey)).value_or(ConvertDirection::AviToWmv);
+    choices.direction =
+        DirectionFromSettingsWord(word(kDirectionKey)).value_or(ConvertDirection::AviToWmv);
     choices.aspect = AspectFromWord(word(kAspectKey)).value_or(AspectChoice::NoChange);
     choices.onExists = OnExistsFromWord(word(kOnExistsKey)).value_or(OnExists::Rename);
     return stored;

@@ -56,9 +56,8 @@ struct StoredChoices {
 };
 StoredChoices ReadChoices(const SettingsStore& store);
 
-// The words of the settings file (and of quillon-cli's options).
-const char* DirectionWord(ConvertDirection direction);
-std::optional<ConvertDirection> DirectionFromWord(std::string_view word);
+// The words of the settings file (and of quillon-cli's options). A
+// direction's word is its profile's (choices/direction.h).
 const char* AspectWord(AspectChoice aspect);
 std::optional<AspectChoice> AspectFromWord(std::string_view word);
 const char* OnExistsWord(OnExists onExists);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "choices/direction.h"
 #include "choices/settings.h"
 
 namespace quillon {
@@ -194,7 +195,7 @@ std::string KeptListHeader(ConvertDirection direction) {
     text += '\t';
     AppendNumber(text, kKeptListVersion);
     text += '\t';
-    text += DirectionWord(direction);
+    text += ProfileOf(direction).settingsWord;
     text += '\n';
     return text;
 }
@@ -260,7 +261,7 @@ KeptListRead ReadKeptList(std::string_view text) {
                 return AtLine(1, "a list of version " + Shown(fields[1]) + ", not " +
                                      std::to_string(kKeptListVersion));
             }
-            const std::optional<ConvertDirection> direction = DirectionFromWord(fields[2]);
+            const std::optional<ConvertDirection> direction = DirectionFromSettingsWord(fields[2]);
             if (!direction || fields.size() != 3) {
                 return AtLine(1, "no such direction " + Shown(fields[2]));
             }

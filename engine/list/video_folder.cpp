@@ -24,21 +24,6 @@ std::string Utf8(const fs::path& path) {
 
 }  // namespace
 
-std::vector<std::string> VideoExtensions(ConvertDirection direction) {
-    if (direction == ConvertDirection::WmvToAvi) return {"wmv"};
-    return {"avi", "mp4", "mpeg"};
-}
-
-std::vector<FileFilter> OpenDialogFilters(ConvertDirection direction) {
-    if (direction == ConvertDirection::WmvToAvi) {
-        return {{FilterKind::WmvVideos, {"wmv"}}, {FilterKind::AllFiles, {}}};
-    }
-    return {{FilterKind::AviVideos, {"avi"}},
-            {FilterKind::Mpeg4Videos, {"mp4"}},
-            {FilterKind::Mpeg12Videos, {"mpeg"}},
-            {FilterKind::AllFiles, {}}};
-}
-
 bool HasVideoExtension(const std::string& name, const std::vector<std::string>& extensions) {
     const std::size_t dot = name.rfind('.');
     // A name that is only an extension (".avi") is a hidden file, not a video.

@@ -2,28 +2,13 @@
 
 // The videos of a folder, for adding a whole folder at once (a dropped folder
 // or Add Folder): the files directly inside it whose extension is one of the
-// video types of the direction in force.
+// video types of the direction in force (its profile's input extensions,
+// choices/direction.h).
 
 #include <string>
 #include <vector>
 
-#include "choices/choices.h"
-
 namespace quillon {
-
-// The extensions (without the dot, lower case) that the open dialog offers as
-// videos for a direction: "avi", "mp4", "mpeg" for AVI to WMV; "wmv" for WMV to AVI.
-std::vector<std::string> VideoExtensions(ConvertDirection direction);
-
-// A filter of the open dialog: what its name says (the front end has the
-// words) and the extensions it shows (none: every file).
-enum class FilterKind { AviVideos, Mpeg4Videos, Mpeg12Videos, WmvVideos, AllFiles };
-struct FileFilter {
-    FilterKind kind = FilterKind::AllFiles;
-    std::vector<std::string> extensions;
-};
-// The open dialog's filters for a direction, the one shown first first.
-std::vector<FileFilter> OpenDialogFilters(ConvertDirection direction);
 
 // Whether name ends in "." followed by one of extensions. Letter case is
 // ignored (ASCII): cameras and Windows tools write "CLIP.AVI", and a user who

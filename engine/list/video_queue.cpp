@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "choices/direction.h"
 #include "list/size_text.h"
 #include "list/video_folder.h"
 #include "paths.h"
@@ -126,7 +127,8 @@ void VideoQueue::AddGivenPath(std::string path) {
         return;
     }
     std::string error;
-    std::vector<std::string> videos = VideoFilesInFolder(path, VideoExtensions(direction_), &error);
+    std::vector<std::string> videos =
+        VideoFilesInFolder(path, ProfileOf(direction_).inputExtensions, &error);
     if (!error.empty()) {
         Log(Quoted(path) + ": cannot list the folder: " + error);
         Skip(std::move(path), Reason{ReasonKind::CannotListFolder, {}, error});

@@ -48,7 +48,8 @@ bool ConversionJob::Prepare() {
 }
 
 ConversionJob::Start ConversionJob::StartAttempt(const std::string& encoderPath,
-                                                 AspectChoice aspect, OutputQuality quality) {
+                                                 ConvertDirection direction, AspectChoice aspect,
+                                                 OutputQuality quality) {
     text_.Reset();
     text_.ExpectSourceEcho(input_);
     percent_ = 0;
@@ -62,7 +63,7 @@ ConversionJob::Start ConversionJob::StartAttempt(const std::string& encoderPath,
     }
     if (!Prepare()) return Start::NotStarted;
     const EncoderCommand command =
-        BuildEncoderCommand(encoderPath, input_, temporary_.Path(), aspect, quality);
+        BuildEncoderCommand(encoderPath, input_, temporary_.Path(), direction, aspect, quality);
     commandLine_ = command.commandLine;
     if (encoder_.Launch(command.arguments, command.commandLine)) {
         lastActivity_ = std::chrono::steady_clock::now();

@@ -38,8 +38,8 @@ public:
     bool Prepare();
     // Starts an attempt (the first, or the retry): checks the source, makes
     // the temporary file unless it is prepared, and launches the encoder on it.
-    Start StartAttempt(const std::string& encoderPath, AspectChoice aspect,
-                       OutputQuality quality = OutputQuality::Highest);
+    Start StartAttempt(const std::string& encoderPath, ConvertDirection direction,
+                       AspectChoice aspect, OutputQuality quality);
     // A finished output gets its source's modification time.
     void SetKeepSourceDate(bool keep) { keepSourceDate_ = keep; }
     // When the attempt in progress started its encoder.

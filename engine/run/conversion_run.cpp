@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "choices/direction.h"
 #include "file_system.h"
 #include "paths.h"
 #include "run/batch_progress.h"
@@ -146,7 +147,8 @@ void ConversionRun::StartJobs() {
 
 bool ConversionRun::Launch(const JobPtr& job) {
     last_ = job;
-    switch (job->StartAttempt(encoderPath_, choices_.aspect, choices_.quality)) {
+    switch (
+        job->StartAttempt(encoderPath_, choices_.direction, choices_.aspect, choices_.quality)) {
         case ConversionJob::Start::Started: {
             jobs_.push_back(job);
             window_.WatchEncoderExit(job->ExitHandle());
@@ -238,7 +240,7 @@ void ConversionRun::EndOfJob(const JobPtr& job) {
     job->Release();
     videos_.SetEncoderRecord(job->Row(), job->CommandLine(), job->Text().Tail());
     if (!verdict.produced) {
-        if (job->Tries() == 0 && choices_.direction == ConvertDirection::AviToWmv) {
+        if (job->Tries() < ProfileOf(choices_.direction).retriesWithoutOutput) {
             job->CountRetry();
             if (Launch(job) && InProgress(job)) return;
         } else {

@@ -1,10 +1,11 @@
 #pragma once
 
 // A run: converts the rows of the video list into one output folder, in
-// jobs. A job (one row's video) runs the encoder once; a job of AVI to WMV
-// that leaves no output gets one retry. Up to Choices::simultaneous jobs
-// are in progress at once; with one, a run is one job after another in the
-// list's order, with several the largest sources start first.
+// jobs. A job (one row's video) runs the encoder once; a job that leaves no
+// output is started again as often as its direction's profile says (AVI to
+// WMV: one retry). Up to Choices::simultaneous jobs are in progress at once;
+// with one, a run is one job after another in the list's order, with
+// several the largest sources start first.
 //
 // The front end's poll tick (Tick) drains every running encoder's text,
 // follows its progress, and when an encoder has ended judges its job, gives

@@ -1,5 +1,7 @@
 #include "run/encoder_command.h"
 
+#include "choices/direction.h"
+
 namespace quillon {
 
 std::string AspectRatio(AspectChoice aspect) {
@@ -29,8 +31,8 @@ std::vector<std::string> QualityArguments(OutputQuality quality) {
 }
 
 EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::string& input,
-                                   const std::string& output, AspectChoice aspect,
-                                   OutputQuality quality) {
+                                   const std::string& output, ConvertDirection direction,
+                                   AspectChoice aspect, OutputQuality quality) {
     const std::string ratio = AspectRatio(aspect);
     const std::string aspectOption = ratio.empty() ? "" : " -aspect " + ratio;
     EncoderCommand command;
@@ -38,17 +40,20 @@ EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::st
     // begins the next option.
     const std::string sourceOptions = std::string(" -y -nostdin -protocol_whitelist file") +
                                       " -format_whitelist " + kSourceFormats + " -i ";
-    const std::vector<std::string> qualityArguments = QualityArguments(quality);
-    std::string qualityOptions;
-    for (const std::string& argument : qualityArguments) qualityOptions += " " + argument;
+    std::vector<std::string> outputArguments = QualityArguments(quality);
+    const std::vector<std::string>& directionArguments = ProfileOf(direction).encoderArguments;
+    outputArguments.insert(outputArguments.end(), directionArguments.begin(),
+                           directionArguments.end());
+    std::string outputOptions;
+    for (const std::string& argument : outputArguments) outputOptions += " " + argument;
     command.commandLine = "\"" + encoderPath + "\"" + sourceOptions + "\"" + input + "\"" + " " +
-                          aspectOption + qualityOptions + " " + "\"" + output + "\"";
+                          aspectOption + outputOptions + " " + "\"" + output + "\"";
     command.arguments = {encoderPath,           "-y",   "-nostdin",
                          "-protocol_whitelist", "file", "-format_whitelist",
                          kSourceFormats,        "-i",   input};
     if (!ratio.empty()) command.arguments.insert(command.arguments.end(), {"-aspect", ratio});
-    command.arguments.insert(command.arguments.end(), qualityArguments.begin(),
-                             qualityArguments.end());
+    command.arguments.insert(command.arguments.end(), outputArguments.begin(),
+                             outputArguments.end());
     command.arguments.push_back(output);
     return command;
 }

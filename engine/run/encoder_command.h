@@ -10,8 +10,9 @@ namespace quillon {
 // One encoder call, as the display string and as the argument vector that is
 // actually run (without a shell). Both come from the same pieces:
 //   "<encoder>" -y -nostdin -protocol_whitelist file -format_whitelist <formats>
-//       -i "<input>"  [-aspect R] <quality> "<output>"
-// where <quality> is "-qscale 0" for the highest quality (see QualityArguments).
+//       -i "<input>"  [-aspect R] <quality> [<direction's>] "<output>"
+// where <quality> is "-qscale 0" for the highest quality (see QualityArguments)
+// and <direction's> are its profile's encoder arguments (choices/direction.h).
 //
 // The source is read as a video file and nothing else: a file that is really
 // a playlist, a concat list, a manifest or an image-sequence pattern would
@@ -42,7 +43,8 @@ std::string AspectRatio(AspectChoice aspect);
 std::vector<std::string> QualityArguments(OutputQuality quality);
 
 EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::string& input,
-                                   const std::string& output, AspectChoice aspect,
+                                   const std::string& output, ConvertDirection direction,
+                                   AspectChoice aspect,
                                    OutputQuality quality = OutputQuality::Highest);
 
 // The encoder's file name, looked for next to the program.

@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "choices/direction.h"
+
 namespace quillon {
 
 std::string OutputCandidate(const std::string& source, const std::string& folder,
                             ConvertDirection direction, PathStyle style, int n) {
-    const std::string extension = direction == ConvertDirection::WmvToAvi ? ".avi" : ".wmv";
+    const std::string extension = "." + ProfileOf(direction).outputExtension;
     const std::string base = JoinPath(folder, FileNamePart(source, style), style);
     if (n == 0) return ChangeFileExt(base, extension, style);
     // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about

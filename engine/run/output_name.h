@@ -15,8 +15,9 @@ using NameTakenFn = std::function<bool(const std::string&)>;
 inline constexpr int kMaxOutputNumber = 100000;
 
 // The n-th name for source's output in folder: for n = 0 the source's file
-// name with ".wmv" (AviToWmv) or ".avi" (WmvToAvi) in place of its last
-// extension, for n >= 1 the same with "-n" before that extension.
+// name with the direction's output extension (".wmv" for AVI to WMV) in
+// place of its last extension, for n >= 1 the same with "-n" before that
+// extension.
 std::string OutputCandidate(const std::string& source, const std::string& folder,
                             ConvertDirection direction, PathStyle style, int n);
 

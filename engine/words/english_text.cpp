@@ -26,6 +26,16 @@ std::string Grouped(std::size_t value) {
     return digits;
 }
 
+std::string EnglishText(DirectionName name) {
+    switch (name) {
+        case DirectionName::AviToWmv:
+            return "AVI to WMV";
+        case DirectionName::WmvToAvi:
+            return "WMV to AVI";
+    }
+    return {};
+}
+
 std::string EnglishText(const Reason& reason) {
     const auto with = [&reason](const char* words) {
         return reason.detail.empty() ? std::string(words) : words + (": " + reason.detail);
@@ -117,8 +127,7 @@ std::string EnglishText(const Message& message) {
         case MessageKind::QuitQuestion:
             return "Stop converting and quit? The video being converted now is discarded.";
         case MessageKind::SwitchDirectionQuestion:
-            return std::string("Switching to ") +
-                   (message.direction == ConvertDirection::WmvToAvi ? "WMV to AVI" : "AVI to WMV") +
+            return std::string("Switching to ") + EnglishText(ProfileOf(message.direction).name) +
                    " empties the list of " + Grouped(message.total) +
                    (message.total == 1 ? " video" : " videos") + ". Switch?";
         case MessageKind::WhenDoneCountdown: {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "choices/choices.h"
+#include "choices/direction.h"
 #include "run/outcome_reason.h"
 #include "run/run_outcome.h"
 
@@ -95,6 +96,8 @@ inline constexpr std::size_t kSkippedPathsNamed = 10;
 // ---- The English rendering ------------------------------------------------
 
 std::string EnglishText(const Reason& reason);
+// A direction's name: "AVI to WMV".
+std::string EnglishText(DirectionName name);
 // The whole text, lines separated by CR LF as the boxes show them.
 std::string EnglishText(const Message& message);
 

@@ -404,7 +404,8 @@ TEST_F(EncoderProcessTest, TheShownCommandLineGivesTheEncoderItsArguments) {
     const std::string input = jobs_.Dir().Write("my vidéos/clip été 1.avi", "args " + record);
     const std::string output = jobs_.Dir().File("my vidéos/clip été 1.wmv");
     const EncoderCommand command =
-        BuildEncoderCommand(test::FakeEncoderPath(), input, output, AspectChoice::Ratio16x9);
+        BuildEncoderCommand(test::FakeEncoderPath(), input, output, ConvertDirection::AviToWmv,
+                            AspectChoice::Ratio16x9);
     ASSERT_TRUE(process_.Launch(command.arguments, command.commandLine));
     ASSERT_TRUE(WaitForEnd(process_));
 

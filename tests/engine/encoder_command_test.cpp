@@ -42,8 +42,8 @@ const std::vector<std::string> kArgumentsToInput = {
 
 TEST_P(EncoderCommandTest, BuildsTheShownLineAndTheArgumentsFromTheSamePieces) {
     const CommandCase& c = GetParam();
-    const EncoderCommand command =
-        BuildEncoderCommand(kEncoder, kInput, kOutput, c.aspect, c.quality);
+    const EncoderCommand command = BuildEncoderCommand(
+        kEncoder, kInput, kOutput, ConvertDirection::AviToWmv, c.aspect, c.quality);
     EXPECT_EQ(command.commandLine, c.commandLine);
     std::vector<std::string> arguments = kArgumentsToInput;
     arguments.insert(arguments.end(), c.argumentsAfterInput.begin(), c.argumentsAfterInput.end());

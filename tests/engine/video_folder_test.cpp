@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "choices/direction.h"
 #include "list/video_folder.h"
 #include "paths.h"
 #include "temp_dir.h"
@@ -63,7 +64,7 @@ TEST_P(VideoFolderTest, ListsTheDirectionsVideosDirectlyInsideSortedByName) {
         if (name == "link.avi" && !kLinks) continue;
         expected.push_back(folder.Path() + kSeparator + name);
     }
-    EXPECT_EQ(VideoFilesInFolder(folder.Path(), VideoExtensions(c.direction)), expected);
+    EXPECT_EQ(VideoFilesInFolder(folder.Path(), ProfileOf(c.direction).inputExtensions), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "choices/direction.h"
 #include "words/message.h"
 
 namespace quillon::test {
@@ -43,11 +44,10 @@ inline std::vector<Message> MessageSamples() {
     add(MessageKind::StopQuestion);
     add(MessageKind::QuitQuestion);
     for (const std::size_t total : {std::size_t{1}, std::size_t{40000}}) {
-        for (const ConvertDirection direction :
-             {ConvertDirection::AviToWmv, ConvertDirection::WmvToAvi}) {
+        for (const DirectionProfile& profile : DirectionProfiles()) {
             Message& question = add(MessageKind::SwitchDirectionQuestion);
             question.total = total;
-            question.direction = direction;
+            question.direction = profile.direction;
         }
     }
     add(MessageKind::FolderTitle);

@@ -196,13 +196,16 @@ TEST_F(WindowFfmpegTest, ConvertsAviToWmvAndBackWithProgressFromItsText) {
         << window->messages[0];
 
     struct Direction {
+        ConvertDirection direction;
         std::string source;
         std::string output;
     };
     for (const Direction& direction :
-         {Direction{avi, dir.File("again.wmv")}, Direction{wmv, dir.File("again.avi")}}) {
+         {Direction{ConvertDirection::AviToWmv, avi, dir.File("again.wmv")},
+          Direction{ConvertDirection::WmvToAvi, wmv, dir.File("again.avi")}}) {
         const EncoderCommand command =
-            BuildEncoderCommand(ffmpeg, direction.source, direction.output, AspectChoice::NoChange);
+            BuildEncoderCommand(ffmpeg, direction.source, direction.output, direction.direction,
+                                AspectChoice::NoChange);
         const std::vector<std::string> arguments(command.arguments.begin() + 1,
                                                  command.arguments.end());
         const Ran ran =

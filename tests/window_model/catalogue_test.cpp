@@ -42,6 +42,34 @@ TEST(CatalogueTest, EveryKindHasItsGerman) {
     EXPECT_EQ(german.Misses(), 0);
 }
 
+// Each direction is named alike by the command line's English and the
+// windows' English, and has its German; no two share a name.
+TEST(CatalogueTest, EveryDirectionHasItsNameInBothLanguages) {
+    const CatalogueWords english("en");
+    const CatalogueWords german("de");
+    std::set<std::string> englishNames;
+    std::set<std::string> germanNames;
+    for (const DirectionProfile& profile : DirectionProfiles()) {
+        const std::string name = EnglishText(profile.name);
+        EXPECT_FALSE(name.empty()) << profile.settingsWord;
+        EXPECT_EQ(DirectionWords(profile.name, english), name);
+        EXPECT_TRUE(englishNames.insert(name).second) << name;
+        const std::string germanName = DirectionWords(profile.name, german);
+        EXPECT_NE(germanName, name) << "no German for " << name;
+        EXPECT_TRUE(germanNames.insert(germanName).second) << germanName;
+        // The question before a switch names the direction switched to.
+        Message question(MessageKind::SwitchDirectionQuestion);
+        question.direction = profile.direction;
+        question.total = 2;
+        EXPECT_NE(EnglishText(question).find(name), std::string::npos) << EnglishText(question);
+        EXPECT_EQ(MessageWords(question, english), EnglishText(question));
+        EXPECT_NE(MessageWords(question, german).find(germanName), std::string::npos)
+            << MessageWords(question, german);
+    }
+    EXPECT_EQ(german.Misses(), 0);
+    EXPECT_EQ(english.Misses(), 0);
+}
+
 TEST(CatalogueTest, WordsInBothLanguages) {
     const CatalogueWords english("en");
     const CatalogueWords german("de");
