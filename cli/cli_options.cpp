@@ -3,6 +3,9 @@
 #include <optional>
 #include <string_view>
 
+#include "choices/direction.h"
+#include "choices/settings.h"
+
 namespace quillon::cli {
 
 namespace {
@@ -57,32 +60,37 @@ std::optional<int> JobsValue(std::string_view text) {
     return value;
 }
 
+// The words --to takes, as its error lists them: "wmv or avi".
+std::string CliWords() {
+    const auto profiles = DirectionProfiles();
+    std::string words;
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        if (i > 0) words += i + 1 == profiles.size() ? " or " : ", ";
+        words += profiles[i].cliWord;
+    }
+    return words;
+}
+
 // Takes the value of one option; an error text when it is not one of its values.
 std::string TakeValue(Valued option, std::string_view name, const std::string& value,
                       CliOptions& options) {
     switch (option) {
         case Valued::To:
-            if (value == "wmv") {
-                options.direction = ConvertDirection::AviToWmv;
-            } else if (value == "avi") {
-                options.direction = ConvertDirection::WmvToAvi;
-            } else {
-                return "invalid value " + Quoted(value) + " for " + std::string(name) +
-                       " (wmv or avi)";
+            if (const auto direction = DirectionFromCliWord(value)) {
+                options.direction = *direction;
+                return {};
             }
-            return {};
+            return "invalid value " + Quoted(value) + " for " + std::string(name) + " (" +
+                   CliWords() + ")";
         case Valued::Aspect:
-            if (value == "4:3") {
-                options.aspect = AspectChoice::Ratio4x3;
-            } else if (value == "16:10") {
-                options.aspect = AspectChoice::Ratio16x10;
-            } else if (value == "16:9") {
-                options.aspect = AspectChoice::Ratio16x9;
-            } else {
-                return "invalid value " + Quoted(value) + " for " + std::string(name) +
-                       " (4:3, 16:10 or 16:9)";
+            // A ratio only: leaving the aspect alone is the default, not a value.
+            if (const auto aspect = AspectFromWord(value);
+                aspect && *aspect != AspectChoice::NoChange) {
+                options.aspect = *aspect;
+                return {};
             }
-            return {};
+            return "invalid value " + Quoted(value) + " for " + std::string(name) +
+                   " (4:3, 16:10 or 16:9)";
         case Valued::Output:
             if (value.empty()) return "the output folder of " + std::string(name) + " is empty";
             options.outputFolder = value;
@@ -95,15 +103,12 @@ std::string TakeValue(Valued option, std::string_view name, const std::string& v
             return "invalid value " + Quoted(value) + " for " + std::string(name) +
                    " (0 for one per core, or 1 to " + std::to_string(kMaxJobs) + ")";
         case Valued::OnExists:
-            if (value == "rename") {
-                options.onExists = OnExists::Rename;
-            } else if (value == "skip") {
-                options.onExists = OnExists::Skip;
-            } else {
-                return "invalid value " + Quoted(value) + " for " + std::string(name) +
-                       " (rename or skip)";
+            if (const auto onExists = OnExistsFromWord(value)) {
+                options.onExists = *onExists;
+                return {};
             }
-            return {};
+            return "invalid value " + Quoted(value) + " for " + std::string(name) +
+                   " (rename or skip)";
         case Valued::Quality:
             if (const auto quality = QualityFromName(value)) {
                 options.quality = *quality;
@@ -247,6 +252,22 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
     }
     parsed.command = CliCommand::Run;
     return parsed;
+}
+
+StoredChoices RunChoices(const CliOptions& options) {
+    StoredChoices stored;
+    Choices& choices = stored.choices;
+    choices.direction = options.direction;
+    choices.aspect = options.aspect;
+    choices.quality = options.quality;
+    choices.onExists = options.onExists;
+    // A console reports each failure in its line and goes on.
+    choices.keepGoing = true;
+    choices.keepSourceDates = options.keepSourceDates;
+    // A command line's files are its own: it neither keeps a list nor
+    // touches the one a window keeps.
+    stored.rememberList = false;
+    return stored;
 }
 
 std::string UsageText() {

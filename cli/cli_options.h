@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "choices/choices.h"
+#include "choices/settings.h"
 #include "run/run_outcome.h"
 
 namespace quillon::cli {
@@ -52,6 +53,11 @@ struct ParsedArguments {
 // and -j also joined to it (-oDIR, -j2). An option given twice keeps its
 // last value. --help and --version win over whatever follows them.
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments);
+
+// The choices of a run with options, as the engine takes them
+// (ConversionEngine::UseChoices). -j is set apart: it takes any count, not
+// only the windows' choices.
+StoredChoices RunChoices(const CliOptions& options);
 
 // What --help prints.
 std::string UsageText();

@@ -19,7 +19,6 @@
 #include "exit_status.h"
 #include "file_list.h"
 #include "file_system.h"
-#include "flag_settings.h"
 #include "os_error.h"
 #include "stop_signals.h"
 #include "summarize.h"
@@ -195,8 +194,7 @@ int Main(const std::vector<std::string>& arguments) {
     const std::string program = ExecutablePath(error);
     if (program.empty()) window.Note("cannot tell where this program is: " + error);
     engine.Open(program, SearchPathVariable());
-    FlagSettings flags(options);
-    engine.UseSettings(&flags);
+    engine.UseChoices(RunChoices(options));
     if (options.jobs == 0) {
         engine.SetSimultaneousChoice(ConversionEngine::kOnePerCore);
     } else {

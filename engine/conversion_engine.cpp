@@ -240,19 +240,20 @@ void ConversionEngine::Tick() {
 
 void ConversionEngine::UseSettings(SettingsStore* store) {
     store_ = nullptr;
-    if (store) {
-        const StoredChoices stored = ReadChoices(*store);
-        SetDirection(stored.choices.direction);
-        SetAspect(stored.choices.aspect);
-        SetQuality(stored.choices.quality);
-        SetOnExists(stored.choices.onExists);
-        SetKeepGoing(stored.choices.keepGoing);
-        SetKeepSourceDates(stored.choices.keepSourceDates);
-        SetSimultaneousChoice(stored.simultaneousChoice);
-        // Read only: the kept list itself is dealt with at Restore.
-        rememberList_ = stored.rememberList;
-    }
+    if (store) UseChoices(ReadChoices(*store));
     store_ = store;
+}
+
+void ConversionEngine::UseChoices(const StoredChoices& stored) {
+    SetDirection(stored.choices.direction);
+    SetAspect(stored.choices.aspect);
+    SetQuality(stored.choices.quality);
+    SetOnExists(stored.choices.onExists);
+    SetKeepGoing(stored.choices.keepGoing);
+    SetKeepSourceDates(stored.choices.keepSourceDates);
+    SetSimultaneousChoice(stored.simultaneousChoice);
+    // Read only: the kept list itself is dealt with at Restore.
+    rememberList_ = stored.rememberList;
 }
 
 std::optional<Message> ConversionEngine::DirectionQuestion(ConvertDirection direction) const {

@@ -174,6 +174,9 @@ public:
     // ---- Choices, each refused when it cannot change now ---------------------
     // Takes the stored choices and keeps every change in store from now on.
     void UseSettings(SettingsStore* store);
+    // Takes choices that come from elsewhere than a store: quillon-cli's
+    // command line.
+    void UseChoices(const StoredChoices& stored);
     const Choices& Current() const { return choices_; }
     // The videos listed are of one direction: a change empties the list.
     bool SetDirection(ConvertDirection direction);

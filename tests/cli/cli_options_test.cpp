@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "choices/direction.h"
 
 namespace quillon::cli {
 namespace {
@@ -166,10 +167,17 @@ const OptionCase kCases[] = {
           "unknown option '--tox=wmv'"),
     Fails("FlagTakesNoValue", {"--json=yes", "-o", "out", "a.avi"}, "unknown option '--json=yes'"),
     Fails("LoneDash", {"-o", "out", "-"}, "--files-from -"),
-    Fails("ToUnknown", {"--to", "mp4", "-o", "out", "a.avi"}, "invalid value 'mp4' for --to"),
+    Fails("ToUnknown", {"--to", "mp4", "-o", "out", "a.avi"},
+          "invalid value 'mp4' for --to (wmv or avi)"),
+    // The settings file's words are not the command line's.
+    Fails("ToSettingsWord", {"--to", "avi-to-wmv", "-o", "out", "a.avi"},
+          "invalid value 'avi-to-wmv'"),
     Fails("ToUpperCase", {"--to", "WMV", "-o", "out", "a.avi"}, "invalid value 'WMV'"),
     Fails("ToWithoutValue", {"-o", "out", "a.avi", "--to"}, "'--to' needs a value"),
-    Fails("AspectUnknown", {"--aspect", "21:9", "-o", "out", "a.avi"}, "invalid value '21:9'"),
+    Fails("AspectUnknown", {"--aspect", "21:9", "-o", "out", "a.avi"},
+          "invalid value '21:9' for --aspect (4:3, 16:10 or 16:9)"),
+    // Unchanged is the default, not a value to give (though the settings file has a word for it).
+    Fails("AspectNone", {"--aspect", "none", "-o", "out", "a.avi"}, "invalid value 'none'"),
     Fails("AspectEmpty", {"--aspect=", "-o", "out", "a.avi"}, "invalid value ''"),
     Fails("JobsTooMany", {"-j", "65", "-o", "out", "a.avi"}, "invalid value '65' for -j"),
     Fails("JobsNegative", {"-j", "-1", "-o", "out", "a.avi"}, "invalid value '-1'"),
@@ -181,7 +189,7 @@ const OptionCase kCases[] = {
     Fails("QualityUnknown", {"--quality", "best", "-o", "out", "a.avi"},
           "invalid value 'best' for --quality (highest, balanced or smallest)"),
     Fails("OnExistsUnknown", {"--on-exists", "replace", "-o", "out", "a.avi"},
-          "invalid value 'replace'"),
+          "invalid value 'replace' for --on-exists (rename or skip)"),
     Fails("FilesFromEmpty", {"--files-from=", "-o", "out"}, "empty"),
     Fails("NulWithoutList", {"-0", "-o", "out", "a.avi"}, "--files-from"),
     Summarizes("SummarizeLogsInOrder", {"b.jsonl", "--summarize", "a.jsonl"},
@@ -216,6 +224,38 @@ TEST_P(ParseArgumentsTest, ReadsTheCommandLine) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ParseArgumentsTest, ::testing::ValuesIn(kCases),
                          test::CaseName());
+
+// Each direction is --to its word, and the help and the error name it.
+TEST(DirectionWordsTest, EveryDirectionHasItsWord) {
+    const ParsedArguments unknown = ParseArguments({"--to", "?", "-o", "out", "a.avi"});
+    for (const DirectionProfile& profile : DirectionProfiles()) {
+        const ParsedArguments parsed =
+            ParseArguments({"--to", profile.cliWord, "-o", "out", "a.avi"});
+        ASSERT_EQ(parsed.command, CliCommand::Run) << parsed.error;
+        EXPECT_EQ(parsed.options.direction, profile.direction) << profile.cliWord;
+        EXPECT_NE(UsageText().find(profile.cliWord + ":"), std::string::npos) << profile.cliWord;
+        EXPECT_NE(unknown.error.find(profile.cliWord), std::string::npos) << unknown.error;
+    }
+}
+
+// A run takes the options as they are, and what a console does anyway: it
+// goes on past failures and leaves the windows' kept list alone.
+TEST(RunChoicesTest, TheOptionsAndAConsolesOwn) {
+    const ParsedArguments parsed =
+        ParseArguments({"--to", "avi", "--aspect", "16:10", "--quality", "smallest", "--on-exists",
+                        "skip", "--keep-dates", "-o", "out", "a.wmv"});
+    ASSERT_EQ(parsed.command, CliCommand::Run) << parsed.error;
+    const StoredChoices stored = RunChoices(parsed.options);
+    EXPECT_EQ(stored.choices.direction, ConvertDirection::WmvToAvi);
+    EXPECT_EQ(stored.choices.aspect, AspectChoice::Ratio16x10);
+    EXPECT_EQ(stored.choices.quality, OutputQuality::Smallest);
+    EXPECT_EQ(stored.choices.onExists, OnExists::Skip);
+    EXPECT_TRUE(stored.choices.keepSourceDates);
+    EXPECT_TRUE(stored.choices.keepGoing);
+    EXPECT_FALSE(stored.rememberList);
+    EXPECT_FALSE(
+        RunChoices(ParseArguments({"-o", "out", "a.avi"}).options).choices.keepSourceDates);
+}
 
 // The help names every option, so that none is left undocumented.
 TEST(UsageTextTest, NamesEveryOption) {
