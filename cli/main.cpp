@@ -204,7 +204,7 @@ int Main(const std::vector<std::string>& arguments) {
     const int notAdded = AddPaths(engine, window, paths, options.direction);
 
     if (options.dryRun) {
-        if (!engine.CheckDecoderFiles()) {
+        if (!engine.LocateEncoder()) {
             ComplainNoEncoder();
             return kExitNoEncoder;
         }

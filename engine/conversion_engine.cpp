@@ -169,7 +169,7 @@ void ConversionEngine::KeepUp() {
 
 // ---- The run ------------------------------------------------------------------
 
-bool ConversionEngine::CheckDecoderFiles() {
+bool ConversionEngine::LocateEncoder() {
     // Without a known program folder "next to the program" would mean the
     // current folder, which is never searched for the encoder.
     if (IsAbsolutePath(appPath_, kNativePathStyle)) {
@@ -182,7 +182,7 @@ bool ConversionEngine::CheckDecoderFiles() {
 
 std::string ConversionEngine::FindEncoder() {
     if (RunActive()) return encoderPath_;
-    return CheckDecoderFiles() ? encoderPath_ : std::string();
+    return LocateEncoder() ? encoderPath_ : std::string();
 }
 
 CommandResult ConversionEngine::ReadyToStart() {
@@ -193,13 +193,13 @@ CommandResult ConversionEngine::ReadyToStart() {
         startAfterAdd_ = true;
         return {};
     }
-    if (!CheckDecoderFiles()) return {false, Message{MessageKind::EncoderMissing}};
+    if (!LocateEncoder()) return {false, Message{MessageKind::EncoderMissing}};
     return {true, std::nullopt};
 }
 
 CommandResult ConversionEngine::Start(const std::string& folder) {
     if (RunActive() || Adding() || Videos().Empty()) return {};
-    if (!CheckDecoderFiles()) return {false, Message{MessageKind::EncoderMissing}};
+    if (!LocateEncoder()) return {false, Message{MessageKind::EncoderMissing}};
     // The folder chosen is where the chooser opens next, whether it will do or not.
     queue_.SetLastFolder(folder);
     if (!DirectoryExists(folder)) {
@@ -406,7 +406,7 @@ std::string ConversionEngine::MakeOutputFileName(const std::string& source) cons
 }
 
 std::vector<ConversionEngine::PlannedJob> ConversionEngine::Plan(const std::string& folder) {
-    const std::string encoder = CheckDecoderFiles() ? encoderPath_ : kEncoderFileName;
+    const std::string encoder = LocateEncoder() ? encoderPath_ : kEncoderFileName;
     std::vector<PlannedJob> plan;
     plan.reserve(Videos().Rows().size());
     for (int row = 0; row < Videos().Count(); ++row) {

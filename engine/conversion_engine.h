@@ -246,8 +246,9 @@ public:
     const std::string& FolderName() const { return queue_.LastFolder(); }
     // The folder of the program, with its separator.
     const std::string& AppPath() const { return appPath_; }
-    // Looks for the encoder: next to the program, then on the search path.
-    bool CheckDecoderFiles();
+    // Looks for the encoder, next to the program and then on the search
+    // path, and keeps where it is (EncoderPath); false when there is none.
+    bool LocateEncoder();
     const std::string& EncoderPath() const { return encoderPath_; }
     // The encoder a run would use now, looked for the way a run looks for
     // it (during a run: the one it uses); empty when there is none.

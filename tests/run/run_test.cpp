@@ -75,7 +75,7 @@ TEST_F(RunTest, EncoderIsFoundNextToTheProgramFirstThenOnThePath) {
     for (const Case& c : cases) {
         ConversionEngine probe(window);
         probe.Open(c.executable, c.searchPath);
-        EXPECT_EQ(probe.CheckDecoderFiles(), !c.found.empty()) << c.executable;
+        EXPECT_EQ(probe.LocateEncoder(), !c.found.empty()) << c.executable;
         EXPECT_EQ(probe.EncoderPath(), c.found) << c.executable;
     }
 }
