@@ -122,8 +122,9 @@ public:
     // selected. With rows but none given, says so.
     std::optional<Message> Remove(std::vector<int> rows);
     void RemoveAll();
-    // Removes the rows whose video the last run converted (warned ones too),
-    // so that the next run converts only what is left. How many went.
+    // Removes the rows whose video the last run converted (warned ones too)
+    // or skipped because its output is there, so that the list holds only
+    // what is left to do. How many went.
     int RemoveConverted();
 
     // ---- The run ------------------------------------------------------------

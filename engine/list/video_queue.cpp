@@ -230,8 +230,10 @@ void VideoQueue::RemoveAll() {
 int VideoQueue::RemoveConverted() {
     // An add under way keeps places in the list it is filling.
     if (Locked() || Adding()) return 0;
+    // A skipped row's output is there as well: it is as done as a converted one.
     const auto converted = [](const VideoRow& row) {
-        return row.state == RowState::Done || row.state == RowState::Warned;
+        return row.state == RowState::Done || row.state == RowState::Warned ||
+               row.state == RowState::Skipped;
     };
     const std::vector<VideoRow>& rows = videos_.Rows();
     if (std::none_of(rows.begin(), rows.end(), converted)) return 0;

@@ -67,7 +67,8 @@ public:
     // empty list; with no row given, the answer says so.
     std::optional<Message> RemoveRows(std::vector<int> rows);
     void RemoveAll();
-    // Removes the rows whose video the last run converted; how many went.
+    // Removes the rows whose output the last run made or found there
+    // (converted, warned, skipped); how many went.
     int RemoveConverted();
 
     // Told before anything changes the list (the last run's summary no
