@@ -227,6 +227,18 @@ void VideoQueue::RemoveAll() {
     if (!videos_.Empty()) videos_.Clear();
 }
 
+int VideoQueue::ConvertAgain(const std::vector<int>& rows) {
+    if (Locked() || Adding()) return 0;
+    const bool anyDone = std::any_of(rows.begin(), rows.end(), [this](int row) {
+        return row >= 0 && row < videos_.Count() && IsDone(videos_.Row(row).state);
+    });
+    if (!anyDone) return 0;
+    Changing();
+    int back = 0;
+    for (const int row : rows) back += static_cast<int>(videos_.PutBack(row));
+    return back;
+}
+
 int VideoQueue::RemoveConverted() {
     // An add under way keeps places in the list it is filling.
     if (Locked() || Adding()) return 0;
