@@ -21,6 +21,26 @@ std::string Utf8Of(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// path with its ".." steps taken on the disk: everything up to the last of
+// them becomes the folder it names (links resolved), the rest stays as given.
+fs::path WithoutParentSteps(fs::path path) {
+    std::size_t parts = 0, lastParent = 0;
+    for (const fs::path& part : path.relative_path()) {
+        ++parts;
+        if (part == "..") lastParent = parts;
+    }
+    if (lastParent == 0) return path;
+    fs::path head = path.root_path(), tail;
+    std::size_t at = 0;
+    for (const fs::path& part : path.relative_path()) {
+        (++at <= lastParent ? head : tail) /= part;
+    }
+    std::error_code error;
+    const fs::path folder = fs::canonical(head, error);
+    if (error) return path;
+    return tail.empty() ? folder : folder / tail;
+}
+
 }  // namespace
 
 std::string AbsolutePath(const std::string& path, const std::string& currentFolder) {
@@ -40,6 +60,7 @@ std::string AbsolutePath(const std::string& path, const std::string& currentFold
         if (part.empty() || part == ".") continue;
         result /= part;
     }
+    result = WithoutParentSteps(std::move(result));
     if (!result.is_absolute()) {
         // "D:dir" while the current folder is on another drive: only the
         // system knows that drive's current folder.

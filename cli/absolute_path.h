@@ -8,11 +8,14 @@
 namespace quillon::cli {
 
 // path made absolute against currentFolder (itself absolute), in UTF-8 with
-// the platform's separators. "." components are dropped; ".." ones are kept,
-// since a symbolic link before them makes them mean something else than the
-// text says. An absolute path comes back as it was, but for those two
-// points. On Windows "\dir" takes currentFolder's drive and "C:dir" is
-// joined to currentFolder when that is on drive C:; a share
+// the platform's separators, and normalised: "." components are dropped, and
+// ".." ones are resolved as the system resolves them: the folder they lead
+// to is asked of the file system, since a symbolic link before them makes
+// them mean something else than the text says ("link/.." is the parent of
+// the link's target). Where that folder cannot be found, the ".." stay, so
+// that the system's own refusal names the path as given. An absolute path
+// comes back as it was, but for those points. On Windows "\dir" takes currentFolder's drive and
+// "C:dir" is joined to currentFolder when that is on drive C:; a share
 // (\\server\share\...) stays as it is.
 std::string AbsolutePath(const std::string& path, const std::string& currentFolder);
 

@@ -190,7 +190,7 @@ void ConsoleWindow::PathNotAdded(const AddedPath& path) {
                    .Null("row")
                    .String("source", path.path)
                    .Null("output")
-                   .String("status", StateName(RowState::Skipped))
+                   .String("status", kNotAddedStatus)
                    .String("reason", EnglishText(path.reason))
                    .Text());
         return;
@@ -200,15 +200,15 @@ void ConsoleWindow::PathNotAdded(const AddedPath& path) {
 }
 
 void ConsoleWindow::Summary(const RunSummary& summary, int notAdded) {
-    const int skipped = summary.skipped + notAdded;
     if (settings_.json) {
         JsonObject line;
         line.String("event", "summary")
             .Integer("converted", summary.converted)
             .Integer("warned", summary.warned)
             .Integer("failed", summary.failed)
-            .Integer("skipped", skipped)
+            .Integer("skipped", summary.skipped)
             .Integer("stopped", summary.stopped)
+            .Integer("not_added", notAdded)
             .Number("seconds", summary.seconds, 3)
             .String("end", EndName(summary.end));
         if (!summary.reason.Empty()) line.String("reason", EnglishText(summary.reason));
@@ -220,8 +220,9 @@ void ConsoleWindow::Summary(const RunSummary& summary, int notAdded) {
     std::snprintf(seconds, sizeof seconds, "%.1f", shown);
     std::string text =
         std::to_string(summary.converted) + " converted, " + std::to_string(summary.warned) +
-        " warned, " + std::to_string(summary.failed) + " failed, " + std::to_string(skipped) +
-        " skipped, " + std::to_string(summary.stopped) + " stopped in " + seconds + " s";
+        " warned, " + std::to_string(summary.failed) + " failed, " +
+        std::to_string(summary.skipped) + " skipped, " + std::to_string(summary.stopped) +
+        " stopped" + NotAddedText(notAdded) + " in " + seconds + " s";
     if (!summary.reason.Empty()) text += " (" + ReasonText(summary.reason, stopCause_) + ")";
     Note(text);
 }

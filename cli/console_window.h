@@ -98,8 +98,9 @@ public:
     void EndAdding();
     // A path given that could not be added to the list.
     void PathNotAdded(const AddedPath& path);
-    // The last report: the summary line (--json) or text. notAdded paths count
-    // as skipped in it: the engine's summary counts only rows.
+    // The last report: the summary line (--json) or text. The engine's
+    // summary counts only rows; notAdded counts the paths that never became
+    // one, apart from the skipped rows, whose outputs are there.
     void Summary(const RunSummary& summary, int notAdded);
     // The plan of a dry run.
     void Plan(const std::vector<ConversionEngine::PlannedJob>& plan);

@@ -1,5 +1,7 @@
 #include "summarize.h"
 
+#include "terminal_text.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -233,7 +235,7 @@ const std::string* StringMember(const std::vector<JsonMember>& members, std::str
 
 bool IsOutcomeName(std::string_view status) {
     return status == "converted" || status == "warned" || status == "failed" ||
-           status == "skipped" || status == "stopped";
+           status == "skipped" || status == "stopped" || status == kNotAddedStatus;
 }
 
 // A reason on one line of the report.
@@ -320,7 +322,13 @@ void BatchSummary::AddLog(std::string_view name, std::string_view text) {
                 continue;
             }
             const std::string* reason = StringMember(members, "reason");
-            Outcome(*source, *status, reason == nullptr ? std::string() : *reason);
+            // Logs of earlier versions called a path that was not added
+            // "skipped", with no row: it had no output all the same.
+            const JsonMember* row = Find(members, "row");
+            const bool notAdded =
+                *status == "skipped" && row != nullptr && row->kind == JsonMember::Kind::Null;
+            Outcome(*source, notAdded ? kNotAddedStatus : *status,
+                    reason == nullptr ? std::string() : *reason);
             unfinished.erase(*source);
         } else if (*event == "summary") {
             summary = true;
@@ -357,6 +365,8 @@ BatchReport BatchSummary::Report() const {
             report.failures.push_back(FailedSource{order_[i], source.reason});
         } else if (source.status == "skipped") {
             ++report.skipped;
+        } else if (source.status == kNotAddedStatus) {
+            ++report.notAdded;
         } else {
             ++report.stopped;
         }
@@ -365,14 +375,17 @@ BatchReport BatchSummary::Report() const {
 }
 
 std::string ReportText(const BatchReport& report) {
-    std::string text =
-        std::to_string(report.converted) + " converted, " + std::to_string(report.warned) +
-        " warned, " + std::to_string(report.failed) + " failed, " + std::to_string(report.skipped) +
-        " skipped, " + std::to_string(report.stopped) + " stopped; " + SecondsText(report.seconds) +
-        " s of work in " + std::to_string(report.logs) + (report.logs == 1 ? " log\n" : " logs\n");
+    std::string text = std::to_string(report.converted) + " converted, " +
+                       std::to_string(report.warned) + " warned, " + std::to_string(report.failed) +
+                       " failed, " + std::to_string(report.skipped) + " skipped, " +
+                       std::to_string(report.stopped) + " stopped" + NotAddedText(report.notAdded) +
+                       "; " + SecondsText(report.seconds) + " s of work in " +
+                       std::to_string(report.logs) + (report.logs == 1 ? " log\n" : " logs\n");
     for (const FailedSource& failed : report.failures) {
+        // The encoder's reason often begins with the source's name: said once.
+        const std::string reason = WithoutSourceEcho(failed.reason, failed.source);
         text += "failed: " + failed.source;
-        if (!failed.reason.empty()) text += ": " + OneLine(failed.reason);
+        if (!reason.empty()) text += ": " + OneLine(reason);
         text += "\n";
     }
     return text;
@@ -423,7 +436,7 @@ int RunSummarize(const CliOptions& options) {
     }
     WriteStandardOutput(text);
     if (unreadable) return kExitUsage;
-    return report.failed > 0 ? kExitFailed : kExitConverted;
+    return report.failed > 0 || report.notAdded > 0 ? kExitFailed : kExitConverted;
 }
 
 }  // namespace quillon::cli

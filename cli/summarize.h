@@ -33,6 +33,7 @@ struct BatchReport {
     int failed = 0;
     int skipped = 0;
     int stopped = 0;
+    int notAdded = 0;    // paths no run could add (missing, not a video of its direction)
     double seconds = 0;  // the runs' own durations (their summary lines), added up
     int logs = 0;
     std::vector<FailedSource> failures;  // in the order the sources first appeared
@@ -48,7 +49,8 @@ public:
 
 private:
     struct Source {
-        std::string status;  // "converted", "warned", "failed", "skipped", "stopped"
+        std::string status;  // "converted", "warned", "failed", "skipped", "stopped",
+                             // "not_added"
         std::string reason;
         bool made = false;
     };

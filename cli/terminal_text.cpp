@@ -28,6 +28,10 @@ std::string WithoutSourceEcho(const std::string& text, const std::string& source
     return text.substr(echo.size());
 }
 
+std::string NotAddedText(int notAdded) {
+    return notAdded > 0 ? ", " + std::to_string(notAdded) + " not added" : std::string();
+}
+
 std::string RowLine(const RowReport& row, StopCause cause) {
     std::string state = StateName(row.state);
     if (row.state == RowState::Failed && row.attempts >= 2) state += " twice";

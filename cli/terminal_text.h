@@ -26,6 +26,15 @@ std::string ReasonText(const Reason& reason, StopCause cause);
 // naming that source already says.
 std::string WithoutSourceEcho(const std::string& text, const std::string& source);
 
+// The status of a path that never became a row (missing, a folder without
+// videos, a pipe, a file of the other direction), in a log's "done" line.
+// Apart from "skipped": a skipped video's output is there, a path not added
+// has none, and makes the exit status 1.
+inline constexpr const char* kNotAddedStatus = "not_added";
+
+// ", N not added" for a summary line when a path was not added, else nothing.
+std::string NotAddedText(int notAdded);
+
 // A row that has its outcome, as its one line tells it.
 struct RowReport {
     RowState state = RowState::Done;

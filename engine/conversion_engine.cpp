@@ -185,8 +185,15 @@ std::string ConversionEngine::FindEncoder() {
     return LocateEncoder() ? encoderPath_ : std::string();
 }
 
+int ConversionEngine::ConvertAgain(const std::vector<int>& rows) {
+    if (RunActive()) return 0;
+    return queue_.ConvertAgain(rows);
+}
+
 CommandResult ConversionEngine::ReadyToStart() {
     if (RunActive() || Videos().Empty()) return {};
+    // A second Convert finishes the batch: what is done stays done.
+    if (!Videos().AnyToConvert()) return {false, Message{MessageKind::NothingToConvert}};
     // A run takes the whole list: a start asked for during an add counts
     // once the add is over.
     if (Adding()) {
@@ -199,6 +206,7 @@ CommandResult ConversionEngine::ReadyToStart() {
 
 CommandResult ConversionEngine::Start(const std::string& folder) {
     if (RunActive() || Adding() || Videos().Empty()) return {};
+    if (!Videos().AnyToConvert()) return {false, Message{MessageKind::NothingToConvert}};
     if (!LocateEncoder()) return {false, Message{MessageKind::EncoderMissing}};
     // The folder chosen is where the chooser opens next, whether it will do or not.
     queue_.SetLastFolder(folder);
@@ -367,6 +375,7 @@ Availability ConversionEngine::AvailableFor(int row) const {
         on.Set(Command::EncoderOutput,
                video.state == RowState::Failed || video.state == RowState::Warned);
         on.Set(Command::PlayOutput, !video.output.empty());
+        on.Set(Command::ConvertAgain, idle && IsDone(video.state));
         on.Set(Command::ShowInFolder, !video.output.empty());
     }
     return on;

@@ -43,6 +43,7 @@ enum class Command {
     Remove,
     RemoveAll,
     RemoveConverted,
+    ConvertAgain,
     Start,
     Stop,
     Direction,
@@ -123,9 +124,14 @@ public:
     // selected. With rows but none given, says so.
     std::optional<Message> Remove(std::vector<int> rows);
     void RemoveAll();
-    // Removes the rows whose video the last run converted (warned ones too),
-    // so that the next run converts only what is left. How many went.
+    // Removes the rows whose video the last run converted (warned ones too)
+    // or skipped because its output is there, so that the list holds only
+    // what is left to do. How many went.
     int RemoveConverted();
+    // Puts the rows given (done ones: converted, warned or skipped) back to
+    // waiting, so that the next Convert converts them again; the others are
+    // left as they are. How many went back.
+    int ConvertAgain(const std::vector<int>& rows);
 
     // ---- The run ------------------------------------------------------------
     // Whether a run can start: done when the front end should ask for the

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>QShortcut</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Strg</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Entf</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+</context>
+<context>
     <name>TQuillonForm</name>
     <message>
         <source>Quillon</source>
@@ -100,7 +119,7 @@
         <translation>A&amp;usgabeordner öffnen</translation>
     </message>
     <message>
-        <source>&amp;Exit</source>
+        <source>E&amp;xit</source>
         <translation>&amp;Beenden</translation>
     </message>
     <message>
@@ -287,6 +306,14 @@
     <message>
         <source>Stops converting; the video being converted now is discarded</source>
         <translation>Beendet das Konvertieren; das gerade konvertierte Video wird verworfen</translation>
+    </message>
+    <message>
+        <source>Convert A&amp;gain</source>
+        <translation>&amp;Erneut konvertieren</translation>
+    </message>
+    <message>
+        <source>Converts the selected videos again at the next Convert</source>
+        <translation>Konvertiert die ausgewählten Videos beim nächsten Konvertieren erneut</translation>
     </message>
 </context>
 <context>
@@ -631,6 +658,10 @@
             <numerusform>%n nicht konvertiert</numerusform>
             <numerusform>%n nicht konvertiert</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Every video in the list is converted or its output is there. To convert one again, select it and choose Convert Again.</source>
+        <translation>Jedes Video der Liste ist konvertiert, oder seine Ausgabe ist bereits vorhanden. Um eines erneut zu konvertieren, wählen Sie es aus und dann „Erneut konvertieren“.</translation>
     </message>
 </context>
 <context>

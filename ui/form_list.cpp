@@ -216,6 +216,14 @@ void TQuillonForm::RemoveConverted1Click() {
     engine_.RemoveConverted();
 }
 
+void TQuillonForm::ConvertAgain1Click() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : ui_->ListView->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    engine_.ConvertAgain(rows);
+}
+
 void TQuillonForm::PlayOutput1Click() {
     const int selected = engine_.Videos().Selected();
     if (!engine_.AvailableFor(selected)(Command::PlayOutput)) return;

@@ -130,6 +130,8 @@ void TQuillonForm::ShowStatus() {
         if (FirstThatFits(widths, 2, room) == 1) status = shorter;
     }
     if (ui_->StatusPanel1->text() != status) ui_->StatusPanel1->setText(status);
+    // Tab stops at the panel only when it has something to read out.
+    ui_->StatusPanel1->setFocusPolicy(status.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
     SetBusy(view.busy);
 }
 

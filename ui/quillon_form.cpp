@@ -109,8 +109,8 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     ui_->ListView->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* separator = new QAction(this);
     separator->setSeparator(true);
-    ui_->ListView->addActions(
-        {ui_->PlayOutput1, ui_->ShowInFolder1, ui_->EncoderOutput1, separator, ui_->RemoveFile1});
+    ui_->ListView->addActions({ui_->PlayOutput1, ui_->ShowInFolder1, ui_->EncoderOutput1,
+                               ui_->ConvertAgain1, separator, ui_->RemoveFile1});
     // Delete and Backspace remove the selected row, but only where rows are:
     // on the list (and its context menu).
     ui_->RemoveFile1->setShortcuts(
@@ -181,6 +181,7 @@ void TQuillonForm::ConnectHandlers() {
     connect(ui_->RemoveFile1, &QAction::triggered, this, &TQuillonForm::DeleteToolButtonClick);
     connect(ui_->RemoveAllFiles1, &QAction::triggered, this, &TQuillonForm::RemoveAllFiles1Click);
     connect(ui_->RemoveConverted1, &QAction::triggered, this, &TQuillonForm::RemoveConverted1Click);
+    connect(ui_->ConvertAgain1, &QAction::triggered, this, &TQuillonForm::ConvertAgain1Click);
     connect(ui_->PlayOutput1, &QAction::triggered, this, &TQuillonForm::PlayOutput1Click);
     connect(ui_->ShowInFolder1, &QAction::triggered, this, &TQuillonForm::ShowInFolder1Click);
     connect(ui_->ListView, &QAbstractItemView::doubleClicked, this,
@@ -356,6 +357,7 @@ void TQuillonForm::UpdateRowCommands() {
     follow(Command::Remove, {ui_->DeleteToolButton}, {ui_->RemoveFile1});
     follow(Command::RemoveAll, {}, {ui_->RemoveAllFiles1});
     follow(Command::RemoveConverted, {}, {ui_->RemoveConverted1});
+    follow(Command::ConvertAgain, {}, {ui_->ConvertAgain1});
     follow(Command::Start, {ui_->ConvertToolButton}, {ui_->StartConversion1});
     follow(Command::Stop, {ui_->StopToolButton}, {ui_->StopConversion1});
     follow(Command::Direction, {ui_->AVItoWMVRadioButton, ui_->WMVtoAVIRadioButton},

@@ -213,6 +213,7 @@ private:
     void DeleteToolButtonClick();
     void RemoveAllFiles1Click();
     void RemoveConverted1Click();
+    void ConvertAgain1Click();
     void PlayOutput1Click();
     void ShowInFolder1Click();
     void ListViewDoubleClick(const QModelIndex& index);

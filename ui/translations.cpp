@@ -35,6 +35,17 @@ bool EnglishFirst(const QStringList& languages) {
     return first == QLocale::English || first == QLocale::C;
 }
 
+// Key names as shortcuts show them (QKeySequence::NativeText asks Qt's
+// "QShortcut" context). Qt's own German leaves "Return" in English; the
+// desktop says "Eingabe" ("Strg+Eingabe", as KDE shows it). Ours is asked
+// first, so these win; listed here so that the translation tools keep them.
+[[maybe_unused]] constexpr const char* kKeyNames[] = {
+    QT_TRANSLATE_NOOP("QShortcut", "Ctrl"),
+    QT_TRANSLATE_NOOP("QShortcut", "Return"),
+    QT_TRANSLATE_NOOP("QShortcut", "Del"),
+    QT_TRANSLATE_NOOP("QShortcut", "Esc"),
+};
+
 }  // namespace
 
 bool InstallTranslations(const QLocale& locale) {

@@ -265,7 +265,8 @@ void QuillonWindow::ShowContextMenu(LPARAM lParam) {
     const HMENU menu = LoadMenuInLanguage(IDR_LIST_MENU);
     const HMENU popup = GetSubMenu(menu, 0);
     // The row's commands as the main menu has them now.
-    for (const int id : {ID_PLAY_OUTPUT, ID_SHOW_IN_FOLDER, ID_ENCODER_OUTPUT, ID_REMOVE_VIDEO}) {
+    for (const int id : {ID_PLAY_OUTPUT, ID_SHOW_IN_FOLDER, ID_ENCODER_OUTPUT, ID_CONVERT_AGAIN,
+                         ID_REMOVE_VIDEO}) {
         const UINT command = static_cast<UINT>(id);
         EnableMenuItem(popup, command,
                        MF_BYCOMMAND | (GetMenuState(menu_, command, MF_BYCOMMAND) & MF_GRAYED));

@@ -36,6 +36,7 @@ const CommandControls kCommandControls[] = {
     {quillon::Command::Remove, {ID_REMOVE_VIDEO}},
     {quillon::Command::RemoveAll, {ID_REMOVE_ALL}},
     {quillon::Command::RemoveConverted, {ID_REMOVE_CONVERTED}},
+    {quillon::Command::ConvertAgain, {ID_CONVERT_AGAIN}},
     {quillon::Command::Start, {ID_CONVERT}},
     {quillon::Command::Stop, {ID_STOP_CONVERSION}},
     {quillon::Command::Direction,
@@ -218,6 +219,16 @@ void QuillonWindow::Command(int id) {
             engine_.RemoveConverted();
             ShowStatus();
             break;
+        case ID_CONVERT_AGAIN: {
+            std::vector<int> rows;
+            for (int row = list_ ? ListView_GetNextItem(list_, -1, LVNI_SELECTED) : -1; row >= 0;
+                 row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
+                rows.push_back(row);
+            }
+            engine_.ConvertAgain(rows);
+            ShowStatus();
+            break;
+        }
         case ID_PLAY_OUTPUT:
             OpenSelectedOutput(false);
             break;

@@ -191,6 +191,11 @@ std::string MessageWords(const Message& message, const Words& words) {
         case MessageKind::EncoderMissing:
             return words.translate("quillon::Messages",
                                    "Deocder files missed, software need re-install.");
+        case MessageKind::NothingToConvert:
+            return words.translate(
+                "quillon::Messages",
+                "Every video in the list is converted or its output is there. To convert "
+                "one again, select it and choose Convert Again.");
         case MessageKind::FolderMissing:
             return Arg(words.translate("quillon::Messages", "Directory \"%1\" don't exists."),
                        {message.path});

@@ -175,18 +175,41 @@ void VideoList::SetOutputFile(int index, const std::string& output) {
     if (observer_) observer_->RowChanged(index);
 }
 
-void VideoList::ClearOutputFiles() {
+int VideoList::ReadyForRun() {
     ReportInserted();
+    int waiting = 0;
     for (int i = 0; i < Count(); ++i) {
         VideoRow& row = rows_[static_cast<std::size_t>(i)];
+        if (IsDone(row.state)) continue;
+        ++waiting;
         if (row.output.empty() && row.state == RowState::Waiting) continue;
+        if (!row.output.empty()) --outputCount_;
         row.output.clear();
         row.state = RowState::Waiting;
         row.reason = Reason{};
         ++revision_;
         if (observer_) observer_->RowChanged(i);
     }
-    outputCount_ = 0;
+    return waiting;
+}
+
+bool VideoList::PutBack(int index) {
+    if (index < 0 || index >= Count()) return false;
+    VideoRow& row = rows_[static_cast<std::size_t>(index)];
+    if (!IsDone(row.state)) return false;
+    ReportInserted();
+    if (!row.output.empty()) --outputCount_;
+    row.output.clear();
+    row.state = RowState::Waiting;
+    row.reason = Reason{};
+    ++revision_;
+    if (observer_) observer_->RowChanged(index);
+    return true;
+}
+
+bool VideoList::AnyToConvert() const {
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const VideoRow& row) { return !IsDone(row.state); });
 }
 
 void VideoList::SetState(int index, RowState state) {

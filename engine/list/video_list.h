@@ -88,8 +88,14 @@ public:
     void RemoveRows(const std::vector<int>& indexes);
     void Clear();
     void SetOutputFile(int index, const std::string& output);
-    // Empties every row's output file, and makes each a waiting video again.
-    void ClearOutputFiles();
+    // Makes each row that is not done (IsDone) a waiting video again, without
+    // an output; done rows keep theirs. How many rows wait now.
+    int ReadyForRun();
+    // Makes a done row a waiting video again, without its output (Convert
+    // Again); whether it was done.
+    bool PutBack(int index);
+    // Whether a row is not done: what a Convert would convert.
+    bool AnyToConvert() const;
     void SetState(int index, RowState state);
     // The outcome and its reason at once (one change reported).
     void SetOutcome(int index, RowState state, const Reason& reason);

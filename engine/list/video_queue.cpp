@@ -229,11 +229,25 @@ void VideoQueue::RemoveAll() {
     if (!videos_.Empty()) videos_.Clear();
 }
 
+int VideoQueue::ConvertAgain(const std::vector<int>& rows) {
+    if (Locked() || Adding()) return 0;
+    const bool anyDone = std::any_of(rows.begin(), rows.end(), [this](int row) {
+        return row >= 0 && row < videos_.Count() && IsDone(videos_.Row(row).state);
+    });
+    if (!anyDone) return 0;
+    Changing();
+    int back = 0;
+    for (const int row : rows) back += static_cast<int>(videos_.PutBack(row));
+    return back;
+}
+
 int VideoQueue::RemoveConverted() {
     // An add under way keeps places in the list it is filling.
     if (Locked() || Adding()) return 0;
+    // A skipped row's output is there as well: it is as done as a converted one.
     const auto converted = [](const VideoRow& row) {
-        return row.state == RowState::Done || row.state == RowState::Warned;
+        return row.state == RowState::Done || row.state == RowState::Warned ||
+               row.state == RowState::Skipped;
     };
     const std::vector<VideoRow>& rows = videos_.Rows();
     if (std::none_of(rows.begin(), rows.end(), converted)) return 0;

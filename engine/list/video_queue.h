@@ -67,8 +67,11 @@ public:
     // empty list; with no row given, the answer says so.
     std::optional<Message> RemoveRows(std::vector<int> rows);
     void RemoveAll();
-    // Removes the rows whose video the last run converted; how many went.
+    // Removes the rows whose output the last run made or found there
+    // (converted, warned, skipped); how many went.
     int RemoveConverted();
+    // Puts the done rows among rows back to waiting (Convert Again); how many.
+    int ConvertAgain(const std::vector<int>& rows);
 
     // Told before anything changes the list (the last run's summary no
     // longer describes it then), so that whoever hears of the change reads

@@ -81,7 +81,9 @@ void ConversionRun::Start(const std::string& folder, const std::string& encoderP
     RemoveLeftoverTemporaryFiles(folder_, [this](const std::string& line) { Log(line); });
     active_ = true;
     holds_.clear();
-    videos_.ClearOutputFiles();
+    // Only what is not done yet: a row converted or skipped before (in an
+    // earlier run, or one of the last session's) keeps its output.
+    videos_.ReadyForRun();
     jobsFinished_ = 0;
     finishedBytes_ = 0;
     producedAny_ = false;
@@ -91,10 +93,12 @@ void ConversionRun::Start(const std::string& folder, const std::string& encoderP
     sourceBytes_.reserve(videos_.Rows().size());
     totalBytes_ = 0;
     for (const VideoRow& row : videos_.Rows()) {
-        sourceBytes_.push_back(EntrySize(row.source).value_or(0));
+        const bool toConvert = !IsDone(row.state);
+        sourceBytes_.push_back(toConvert ? EntrySize(row.source).value_or(0) : 0);
         totalBytes_ += sourceBytes_.back();
     }
     startOrder_ = StartOrder(sourceBytes_, choices_.simultaneous);
+    std::erase_if(startOrder_, [this](int row) { return IsDone(videos_.Row(row).state); });
     nextRow_ = 0;
     window_.RunActiveChanged(true);
     FillSlots();

@@ -35,6 +35,13 @@ constexpr bool IsOutcome(RowState state) {
     return state != RowState::Waiting && state != RowState::Converting;
 }
 
+// Whether a row's video is done with: its output is there, made by a run
+// (converted, warned) or found there (skipped). A Convert leaves such a row
+// alone; Convert Again puts it back.
+constexpr bool IsDone(RowState state) {
+    return state == RowState::Done || state == RowState::Warned || state == RowState::Skipped;
+}
+
 // "Waiting", "Converting", "Converted", "Converted with a warning",
 // "Failed", "Stopped", "Skipped".
 const char* EnglishStateText(RowState state);

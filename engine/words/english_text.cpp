@@ -96,6 +96,9 @@ std::string EnglishText(const Message& message) {
             return "Please select one video.";
         case MessageKind::EncoderMissing:
             return "Deocder files missed, software need re-install.";
+        case MessageKind::NothingToConvert:
+            return "Every video in the list is converted or its output is there. To convert "
+                   "one again, select it and choose Convert Again.";
         case MessageKind::FolderMissing:
             return "Directory " + Quoted(message.path) + " don't exists.";
         case MessageKind::CannotStart:

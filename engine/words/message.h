@@ -25,13 +25,16 @@ namespace quillon {
 enum class MessageKind {
     NoVideoSelected,  // Remove with rows but none selected
     EncoderMissing,   // no encoder program next to the program or on PATH
-    FolderMissing,    // path: the output folder chosen is not a folder
-    CannotStart,      // reason: the encoder program could not be started
-    CannotConvert,    // path: the source; reason: why (a run holds on it)
-    RunSucceeded,     // a run in which every video converted
-    RunFailures,      // summary: a run that went on past its failures
-    StopQuestion,     // asked before a stop throws work away
-    QuitQuestion,     // asked before closing the window stops a run
+    // Convert with every row done (converted, or skipped as its output is
+    // there): Convert Again puts the selected ones back
+    NothingToConvert,
+    FolderMissing,  // path: the output folder chosen is not a folder
+    CannotStart,    // reason: the encoder program could not be started
+    CannotConvert,  // path: the source; reason: why (a run holds on it)
+    RunSucceeded,   // a run in which every video converted
+    RunFailures,    // summary: a run that went on past its failures
+    StopQuestion,   // asked before a stop throws work away
+    QuitQuestion,   // asked before closing the window stops a run
     // total, direction: asked before a switch of direction empties the list
     SwitchDirectionQuestion,
     FolderTitle,       // the title of the output folder chooser

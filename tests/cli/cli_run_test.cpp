@@ -95,6 +95,8 @@ TEST_F(CliRunTest, APathThatCannotBeAddedFailsTheRun) {
     EXPECT_EQ(run.code, 1) << run.errorText;
     EXPECT_EQ(run.output, Output("a.wmv") + "\n");
     EXPECT_TRUE(Contains(run.errorText, "not added: " + missing + ": ")) << run.errorText;
+    EXPECT_TRUE(Contains(run.errorText, "0 failed, 0 skipped, 0 stopped, 1 not added in "))
+        << run.errorText;
 }
 
 // ---------------------------------------------------------------------------
@@ -132,8 +134,10 @@ TEST_F(CliRunTest, JsonLinesTellEachVideoAndEndWithTheSummary) {
     EXPECT_EQ(summary["converted"].number, 1);
     EXPECT_EQ(summary["warned"].number, 0);
     EXPECT_EQ(summary["failed"].number, 1);
-    EXPECT_EQ(summary["skipped"].number, 1);  // the path that could not be added
+    // The path that could not be added has no output: it is not "skipped".
+    EXPECT_EQ(summary["skipped"].number, 0);
     EXPECT_EQ(summary["stopped"].number, 0);
+    EXPECT_EQ(summary["not_added"].number, 1);
     EXPECT_EQ(summary["seconds"].kind, Kind::Number);
     EXPECT_GE(summary["seconds"].number, 0);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -186,10 +190,27 @@ TEST_F(CliRunTest, JsonLinesTellEachVideoAndEndWithTheSummary) {
     ASSERT_EQ(missingEvents.size(), 1u);
     EXPECT_EQ((*missingEvents[0])["event"].text, "done");
     EXPECT_TRUE((*missingEvents[0])["row"].IsNull());
-    EXPECT_EQ((*missingEvents[0])["status"].text, "skipped");
+    EXPECT_EQ((*missingEvents[0])["status"].text, "not_added");
     EXPECT_FALSE((*missingEvents[0])["reason"].text.empty());
 
     EXPECT_FALSE(Contains(run.errorText, "{\"event\"")) << run.errorText;
+}
+
+// The report of a run's log says what the run said: a path it could not add
+// is "not added" there too, and the report's exit status is the run's.
+TEST_F(CliRunTest, SummarizeCountsAPathNotAddedAsTheRunDid) {
+    const std::string a = Source("a.avi", kGoodScript);
+    const std::string missing = dir.File("videos/missing.avi");
+    const ChildResult run = Cli({"--json", "-o", outputs, missing, a});
+    ASSERT_EQ(run.code, 1) << run.errorText;
+    const std::string log = dir.Write("run.jsonl", run.output);
+
+    const ChildResult report = Cli({"--summarize", log});
+
+    EXPECT_EQ(report.code, 1) << report.errorText;
+    EXPECT_TRUE(Contains(report.output + report.errorText,
+                         "1 converted, 0 warned, 0 failed, 0 skipped, 0 stopped, 1 not added; "))
+        << report.output << report.errorText;
 }
 
 // File names whose bytes are no JSON on their own still give valid lines.

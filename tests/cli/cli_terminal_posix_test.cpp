@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,19 @@ TEST_P(CliScreenTest, OnlyTheOutputsAndLinesStayOnTheScreen) {
     const TerminalResult run = child.Wait();
 
     EXPECT_EQ(run.code, 0) << run.transcript;
+    // Each progress line starts with where the batch stands, "1 of 2", and
+    // with no row number in front.
+    const std::regex batchFirst("^[1-9][0-9]* of [1-9][0-9]*( |$)");
+    std::size_t progressLines = 0;
+    for (std::size_t at = run.transcript.find('\r'); at != std::string::npos;
+         at = run.transcript.find('\r', at + 1)) {
+        const std::size_t end = run.transcript.find_first_of("\r\n\x1b", at + 1);
+        const std::string line = run.transcript.substr(at + 1, end - at - 1);
+        if (line.find('%') == std::string::npos) continue;
+        ++progressLines;
+        EXPECT_TRUE(std::regex_search(line, batchFirst)) << line;
+    }
+    EXPECT_GT(progressLines, 0u) << run.transcript;
     const std::vector<std::string> screen = ScreenLines(run.transcript, row.columns);
     ASSERT_GE(screen.size(), expected.size()) << run.transcript;
     const auto shown = static_cast<std::ptrdiff_t>(expected.size());

@@ -40,6 +40,19 @@ std::string Done(const std::string& source, const std::string& status,
     }
     return line.String("status", status).String("reason", reason).Text() + "\n";
 }
+// A path a run could not add: no row, as quillon-cli writes it; earlier
+// versions called it "skipped".
+std::string NotAdded(const std::string& source, const std::string& status = "not_added") {
+    return JsonObject()
+               .String("event", "done")
+               .Null("row")
+               .String("source", source)
+               .Null("output")
+               .String("status", status)
+               .String("reason", "No such file or directory")
+               .Text() +
+           "\n";
+}
 std::string Summary(double seconds) {
     return JsonObject()
                .String("event", "summary")
@@ -56,11 +69,12 @@ std::string Summary(double seconds) {
 
 struct Totals {
     int converted, warned, failed, skipped, stopped;
+    int notAdded = 0;
     bool operator==(const Totals&) const = default;
 };
 void PrintTo(const Totals& t, std::ostream* out) {
     *out << t.converted << " converted, " << t.warned << " warned, " << t.failed << " failed, "
-         << t.skipped << " skipped, " << t.stopped << " stopped";
+         << t.skipped << " skipped, " << t.stopped << " stopped, " << t.notAdded << " not added";
 }
 
 struct BatchCase {
@@ -81,6 +95,23 @@ const BatchCase kCases[] = {
       Done("e", "stopped", "not started") + Summary(2)},
      {1, 1, 1, 1, 1},
      {"c: bad data"},
+     {}},
+    // A path no run could add has no output: counted apart from "skipped",
+    // whose output is there, in this version's logs and in earlier ones.
+    {"NotAddedIsNotSkipped",
+     {NotAdded("m") + Done("d", "skipped", "exists") + Summary(1)},
+     {0, 0, 0, 1, 0, 1},
+     {},
+     {}},
+    {"NotAddedInAnEarlierVersionsLog",
+     {NotAdded("m", "skipped") + Summary(1)},
+     {0, 0, 0, 0, 0, 1},
+     {},
+     {}},
+    {"NotAddedThenConvertedIsConverted",
+     {NotAdded("a") + Summary(1), Done("a", "converted") + Summary(1)},
+     {1, 0, 0, 0, 0, 0},
+     {},
      {}},
     {"ManyTasksAddUp",
      {Done("a", "converted") + Summary(1), Done("b", "failed", "x") + Summary(1),
@@ -181,9 +212,9 @@ TEST_P(BatchSummaryTest, CountsEachSourceOnce) {
         summary.AddLog(std::to_string(i) + ".jsonl", row.logs[i]);
     }
     const BatchReport report = summary.Report();
-    EXPECT_EQ(
-        (Totals{report.converted, report.warned, report.failed, report.skipped, report.stopped}),
-        row.totals);
+    EXPECT_EQ((Totals{report.converted, report.warned, report.failed, report.skipped,
+                      report.stopped, report.notAdded}),
+              row.totals);
     std::vector<std::string> failed;
     for (const FailedSource& source : report.failures) {
         failed.push_back(source.source + ": " + source.reason);
@@ -222,6 +253,18 @@ TEST(ReportTextTest, NamesEachFailureOnOneLine) {
               "0 converted, 0 warned, 2 failed, 0 skipped, 0 stopped; 1.0 s of work in 1 log\n"
               "failed: /v/a b.avi: bad data\n"
               "failed: /v/c.avi: x\n");
+}
+
+// FFmpeg begins its reason with the input's name; the line names it once.
+TEST(ReportTextTest, NamesAFailedSourceOnce) {
+    BatchSummary summary;
+    summary.AddLog("log", Done("/v/bad.avi", "failed",
+                               "/v/bad.avi: Invalid data found when processing input") +
+                              NotAdded("/v/gone.avi") + Summary(1));
+    EXPECT_EQ(ReportText(summary.Report()),
+              "0 converted, 0 warned, 1 failed, 0 skipped, 0 stopped, 1 not added; "
+              "1.0 s of work in 1 log\n"
+              "failed: /v/bad.avi: Invalid data found when processing input\n");
 }
 
 // --failed-only feeds --files-from: a line list, or NUL-ended names with -0.

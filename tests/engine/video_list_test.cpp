@@ -234,7 +234,7 @@ TEST_F(VideoListTest, OutputFilesAreSetPerRowAndClearedWhereSet) {
     EXPECT_EQ(list_.Row(2).source, "/v/c.avi") << "the source path is a separate slot";
     EXPECT_EQ(list_.OutputCount(), 2);
 
-    list_.ClearOutputFiles();
+    list_.ReadyForRun();
     EXPECT_EQ(list_.OutputCount(), 0);
     for (const VideoRow& row : list_.Rows()) EXPECT_EQ(row.output, "") << row.source;
     EXPECT_EQ(observer_.events,

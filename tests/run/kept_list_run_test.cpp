@@ -359,13 +359,14 @@ TEST_F(KeptListTest, AQuillonKilledMidBatchComesBackWhereItWas) {
                 ElementsAre(RowState::Done, RowState::Waiting, RowState::Waiting));
     EXPECT_EQ(engine.Videos().Row(0).output, Output("first.wmv"));
 
-    ASSERT_TRUE(engine.SetOnExists(OnExists::Skip));
+    // A plain Convert finishes the batch: the converted row keeps its output.
     window.ClickConvert(engine);
     RunAndKeep();
     EXPECT_EQ(FilesIn(outputs), (std::vector<std::string>{"first.wmv", "second.wmv", "third.wmv"}));
     EXPECT_EQ(ReadFile(first + ".count"), "1\n") << "the first video was converted again";
     EXPECT_THAT(States(engine.Videos()),
-                ElementsAre(RowState::Skipped, RowState::Done, RowState::Done));
+                ElementsAre(RowState::Done, RowState::Done, RowState::Done));
+    EXPECT_EQ(engine.Videos().Row(0).output, Output("first.wmv"));
 }
 
 }  // namespace

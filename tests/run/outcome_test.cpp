@@ -196,6 +196,10 @@ TEST_F(EngineFixture, SkipLeavesVideosWhoseOutputExists) {
     ASSERT_EQ(window.runsEnded.size(), 1u);
     EXPECT_EQ(window.runsEnded[0].skipped, 1);
     EXPECT_EQ(window.runsEnded[0].converted, 1);
+
+    // Its output is there: Remove Converted Videos takes it with the converted.
+    EXPECT_EQ(engine.RemoveConverted(), 2);
+    EXPECT_EQ(engine.Videos().Count(), 0);
 }
 
 struct OrderCase {

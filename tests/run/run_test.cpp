@@ -85,8 +85,8 @@ TEST_F(RunTest, CancelledFolderChooserChangesNothing) {
     Convert();
     const std::string firstOutput = engine.Videos().Row(0).output;
     ASSERT_EQ(firstOutput, Output("a.wmv"));
+    AddVideo("b.avi", kGood);  // something left to convert
     const std::string folder = engine.FolderName();
-
     window.folderChosen = false;
     window.log.clear();
     window.ClickConvert(engine);
@@ -198,6 +198,7 @@ TEST_F(RunTest, NameTakenDuringTheJobIsKeptAndTheOutputGetsTheNextNumber) {
                  std::filesystem::create_symlink(dir.File("nowhere"), path);
              }}) {
         std::filesystem::remove(go);
+        engine.ConvertAgain({0});
         window.ClickConvert(engine);
         ASSERT_TRUE(engine.RunActive());
         take(Output("a.avi"));
@@ -210,14 +211,15 @@ TEST_F(RunTest, NameTakenDuringTheJobIsKeptAndTheOutputGetsTheNextNumber) {
     }
 }
 
-TEST_F(RunTest, OutputColumnIsEmptiedWhenANewRunStarts) {
+TEST_F(RunTest, OutputColumnIsEmptiedWhenARowIsConvertedAgain) {
     AddVideo("a.avi", "@1 output 10\n");  // only the first run succeeds
     Convert();
     ASSERT_EQ(engine.Videos().Row(0).output, Output("a.wmv"));
 
-    window.ClickConvert(engine);
-    EXPECT_EQ(engine.Videos().Row(0).output, "") << "emptied at the start of the run";
-    RunToEnd();
+    ASSERT_EQ(engine.ConvertAgain({0}), 1);
+    EXPECT_EQ(engine.Videos().Row(0).output, "") << "emptied when it is put back";
+    Convert();
+    EXPECT_EQ(engine.Videos().Row(0).state, RowState::Failed);
     EXPECT_EQ(engine.Videos().Row(0).output, "");
 }
 

@@ -277,6 +277,7 @@ TEST_F(EngineFixture, NextRunRemovesOnlyTheLeftoversOfAQuillonThatIsGone) {
     ASSERT_TRUE(PollUntil([&] { return !ProcessWithArgumentRuns(longSource); }));
     ASSERT_TRUE(Exists(leftover));
 
+    ASSERT_EQ(engine.ConvertAgain({0}), 1);
     Convert();
     EXPECT_FALSE(Exists(leftover)) << "a killed Quillon's file is left behind";
     EXPECT_THAT(window.runLog,

@@ -35,6 +35,7 @@ inline std::vector<Message> MessageSamples() {
 
     add(MessageKind::NoVideoSelected);
     add(MessageKind::EncoderMissing);
+    add(MessageKind::NothingToConvert);
     add(MessageKind::FolderMissing).path = "/no/where";
     add(MessageKind::CannotStart).reason = Reason(ReasonKind::System, {}, "no such file");
     add(MessageKind::CannotConvert).path = "/v/bad.avi";

@@ -155,7 +155,8 @@ TEST_F(AnnouncementTest, EachRunStartsAfresh) {
     // was told only a moment ago.
     const std::vector<std::string> names = Told();
     ASSERT_EQ(names.size(), 2u) << ::testing::PrintToString(names);
-    EXPECT_THAT(names[0], ::testing::MatchesRegex("Batch: [0-9]+ of 4.*"));
+    // The second run converts the one video not done yet.
+    EXPECT_THAT(names[0], ::testing::MatchesRegex("Batch: 1 of 1.*"));
     EXPECT_EQ(names[1], "Batch: " + Shown());
 }
 

@@ -8,10 +8,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <string>
 
 #include "catalogue_words.h"
@@ -68,11 +70,20 @@ TEST_F(GermanWindowTest, MenusButtonsAndColumnsAreGerman) {
     }
     for (const Shown& action :
          {Shown{"AddFile1", "Video &hinzufügen …"},
-          Shown{"StopConversion1", "Konvertierung &stoppen"},
+          Shown{"StopConversion1", "Konvertierung &stoppen"}, Shown{"Exit1", "&Beenden"},
           Shown{"QuillonHomePage1", "&Startseite - www.quillon.example.com"}}) {
         EXPECT_EQ(Action(action.name)->text(), action.text) << action.name;
     }
     EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "Dateiname");
+}
+
+// Keys in the desktop's own words, in the menus and the buttons' tips.
+TEST_F(GermanWindowTest, ShortcutsAreNamedAsTheDesktopNamesThem) {
+    EXPECT_EQ(Action("StartConversion1")->shortcut().toString(QKeySequence::NativeText),
+              "Strg+Eingabe");
+    EXPECT_EQ(Action("AddFile1")->shortcut().toString(QKeySequence::NativeText), "Strg+O");
+    EXPECT_TRUE(Find<QToolButton>("ConvertToolButton")->toolTip().contains("Strg+Eingabe"))
+        << Find<QToolButton>("ConvertToolButton")->toolTip().toStdString();
 }
 
 TEST_F(GermanWindowTest, EachMenuUsesEachAccessKeyOnce) {

@@ -72,9 +72,11 @@ protected:
     }
 };
 
+enum class Stage { Idle, Running, Finished };
+
 struct ChainCase {
     const char* name;
-    bool running;
+    Stage stage;
     std::vector<std::string> order;
 };
 
@@ -86,19 +88,24 @@ class TabOrderTest : public KeyboardTest, public ::testing::WithParamInterface<C
 
 TEST_P(TabOrderTest, TabGoesThroughTheControlsInReadingOrderAndShiftTabBack) {
     const ChainCase& c = GetParam();
-    AddThroughDialog(dir.Write("clip.avi", c.running ? "output 10\nhang\n" : "x"));
+    const bool running = c.stage == Stage::Running;
+    AddThroughDialog(dir.Write("clip.avi", running ? "output 10\nhang\n" : "output 10\n"));
     form->Engine().Select(0);
-    if (c.running) {
+    if (c.stage != Stage::Idle) {
         form->Engine().SetAskBeforeStopAfter(std::chrono::hours(1));
         QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
         ASSERT_FALSE(form->ConvertEnabled()) << "the run did not start";
+    }
+    if (c.stage == Stage::Finished) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000));
+        BackToTheWindow();
     }
     const char* first = c.order.front().c_str();
     EXPECT_EQ(Chain(first, Qt::NoModifier), c.order);
     std::vector<std::string> back(c.order.rbegin(), c.order.rend() - 1);
     back.insert(back.begin(), c.order.front());
     EXPECT_EQ(Chain(first, Qt::ShiftModifier), back);
-    if (c.running) {
+    if (running) {
         form->Engine().Stop();
         ASSERT_TRUE(QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000));
     }
@@ -107,13 +114,22 @@ TEST_P(TabOrderTest, TabGoesThroughTheControlsInReadingOrderAndShiftTabBack) {
 INSTANTIATE_TEST_SUITE_P(
     Window, TabOrderTest,
     ::testing::Values(
-        // Only the direction in force takes Tab; the arrow keys move between the two.
+        // Only the direction in force takes Tab; the arrow keys move between
+        // the two. The status panel has nothing to say yet: no Tab stop.
         ChainCase{"Idle",
-                  false,
+                  Stage::Idle,
                   {"AddToolButton", "DeleteToolButton", "AVItoWMVRadioButton", "ConvertToolButton",
-                   "ListView", "StatusPanel1"}},
+                   "ListView"}},
         // What a run locks is passed over; the batch panel shows and takes Tab.
-        ChainCase{"Running", true, {"StopToolButton", "ListView", "StatusPanel1", "BatchPanel"}}),
+        ChainCase{"Running",
+                  Stage::Running,
+                  {"StopToolButton", "ListView", "StatusPanel1", "BatchPanel"}},
+        // The summary is there to be read out; the status panel, empty again,
+        // is passed over.
+        ChainCase{"Finished",
+                  Stage::Finished,
+                  {"AddToolButton", "DeleteToolButton", "AVItoWMVRadioButton", "ConvertToolButton",
+                   "ListView", "BatchPanel"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(KeyboardTest, EveryControlShowsThatItHasTheFocus) {

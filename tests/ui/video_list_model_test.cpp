@@ -48,7 +48,7 @@ TEST(VideoListModelTest, FollowsEveryKindOfChangeConsistently) {
     videos.Remove(1);
     EXPECT_EQ(rows(),
               std::vector<std::string>({"/v/a.avi|1 Bytes||", "/v/c.avi|3 Bytes|/o/c.wmv|"}));
-    videos.ClearOutputFiles();
+    videos.ReadyForRun();
     EXPECT_EQ(rows().back(), "/v/c.avi|3 Bytes||");
     videos.Clear();
     EXPECT_TRUE(rows().empty());

@@ -41,7 +41,7 @@ std::vector<RowState> States(const VideoList& videos) {
 
 class WindowKilledTest : public FormWithEncoderTest {};
 
-TEST_F(WindowKilledTest, ComesBackWhereItWasAndSkipsWhatIsConverted) {
+TEST_F(WindowKilledTest, ComesBackWhereItWasAndFinishesTheBatch) {
     const StateHome home(dir.MakeDir("state"));
     const std::string keptFile = dir.File("state/Quillon/kept-list");
     const std::string first = dir.Write("first.avi", "output 100\n");
@@ -87,14 +87,15 @@ TEST_F(WindowKilledTest, ComesBackWhereItWasAndSkipsWhatIsConverted) {
               (std::vector<RowState>{RowState::Done, RowState::Waiting, RowState::Waiting}));
     EXPECT_EQ(Cell(0, 2), out + "/first.wmv");
 
-    Action("OnExistsSkip1")->trigger();
+    // A plain Convert finishes the batch.
     QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->ConvertEnabled(); }, 20000));
     // Exactly the missing outputs: no "-1" names, no temporary files.
     EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"first.wmv", "second.wmv", "third.wmv"}));
     EXPECT_EQ(ReadFile(first + ".count"), "1\n") << "the first video was converted again";
     EXPECT_EQ(States(form->Engine().Videos()),
-              (std::vector<RowState>{RowState::Skipped, RowState::Done, RowState::Done}));
+              (std::vector<RowState>{RowState::Done, RowState::Done, RowState::Done}));
+    EXPECT_EQ(Cell(0, 2), out + "/first.wmv") << "the converted row keeps its output";
 }
 
 }  // namespace

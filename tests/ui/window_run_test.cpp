@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -210,6 +211,55 @@ TEST_F(FormRunTest, SkipTheVideoConvertsOnlyWhatIsMissing) {
     EXPECT_EQ(form->messages, std::vector<std::string>({"1 video converted, 1 skipped."}));
     const QString summary = Find<QLabel>("BatchPanel")->text();
     EXPECT_TRUE(summary.contains("1 skipped")) << summary.toStdString();
+
+    // Its output is there: Remove Converted Videos takes it with the converted.
+    Action("RemoveConverted1")->trigger();
+    EXPECT_EQ(List()->model()->rowCount(), 0);
+}
+
+// Convert after a Stop finishes the batch: the converted row keeps its
+// output and is not converted again; the stopped one and the one the run
+// never reached are. Convert Again, on the row's context menu, puts a done
+// row back on purpose.
+TEST_F(FormRunTest, ASecondConvertFinishesTheBatch) {
+    const std::string one = dir.Write("one.avi", "output 10\nexit 0\n");
+    const std::string two = dir.Write("two.avi", "@1 hang\noutput 10\nexit 0\n");
+    const std::string three = dir.Write("three.avi", "output 10\nexit 0\n");
+    for (const std::string& path : {one, two, three}) AddThroughDialog(path);
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return form->Engine().Videos().Row(1).state == RowState::Converting; }, 20000));
+    form->Engine().SetAskBeforeStopAfter(std::chrono::hours(1));
+    QTest::mouseClick(Find<QToolButton>("StopToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(Cell(0, 2), out + "/one.wmv");
+
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForRunEnd());
+
+    EXPECT_EQ(std::stoi(ReadFile(one + ".count")), 1)
+        << "the converted video was not converted again";
+    EXPECT_FALSE(fs::exists(out + "/one-1.wmv"));
+    const char* outputs[] = {"one.wmv", "two.wmv", "three.wmv"};
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(Cell(row, 2), out + "/" + outputs[row]);
+
+    // Everything is done: Convert says so, and converts nothing.
+    form->messages.clear();
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->messages.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(form->messages[0]).contains("Convert Again"))
+        << form->messages[0];
+
+    List()->setCurrentIndex(List()->model()->index(0, 0));
+    ASSERT_TRUE(List()->actions().contains(Action("ConvertAgain1"))) << "on the context menu";
+    ASSERT_TRUE(Action("ConvertAgain1")->isEnabled());
+    Action("ConvertAgain1")->trigger();
+    EXPECT_EQ(Cell(0, 2), "") << "waiting again, without its old output";
+    QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(Cell(0, 2), out + "/one-1.wmv") << "a new name: nothing is overwritten";
+    EXPECT_EQ(std::stoi(ReadFile(three + ".count")), 1);
 }
 
 // The way the user closes the window.

@@ -107,12 +107,13 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         {"Video1", "OpenOutputFolder1", "&Open Output Folder", false, false},
         {"Video1", "EncoderOutput1", "Encoder Ou&tput ...", false, false},
         {"Video1", "N1", nullptr, false, false},
-        {"Video1", "Exit1", "&Exit", false, false},
+        {"Video1", "Exit1", "E&xit", false, false},
         {"Convert1", "ConvertAVItoWMV1", "Convert &AVI to WMV", true, true},
         {"Convert1", "ConvertWMVtoAVI1", "Convert &WMV to AVI", true, false},
         {"Convert1", "N5", nullptr, false, false},
         {"Convert1", "StartConversion1", "&Convert", false, false},
         {"Convert1", "StopConversion1", "&Stop Conversion", false, false},
+        {"Convert1", "ConvertAgain1", "Convert A&gain", false, false},
         {"OptionsMenuItem", "AspectRatioMenuItem", "&Aspect Ratio", false, false},
         {"OptionsMenuItem", "QualityMenuItem", "Output &Quality", false, false},
         {"OptionsMenuItem", "SimultaneousMenuItem", "&Simultaneous Conversions", false, false},
@@ -208,6 +209,8 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
 
 TEST_F(FormTest, EachMenuUsesEachAccessKeyOnce) {
     EXPECT_EQ(AccessKeysUsedTwice(Find<QMenuBar>("MainMenu")), std::vector<std::string>{});
+    // As on every desktop: Alt+V, E must not quit.
+    EXPECT_EQ(Action("Exit1")->text(), "E&xit");
 }
 
 TEST_F(FormTest, StartsIdleWithTheDefaultChoices) {
