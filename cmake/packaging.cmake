@@ -1,5 +1,5 @@
 # The Debian package, quillon_<version>_<arch>.deb, made by CPack's DEB
-# generator. scripts/package.sh builds it from a release tree with Debian's
+# generator. scripts/ci/package.sh builds it from a release tree with Debian's
 # build flags and checks it (lintian, install, run, purge). Included at the
 # end of the top-level CMakeLists.txt, once every install() rule is known.
 if(WIN32 OR APPLE)

@@ -7,4 +7,4 @@ include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
 # ones are: wine64 hands a 32-bit program to Wine's 32-bit loader (wine32),
 # in the same prefix. Where the machine runs no 32-bit programs, the Windows
 # stage says so and does not run them.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

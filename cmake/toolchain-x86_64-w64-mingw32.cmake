@@ -5,4 +5,4 @@ include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
 
 # Test programs are run through wine64 when CTest runs them (output through
 # a file, see the script).
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quillon needs to build, test and run,
 # skipping the apt work when everything is already there.
-#   install-deps.sh           what the program and its tests need (at-spi2-core,
-#                             python3-pyatspi and dbus-x11: the screen-reader test)
-#   install-deps.sh windows   the Windows cross build, Wine (64- and 32-bit), NSIS and
-#                             FFmpeg's Debian source (windows-stage.sh)
-#   install-deps.sh cluster   quillon-cli, a one-node Slurm cluster and parallel over ssh
-#                             (cluster-stage.sh)
-#   install-deps.sh checks    the formatting check and the sanitizer build
-#   install-deps.sh fuzz      clang with libFuzzer and the sanitizer runtimes (fuzz.sh)
-#   install-deps.sh package   the release build, the Debian package and its checks (package.sh)
+#   install-deps.sh [GROUP]...
+# with no group, what the program and its tests need (at-spi2-core,
+# python3-pyatspi and dbus-x11: the screen-reader test); several groups go
+# in one apt transaction:
+#   default   what the program and its tests need (as with no group)
+#   windows   the Windows cross build, Wine (64- and 32-bit), NSIS and
+#             FFmpeg's Debian source (scripts/ci/windows-stage.sh)
+#   cluster   quillon-cli, a one-node Slurm cluster and parallel over ssh
+#             (scripts/ci/cluster-stage.sh)
+#   checks    the formatting and wording checks
+#   fuzz      clang with libFuzzer and the sanitizer runtimes (scripts/dev/fuzz.sh)
+#   package   the release build, the Debian package and its checks
+#             (scripts/ci/package.sh)
+#   all       every group above (CI, once before its stages)
 set -euo pipefail
 
 # python3 makes the Win32 window's catalogue of words from the translations
 # (cmake/ts_catalogue.py) in every build.
-packages=(
+default=(
     cmake g++ ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
@@ -23,45 +28,55 @@ packages=(
     dbus-daemon desktop-file-utils appstream
     at-spi2-core python3-pyatspi dbus-x11
 )
-case "${1:-}" in
-    "") ;;
-    # wine32:i386 runs the i686 tests; nsis makes the installers; nasm,
-    # make and zlib for mingw build FFmpeg for Windows, xz-utils packs its
-    # source, dpkg-dev unpacks it; Debian's ffmpeg makes the tests' clips.
-    windows)
-        packages=(cmake ninja-build python3 mingw-w64 wine wine64 wine32:i386 googletest
-            nsis nasm make xz-utils dpkg-dev libz-mingw-w64-dev ffmpeg)
-        ;;
-    checks) packages+=(clang-format git) ;;
-    # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes (no
-    # dependency of clang's brings it); llvm-14 the symbolizer for readable stacks.
-    fuzz) packages=(cmake ninja-build python3 clang libclang-rt-14-dev llvm-14) ;;
-    # The programs without tests or benchmarks; dpkg-dev for dpkg-buildflags
-    # and dpkg-shlibdeps (which CPack runs, with file); the checks of the
-    # package: lintian, the validators, and FFmpeg for a real conversion.
-    package)
-        packages=(
-            cmake g++ ninja-build pkg-config python3
-            qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-            qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-            dpkg-dev fakeroot file lintian
-            ffmpeg desktop-file-utils appstream
-        )
-        ;;
-    # quillon-cli and the CTest files (GoogleTest); Slurm with munge; sshd
-    # and the client for parallel's --sshlogin, rsync for its --transfer and
-    # --return; FFmpeg for real clips.
-    cluster)
-        packages=(
-            cmake g++ ninja-build pkg-config python3 libgtest-dev libgmock-dev
-            slurm-wlm munge openssh-server openssh-client parallel rsync ffmpeg procps
-        )
-        ;;
-    *)
-        echo "usage: $0 [windows|checks|fuzz|package|cluster]" >&2
-        exit 2
-        ;;
-esac
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(default)
+if [ "${groups[*]}" = all ]; then
+    groups=(default windows cluster checks fuzz package)
+fi
+packages=()
+windows=0
+for group in "${groups[@]}"; do
+    case "$group" in
+        default) packages+=("${default[@]}") ;;
+        # wine32:i386 runs the i686 tests; nsis makes the installers; nasm,
+        # make and zlib for mingw build FFmpeg for Windows, xz-utils packs its
+        # source, dpkg-dev unpacks it; Debian's ffmpeg makes the tests' clips.
+        windows)
+            windows=1
+            packages+=(cmake ninja-build python3 mingw-w64 wine wine64 wine32:i386 googletest
+                nsis nasm make xz-utils dpkg-dev libz-mingw-w64-dev ffmpeg)
+            ;;
+        checks) packages+=(clang-format git) ;;
+        # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes (no
+        # dependency of clang's brings it); llvm-14 the symbolizer for readable stacks.
+        fuzz) packages+=(cmake ninja-build python3 clang libclang-rt-14-dev llvm-14) ;;
+        # The programs without tests or benchmarks; dpkg-dev for dpkg-buildflags
+        # and dpkg-shlibdeps (which CPack runs, with file); the checks of the
+        # package: lintian, the validators, and FFmpeg for a real conversion.
+        package)
+            packages+=(
+                cmake g++ ninja-build pkg-config python3
+                qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+                qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+                dpkg-dev fakeroot file lintian
+                ffmpeg desktop-file-utils appstream
+            )
+            ;;
+        # quillon-cli and the CTest files (GoogleTest); Slurm with munge; sshd
+        # and the client for parallel's --sshlogin, rsync for its --transfer and
+        # --return; FFmpeg for real clips.
+        cluster)
+            packages+=(
+                cmake g++ ninja-build pkg-config python3 libgtest-dev libgmock-dev
+                slurm-wlm munge openssh-server openssh-client parallel rsync ffmpeg procps
+            )
+            ;;
+        *)
+            echo "usage: $0 [default|windows|checks|fuzz|package|cluster|all]..." >&2
+            exit 2
+            ;;
+    esac
+done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -72,7 +87,7 @@ apt_get() {
 }
 updated=0
 
-if [ "${1:-}" = windows ]; then
+if [ "$windows" -eq 1 ]; then
     # wine32 is an i386 package: dpkg must know that architecture first.
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         echo "Adding the i386 architecture (for wine32)"
@@ -105,6 +120,7 @@ EOF
 fi
 
 missing=()
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$p")

@@ -1,4 +1,4 @@
-; Quillon's installer for Windows, made by Debian's makensis (scripts/windows-stage.sh):
+; Quillon's installer for Windows, made by Debian's makensis (scripts/ci/windows-stage.sh):
 ;   makensis -DVERSION=1.0.0.0 -DARCH=win64|win32 -DFILES=<folder> -DICON=<quillon.ico>
 ;            -DOUTFILE=<setup.exe> quillon.nsi
 ; FILES holds what the zip holds (quillon.exe, quillon-cli.exe, ffmpeg.exe,

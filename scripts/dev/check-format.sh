@@ -2,7 +2,7 @@
 # Fails when a C++ source in the repository is not formatted as .clang-format
 # says (Debian's clang-format); lists the files and the first differences.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 # One run over everything; only when it finds something, file by file for

@@ -6,7 +6,7 @@
 # run by a shell loop and by xargs -P N. Arguments go to the batch benchmark
 # (--clips N, --runs N, --simultaneous 1,2,4).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build-release"
 "$root/scripts/install-deps.sh"
 QUILLON_BUILD_DIR="$build" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release

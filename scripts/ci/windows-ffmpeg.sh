@@ -30,7 +30,7 @@
 # source): without it MKV tracks and MOV headers that are zlib-compressed,
 # and PNG, ZMBV (DOSBox) and LCL screen captures in AVI do not open.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="${QUILLON_WIN_DIR:-$root/build-win}"
 cache="${QUILLON_FFMPEG_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillon/ffmpeg}"
 sources="$work/ffmpeg-source"

@@ -9,7 +9,7 @@
 # takes over 2 GB, or a sanitizer finding; the input that did it is saved in
 # build-fuzz/artifacts/<name>/.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${QUILLON_FUZZ_DIR:-$root/build-fuzz}"
 
 "$root/scripts/install-deps.sh" fuzz

@@ -8,7 +8,7 @@
 # quillon_en.ts holds only the English forms of the texts that count
 # something (%n): "1 video", "2 videos".
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 
 bins="$(qtpaths6 --query QT_HOST_BINS 2>/dev/null || echo /usr/lib/qt6/bin)"
@@ -42,7 +42,7 @@ case "${1:-}" in
         failed=0
         for ts in translations/*.ts; do
             if ! diff -u "$ts" "$scratch/$(basename "$ts")"; then
-                echo "$ts is out of date with the sources: run scripts/translations.sh --update" >&2
+                echo "$ts is out of date with the sources: run scripts/dev/translations.sh --update" >&2
                 failed=1
             fi
             # An unfinished or empty translation leaves the English text showing.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows stage: FFmpeg for Windows built from Debian's source
-# (scripts/windows-ffmpeg.sh), then Quillon's engine, encoder layer,
+# (scripts/ci/windows-ffmpeg.sh), then Quillon's engine, encoder layer,
 # quillon-cli, the native window (quillon.exe) and their tests built with
 # Debian's mingw-w64 for x86_64 and i686 (warnings as errors) and run under
 # Wine, headless (Wine's null graphics driver); then the downloads and the
@@ -20,7 +20,7 @@
 # non-zero when a build or a test fails. Results per test program:
 # build-win/<arch>/test-results/*.xml.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="${QUILLON_WIN_DIR:-$root/build-win}"
 export QUILLON_WIN_DIR="$work"
 stage_started=$SECONDS
@@ -36,10 +36,10 @@ status=0
 timings=()
 
 # ---- FFmpeg for Windows, from Debian's source
-"$root/scripts/windows-ffmpeg.sh" fetch
+"$root/scripts/ci/windows-ffmpeg.sh" fetch
 for arch in x86_64 i686; do
     started=$SECONDS
-    "$root/scripts/windows-ffmpeg.sh" "$arch"
+    "$root/scripts/ci/windows-ffmpeg.sh" "$arch"
     timings+=("ffmpeg $arch: $((SECONDS - started)) s")
 done
 
@@ -70,10 +70,12 @@ build_for() {
     else
         options=(-DQUILLON_BUILD_TESTS=OFF)
     fi
+    # -O2 as shipped; -g1's line tables are enough for the backtrace of a
+    # crash under Wine, and cost little of the time full -g takes.
     cmake -S "$root" -B "$work/$arch" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_UI=OFF -DQUILLON_WERROR=ON \
-        "${options[@]}" >/dev/null
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DQUILLON_BUILD_UI=OFF -DQUILLON_WERROR=ON "${options[@]}" >/dev/null
     cmake --build "$work/$arch" -j2
 }
 
@@ -106,9 +108,13 @@ stop_wineserver() { wineserver -k 2>/dev/null || true; }
 run_tests() {
     local arch="$1" results="$work/$1/test-results"
     rm -f "$results"/*.xml
-    # The encoder tests start some 2,000 processes; Wine's CreateProcessW has
-    # failed once in such a run (error 1359), so they get one retry.
-    ctest --test-dir "$work/$arch" --output-on-failure -E '^encoder_tests$' || status=1
+    # The programs mostly wait on Wine (its process starts, the window's
+    # message loop), so as many at a time as there are cores. The encoder
+    # tests run on their own after them: they start some 2,000 processes, and
+    # Wine's CreateProcessW has failed once in such a run (error 1359), so
+    # they get one retry.
+    ctest --test-dir "$work/$arch" --output-on-failure -j "$(nproc)" -E '^encoder_tests$' ||
+        status=1
     ctest --test-dir "$work/$arch" --output-on-failure -R '^encoder_tests$' \
         --repeat until-pass:2 || status=1
     # The programs CTest knows (not the clips' script): each must have its report.
@@ -179,15 +185,15 @@ fi
 # ---- the downloads and the installers
 started=$SECONDS
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/x86_64/CMakeCache.txt")"
-"$root/scripts/windows-package.sh" "$version"
+"$root/scripts/ci/windows-package.sh" "$version"
 timings+=("packages: $((SECONDS - started)) s")
 
 # ---- the installers under Wine: install, check, convert, uninstall
 started=$SECONDS
-"$root/scripts/windows-installer-test.sh" "$work/quillon-$version-win64-setup.exe" x86_64 ||
+"$root/scripts/ci/windows-installer-test.sh" "$work/quillon-$version-win64-setup.exe" x86_64 ||
     status=1
 if [ "$runs_32bit" -eq 1 ]; then
-    "$root/scripts/windows-installer-test.sh" "$work/quillon-$version-win32-setup.exe" i686 ||
+    "$root/scripts/ci/windows-installer-test.sh" "$work/quillon-$version-win32-setup.exe" i686 ||
         status=1
 else
     echo "!!!!! 32-BIT INSTALLER NOT TRIED: $why_not !!!!!"

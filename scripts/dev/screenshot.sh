@@ -8,7 +8,7 @@
 #   screenshot.sh dark       English in a dark palette, docs/screenshot-dark.png
 # Builds into build/ (or $QUILLON_BUILD_DIR) when the helper is missing.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${QUILLON_BUILD_DIR:-$root/build}"
 language="${1:-en}"
 palette=""

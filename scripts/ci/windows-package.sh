@@ -16,7 +16,7 @@
 #       tarballs, Debian tarballs, .dsc), both configure lines and the build
 #       script: what the LGPL asks to be offered with the programs.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="${QUILLON_WIN_DIR:-$root/build-win}"
 version="${1:?usage: windows-package.sh VERSION}"
 sources="$work/ffmpeg-source"
@@ -61,7 +61,7 @@ for dsc in "$ffmpeg_dsc" "$lame_dsc"; do
         cp "$sources/$file" "$bundle/"
     done
 done
-cp "$root/scripts/windows-ffmpeg.sh" "$bundle/"
+cp "$root/scripts/ci/windows-ffmpeg.sh" "$bundle/"
 for arch in x86_64 i686; do
     [ -f "$work/ffmpeg-$arch/ffmpeg.exe" ] || fail "no FFmpeg built for $arch"
     cp "$work/ffmpeg-$arch/configure.txt" "$bundle/configure-$arch.txt"

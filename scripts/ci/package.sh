@@ -7,13 +7,14 @@
 #   package.sh           installs what is missing, builds the package
 #   package.sh --check   then checks it: lintian (no error, no warning), an
 #                        install with apt-get, both installed programs run,
-#                        a clip converted by the installed quillon-cli, the
+#                        a clip converted by the installed quillon-cli and
+#                        by the installed Slurm array script, the
 #                        installed desktop entry and metainfo validated, a
 #                        purge that must leave none of the package's files.
 # --check installs and purges the package, so it needs root or sudo; it
 # leaves quillon not installed, even when a check fails.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${QUILLON_PACKAGE_DIR:-$root/build-package}"
 
 check=0
@@ -112,6 +113,7 @@ expected=(
     /usr/share/applications/quillon.desktop
     /usr/share/metainfo/com.example.quillon.metainfo.xml
     /usr/share/icons/hicolor/scalable/apps/quillon.svg
+    /usr/share/quillon/slurm-array.sh
 )
 for path in "${expected[@]}"; do
     printf '%s\n' "${listed[@]}" | grep -qxF "$path" || fail "not in the package: $path"
@@ -131,6 +133,13 @@ mkdir "$work/out"
 /usr/bin/quillon-cli -o "$work/out" "$work/clip.avi" || fail "quillon-cli failed"
 [ -s "$work/out/clip.wmv" ] || fail "no non-empty $work/out/clip.wmv"
 echo "package.sh: clip.wmv, $(stat -c %s "$work/out/clip.wmv") bytes"
+
+echo "--- the installed Slurm array script, as task 0 of an array"
+[ -x /usr/share/quillon/slurm-array.sh ] || fail "/usr/share/quillon/slurm-array.sh is not executable"
+printf '%s\n' "$work/clip.avi" >"$work/list.txt"
+(cd "$work" && SLURM_ARRAY_TASK_ID=0 PATH=/usr/bin:/bin /usr/share/quillon/slurm-array.sh \
+    list.txt array-out) || fail "/usr/share/quillon/slurm-array.sh failed"
+[ -s "$work/array-out/clip.wmv" ] || fail "no non-empty $work/array-out/clip.wmv from the array script"
 
 echo "--- desktop entry and metainfo"
 desktop-file-validate /usr/share/applications/quillon.desktop
