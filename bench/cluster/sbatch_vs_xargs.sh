@@ -15,7 +15,7 @@ cli="$(realpath "${1:-$root/build/cli/quillon-cli}")"
 
 if [ -z "${SLURM_CONF:-}" ]; then
     # Again, inside a cluster of its own.
-    exec "$root/scripts/slurm-cluster.sh" bash "$0" "$cli"
+    exec "$root/scripts/dev/slurm-cluster.sh" bash "$0" "$cli"
 fi
 
 work=$(mktemp -d /tmp/quillon-slurm-bench.XXXXXX)
@@ -72,7 +72,7 @@ row "xargs -P $cpus, one quillon-cli a clip" \
 row "quillon-cli -j $cpus, one run" "$cli" -j "$cpus" -o out --files-from list.txt
 row "sbatch --wait --array=0-$((count - 1)), one clip a task" \
     env QUILLON_CLI="$cli" QUILLON_CHUNK=1 sbatch --wait --cpus-per-task=1 \
-    --array=0-$((count - 1)) --output=/dev/null "$root/scripts/slurm-array.sh" list.txt out
+    --array=0-$((count - 1)) --output=/dev/null "$root/tools/slurm-array.sh" list.txt out
 row "sbatch --wait --array=0-$((cpus - 1)), $((count / cpus)) clips a task" \
     env QUILLON_CLI="$cli" QUILLON_CHUNK=$((count / cpus)) sbatch --wait --cpus-per-task=1 \
-    --array=0-$((cpus - 1)) --output=/dev/null "$root/scripts/slurm-array.sh" list.txt out
+    --array=0-$((cpus - 1)) --output=/dev/null "$root/tools/slurm-array.sh" list.txt out

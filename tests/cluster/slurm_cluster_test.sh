@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Slurm job-array script under a real sbatch, on the one-node cluster of
-# scripts/slurm-cluster.sh (run this inside it):
+# scripts/dev/slurm-cluster.sh (run this inside it):
 #   slurm-cluster.sh slurm_cluster_test.sh SLURM_ARRAY_SCRIPT QUILLON_CLI
 # 8 real clips and a broken one over 4 array tasks: whole outputs, each
 # task's exit status, no temporary file; the same array again with
@@ -14,7 +14,7 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-[ -n "${SLURM_CONF:-}" ] || fail "no cluster: run this through scripts/slurm-cluster.sh"
+[ -n "${SLURM_CONF:-}" ] || fail "no cluster: run this through scripts/dev/slurm-cluster.sh"
 
 work=$(mktemp -d /tmp/quillon-slurm-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT

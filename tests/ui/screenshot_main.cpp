@@ -47,7 +47,7 @@ void WriteVideo(const fs::path& path, const std::string& script, std::size_t siz
 
 std::string ProgressScript(int durationSeconds, int upToSeconds, int step, bool finish) {
     auto time = [](int seconds) {
-        char text[16];
+        char text[24];  // room for any hour count the compiler can imagine
         std::snprintf(text, sizeof text, "%02d:%02d:%02d.00", seconds / 3600, seconds / 60 % 60,
                       seconds % 60);
         return std::string(text);

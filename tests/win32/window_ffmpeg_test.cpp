@@ -1,5 +1,5 @@
 // End to end in the Windows main window with the FFmpeg the downloads ship
-// (built from Debian's source by scripts/windows-ffmpeg.sh): both
+// (built from Debian's source by scripts/ci/windows-ffmpeg.sh): both
 // directions, every kind of source a user may bring, the aspect option, and
 // "videos" that are really lists naming other files. The sources are made by
 // Debian's FFmpeg before the tests start (make_clips.sh); the FFmpeg under
@@ -93,7 +93,7 @@ protected:
         WindowTest::SetUp();
         if (kFfmpeg.empty()) {
             GTEST_SKIP() << "no Windows FFmpeg named: QUILLON_WIN32_TEST_FFMPEG is empty "
-                            "(scripts/windows-stage.sh names the one it builds)";
+                            "(scripts/ci/windows-stage.sh names the one it builds)";
         }
         ffmpeg = Utf8Of(PathOf(kFfmpeg).make_preferred());
         // A named FFmpeg that is not there is a broken build, not a reason to skip.

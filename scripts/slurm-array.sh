@@ -1,1 +1,0 @@
-../tools/slurm-array.sh

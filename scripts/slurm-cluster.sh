@@ -1,1 +1,0 @@
-dev/slurm-cluster.sh
