@@ -35,6 +35,9 @@ TEST_F(FinishBatchTest, ConvertAfterAStopConvertsOnlyWhatIsNotDone) {
     const std::string b = AddVideo("b.avi", "@1 hang\noutput 10\n");
     const std::string c = AddVideo("c.avi", "output 10\n");
     StartUntilConverting(1);
+    // Stopped once its encoder has counted this run, so that the next one
+    // converts.
+    ASSERT_TRUE(TickUntil([&] { return EncoderRuns(b) == 1; }));
     engine.Stop();
     RunToEnd();
     ASSERT_EQ(engine.Videos().Row(0).state, RowState::Done);

@@ -227,8 +227,8 @@ TEST_F(FormRunTest, ASecondConvertFinishesTheBatch) {
     const std::string three = dir.Write("three.avi", "output 10\nexit 0\n");
     for (const std::string& path : {one, two, three}) AddThroughDialog(path);
     QTest::mouseClick(Find<QToolButton>("ConvertToolButton"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return form->Engine().Videos().Row(1).state == RowState::Converting; }, 20000));
+    // Stopped once its encoder has counted this run, so that the next one converts.
+    ASSERT_TRUE(QTest::qWaitFor([&two] { return fs::exists(two + ".count"); }, 20000));
     form->Engine().SetAskBeforeStopAfter(std::chrono::hours(1));
     QTest::mouseClick(Find<QToolButton>("StopToolButton"), Qt::LeftButton);
     ASSERT_TRUE(WaitForRunEnd());
