@@ -212,6 +212,14 @@ public:
     const std::vector<FileFilter>& OpenFilters() const {
         return ProfileOf(choices_.direction).openFilters;
     }
+    // The type the open dialog gives a name typed without one: the first
+    // filter's first.
+    std::string OpenDefaultExtension() const {
+        const std::vector<FileFilter>& filters = OpenFilters();
+        return filters.empty() || filters.front().extensions.empty()
+                   ? std::string()
+                   : filters.front().extensions.front();
+    }
 
     // ---- What a front end shows ---------------------------------------------
     // What a front end shows of the whole batch during a run: the label

@@ -113,12 +113,11 @@ QStringList TQuillonForm::DroppablePaths(const QMimeData* mime) const {
 }
 
 void TQuillonForm::AddToolButtonClick() {
-    const std::vector<FileFilter> offered = engine_.OpenFilters();
     QStringList filters;
-    for (const FileFilter& filter : offered) {
+    for (const FileFilter& filter : engine_.OpenFilters()) {
         filters.append(QString::fromStdString(FilterWords(filter.kind, QtWords())));
     }
-    AddPaths(ChooseVideoFiles(filters, QString::fromStdString(offered.front().extensions.front()),
+    AddPaths(ChooseVideoFiles(filters, QString::fromStdString(engine_.OpenDefaultExtension()),
                               openFilterIndex_));
 }
 

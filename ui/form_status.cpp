@@ -95,9 +95,10 @@ void TQuillonForm::RunEnded(const RunSummary&, const Message* endMessage) {
     // box opens alone.
     if (boxes_.RunEnded() && runQuestion_) runQuestion_->done(QMessageBox::No);
     if (!endMessage || quitting_) return;
-    const bool countdown = endMessage->kind == MessageKind::WhenDoneCountdown;
-    Post(countdown ? BoxKind::Countdown : BoxKind::Notice, *endMessage,
-         endMessage->reason.Empty() || countdown ? QString() : ReasonText(endMessage->reason));
+    const BoxKind kind = EndBoxKind(*endMessage);
+    Post(kind, *endMessage,
+         endMessage->reason.Empty() || kind == BoxKind::Countdown ? QString()
+                                                                  : ReasonText(endMessage->reason));
 }
 
 void TQuillonForm::UpdateSummaryPanel() {

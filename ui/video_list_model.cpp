@@ -72,8 +72,7 @@ QVariant VideoListModel::data(const QModelIndex& index, int role) const {
         const RowWords words{StateText(row.state).toStdString(),
                              TQuillonForm::ReasonText(row.reason).toStdString()};
         if (role == Qt::AccessibleTextRole) return QString::fromStdString(SpokenRow(row, words));
-        if (row.state == RowState::Waiting) return QString::fromStdString(row.source);
-        return QString::fromStdString(row.source + "\n" + TipLine(row, words));
+        return QString::fromStdString(RowTip(row, words));
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {

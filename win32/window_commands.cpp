@@ -279,12 +279,8 @@ void QuillonWindow::Command(int id) {
 // ---- Adds -------------------------------------------------------------------------
 
 void QuillonWindow::AddVideoClick() {
-    const std::vector<FileFilter> filters = engine_.OpenFilters();
-    // The first filter's first type is the default.
-    const std::wstring defaultExtension = filters.empty() || filters.front().extensions.empty()
-                                              ? std::wstring()
-                                              : WideFromUtf8(filters.front().extensions.front());
-    AddPaths(ChooseVideoFiles(FilterText(filters), defaultExtension, openFilterIndex_));
+    AddPaths(ChooseVideoFiles(FilterText(engine_.OpenFilters()),
+                              WideFromUtf8(engine_.OpenDefaultExtension()), openFilterIndex_));
 }
 
 void QuillonWindow::AddFolderClick() {

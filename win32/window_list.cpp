@@ -43,11 +43,9 @@ LRESULT QuillonWindow::HandleNotify(const NMHDR& header) {
             auto& tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header));
             if (tip.iItem < 0 || tip.iItem >= videos.Count() || tip.cchTextMax <= 0) return 0;
             const VideoRow& row = videos.Row(tip.iItem);
-            std::string text = row.source;
-            // How the row fared, and why, as the window model puts it.
-            const std::string line = TipLine(row, RowWordsOf(row));
-            if (!line.empty()) text += '\n' + line;
-            lstrcpynW(tip.pszText, WideFromUtf8(text).c_str(), tip.cchTextMax);
+            // The source, and how the row fared and why, as the window model puts it.
+            lstrcpynW(tip.pszText, WideFromUtf8(RowTip(row, RowWordsOf(row))).c_str(),
+                      tip.cchTextMax);
             return 0;
         }
         case LVN_ITEMCHANGED:

@@ -123,8 +123,7 @@ void QuillonWindow::RunEnded(const RunSummary&, const Message* endMessage) {
     if (boxes_.RunEnded()) CloseRunQuestion();
     if (!endMessage) return;
     // A countdown before the action chosen comes instead of the end box.
-    Post(endMessage->kind == MessageKind::WhenDoneCountdown ? BoxKind::Countdown : BoxKind::Notice,
-         *endMessage);
+    Post(EndBoxKind(*endMessage), *endMessage);
 }
 
 void QuillonWindow::UpdateBatchView() {

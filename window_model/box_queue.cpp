@@ -5,6 +5,10 @@
 
 namespace quillon {
 
+BoxKind EndBoxKind(const Message& endMessage) {
+    return endMessage.kind == MessageKind::WhenDoneCountdown ? BoxKind::Countdown : BoxKind::Notice;
+}
+
 void BoxQueue::WindowShown() {
     shown_ = true;
 }

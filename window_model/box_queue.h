@@ -23,6 +23,10 @@ enum class BoxKind {
     Countdown,  // the When Done countdown, with Cancel
 };
 
+// The box a run's end opens with its message: the When Done countdown, with
+// Cancel, or a notice.
+BoxKind EndBoxKind(const Message& endMessage);
+
 struct Box {
     int id = 0;
     BoxKind kind = BoxKind::Notice;

@@ -50,6 +50,11 @@ std::string TipLine(const VideoRow& row, const RowWords& words) {
     return UpperFirst(words.reason);
 }
 
+std::string RowTip(const VideoRow& row, const RowWords& words) {
+    const std::string line = TipLine(row, words);
+    return line.empty() ? row.source : row.source + "\n" + line;
+}
+
 std::string SpokenRow(const VideoRow& row, const RowWords& words) {
     const std::string line = TipLine(row, words);
     return FileNamePart(row.source, kNativePathStyle) + ", " +

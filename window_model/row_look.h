@@ -48,6 +48,8 @@ struct RowWords {
 // "Skipped: the output exists"). Empty for a waiting row, which has no
 // story yet.
 std::string TipLine(const VideoRow& row, const RowWords& words);
+// The whole tip: the source's path, and that line under it.
+std::string RowTip(const VideoRow& row, const RowWords& words);
 // What a screen reader says of the row: its file name, then the same
 // ("one.avi, Skipped: the output exists").
 std::string SpokenRow(const VideoRow& row, const RowWords& words);

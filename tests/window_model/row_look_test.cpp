@@ -41,6 +41,8 @@ TEST_P(RowLookTest, PictureTipAndSpokenWords) {
                                                         : EnglishText(c.reason)};
     EXPECT_EQ(IconOf(row), c.icon);
     EXPECT_EQ(TipLine(row, words), c.tip);
+    // A waiting row's tip is its path alone, with no empty line under it.
+    EXPECT_EQ(RowTip(row, words), c.tip.empty() ? row.source : row.source + "\n" + c.tip);
     EXPECT_EQ(SpokenRow(row, words), c.spoken);
 }
 
