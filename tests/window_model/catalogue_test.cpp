@@ -70,6 +70,26 @@ TEST(CatalogueTest, EveryDirectionHasItsNameInBothLanguages) {
     EXPECT_EQ(english.Misses(), 0);
 }
 
+// The Qt window's open dialog filters by the patterns in a filter's words:
+// they must be the profile's extensions, in both languages.
+TEST(CatalogueTest, EveryDirectionsFiltersNameTheirPatterns) {
+    for (const char* language : {"en", "de"}) {
+        const CatalogueWords words(language);
+        for (const DirectionProfile& profile : DirectionProfiles()) {
+            for (const FileFilter& filter : profile.openFilters) {
+                const std::string name = FilterWords(filter.kind, words);
+                std::string patterns;
+                for (const std::string& extension : filter.extensions) {
+                    patterns += (patterns.empty() ? "" : " ") + ("*." + extension);
+                }
+                if (patterns.empty()) patterns = "*";
+                EXPECT_TRUE(name.ends_with(" (" + patterns + ")")) << language << ": " << name;
+            }
+        }
+        EXPECT_EQ(words.Misses(), 0) << language;
+    }
+}
+
 TEST(CatalogueTest, WordsInBothLanguages) {
     const CatalogueWords english("en");
     const CatalogueWords german("de");
