@@ -309,7 +309,7 @@
     </message>
     <message>
         <source>Convert A&amp;gain</source>
-        <translation>&amp;Erneut konvertieren</translation>
+        <translation>E&amp;rneut konvertieren</translation>
     </message>
     <message>
         <source>Converts the selected videos again at the next Convert</source>

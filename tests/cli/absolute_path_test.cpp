@@ -48,7 +48,8 @@ const PathCase kWindowsCases[] = {
     {"Relative", "a.avi", "C:\\Users\\me", "C:\\Users\\me\\a.avi"},
     {"ForwardSlashes", "videos/a.avi", "C:\\Users\\me", "C:\\Users\\me\\videos\\a.avi"},
     {"DotDropped", ".\\a.avi", "C:\\Users\\me", "C:\\Users\\me\\a.avi"},
-    {"DotDotOfAFolderNotThereKept", "..\\a.avi", "C:\\Users\\me", "C:\\Users\\me\\..\\a.avi"},
+    // Windows itself takes ".." off the text before it looks at the disk.
+    {"DotDotTakenOffAsWindowsDoes", "..\\a.avi", "C:\\Users\\me", "C:\\Users\\a.avi"},
     {"Absolute", "D:\\v\\a.avi", "C:\\Users\\me", "D:\\v\\a.avi"},
     {"RootOfTheCurrentDrive", "\\v\\a.avi", "C:\\Users\\me", "C:\\v\\a.avi"},
     {"SameDriveRelative", "C:a.avi", "C:\\Users\\me", "C:\\Users\\me\\a.avi"},
@@ -92,8 +93,9 @@ TEST(AbsolutePathOnDisk, ParentStepsResolvedAsTheSystemDoes) {
         {"clips/../vids/a.avi", under("vids/a.avi")},
         {"vids/..", root},
         {"clips/../vids/../clips/b.avi", under("clips/b.avi")},
-        // The folder is not there: the system's refusal will name it as given.
-        {"missing/../a.avi", dir.File("missing/../a.avi")},
+        // The folder is not there: on POSIX the system's refusal will name
+        // it as given; Windows takes ".." off the text before it looks.
+        {"missing/../a.avi", test::kOnWindows ? under("a.avi") : dir.File("missing/../a.avi")},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(AbsolutePath(row.path, dir.Path()), row.expected) << row.path;

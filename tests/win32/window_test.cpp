@@ -100,7 +100,7 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
         {ID_SHOW_IN_FOLDER, L"Show &in Folder", false, false},
         {ID_OPEN_OUTPUT_FOLDER, L"&Open Output Folder", false, false},
         {ID_ENCODER_OUTPUT, L"Encoder Ou&tput ...", false, false},
-        {ID_EXIT, L"&Exit\tAlt+F4", true, false},
+        {ID_EXIT, L"E&xit\tAlt+F4", true, false},
         {ID_CONVERT_AVI_TO_WMV, L"Convert &AVI to WMV", true, true},
         {ID_CONVERT_WMV_TO_AVI, L"Convert &WMV to AVI", true, false},
         {ID_CONVERT, L"&Convert\tCtrl+Enter", true, false},
