@@ -197,12 +197,16 @@ void TQuillonForm::EncoderOutput1Click() {
     encoderOutput_->raise();
 }
 
-void TQuillonForm::DeleteToolButtonClick() {
+std::vector<int> TQuillonForm::SelectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : ui_->ListView->selectionModel()->selectedRows()) {
         rows.push_back(index.row());
     }
-    if (const std::optional<Message> answer = engine_.Remove(std::move(rows))) {
+    return rows;
+}
+
+void TQuillonForm::DeleteToolButtonClick() {
+    if (const std::optional<Message> answer = engine_.Remove(SelectedRows())) {
         ShowMessage(*answer);
     }
 }
@@ -216,11 +220,7 @@ void TQuillonForm::RemoveConverted1Click() {
 }
 
 void TQuillonForm::ConvertAgain1Click() {
-    std::vector<int> rows;
-    for (const QModelIndex& index : ui_->ListView->selectionModel()->selectedRows()) {
-        rows.push_back(index.row());
-    }
-    engine_.ConvertAgain(rows);
+    engine_.ConvertAgain(SelectedRows());
 }
 
 void TQuillonForm::PlayOutput1Click() {

@@ -214,6 +214,8 @@ private:
     void RemoveAllFiles1Click();
     void RemoveConverted1Click();
     void ConvertAgain1Click();
+    // The rows selected in the list.
+    std::vector<int> SelectedRows() const;
     void PlayOutput1Click();
     void ShowInFolder1Click();
     void ListViewDoubleClick(const QModelIndex& index);

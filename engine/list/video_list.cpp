@@ -183,14 +183,19 @@ int VideoList::ReadyForRun() {
         if (IsDone(row.state)) continue;
         ++waiting;
         if (row.output.empty() && row.state == RowState::Waiting) continue;
-        if (!row.output.empty()) --outputCount_;
-        row.output.clear();
-        row.state = RowState::Waiting;
-        row.reason = Reason{};
-        ++revision_;
-        if (observer_) observer_->RowChanged(i);
+        MakeWaiting(i);
     }
     return waiting;
+}
+
+void VideoList::MakeWaiting(int index) {
+    VideoRow& row = rows_[static_cast<std::size_t>(index)];
+    if (!row.output.empty()) --outputCount_;
+    row.output.clear();
+    row.state = RowState::Waiting;
+    row.reason = Reason{};
+    ++revision_;
+    if (observer_) observer_->RowChanged(index);
 }
 
 bool VideoList::PutBack(int index) {
@@ -198,12 +203,7 @@ bool VideoList::PutBack(int index) {
     VideoRow& row = rows_[static_cast<std::size_t>(index)];
     if (!IsDone(row.state)) return false;
     ReportInserted();
-    if (!row.output.empty()) --outputCount_;
-    row.output.clear();
-    row.state = RowState::Waiting;
-    row.reason = Reason{};
-    ++revision_;
-    if (observer_) observer_->RowChanged(index);
+    MakeWaiting(index);
     return true;
 }
 

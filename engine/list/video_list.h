@@ -108,6 +108,8 @@ public:
     std::uint64_t Revision() const { return revision_; }
 
 private:
+    // The row at index (which exists) waits again, without output or reason.
+    void MakeWaiting(int index);
     static std::size_t Hash(const std::string& path);
     void Reindex();
     // Reports the rows appended since the last report, if any.
