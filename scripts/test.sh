@@ -8,8 +8,12 @@
 # that made it with an error, and so fails its test. -Og -g1 builds in a
 # third of the time -O2 -g takes with the sanitizers, and its line tables
 # are all a sanitizer's report needs.
-# build/ stays the plain tree of run.sh and scripts/dev/check.sh.
-#   test.sh [CTEST_ARGUMENT]...   e.g. -L unit, -R '^Engine'
+# Each test program runs as one CTest test (or a few shards of it): a
+# process per case would cost a sanitizer start and leak check a thousand
+# times. QUILLON_TEST_EACH_CASE=ON makes each case a test, for ctest -R.
+# build/ stays the plain tree of run.sh and scripts/dev/check.sh, a test per
+# case.
+#   test.sh [CTEST_ARGUMENT]...   e.g. -L unit, -R '^engine_tests$'
 # QUILLON_TEST_TARGETS="target ..." builds only those targets (and what they
 # need) before the tests: CI's first stage builds the core's test programs
 # alone, the cluster stage quillon-cli alone.
@@ -18,7 +22,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLON_TEST_DIR:-$root/build-test}"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DQUILLON_SANITIZE=ON -DQUILLON_WERROR=ON >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DQUILLON_SANITIZE=ON -DQUILLON_WERROR=ON \
+    -DQUILLON_TEST_EACH_CASE="${QUILLON_TEST_EACH_CASE:-OFF}" >/dev/null
 read -r -a targets <<<"${QUILLON_TEST_TARGETS:-}"
 cmake --build "$build" -j "$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 
