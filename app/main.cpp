@@ -1,6 +1,7 @@
 // Quillon's start-up: the application object, the main window, the event loop.
 // Videos named on the command line (as a file manager's "Open with" passes
-// them) are added at start as if chosen in the open dialog. The choices
+// them) are added at start: only those of the direction in force, and one
+// box, once the window is shown, names each path left out with its reason. The choices
 // kept between starts (the Options menu's) live in QSettings' file for the
 // organisation and application "Quillon" (~/.config/Quillon/Quillon.conf on
 // Linux).
@@ -41,7 +42,7 @@ int main(int argc, char* argv[]) {
     quillon::TQuillonForm form;
     // The kept rows first, then the files named here after them.
     form.RestoreList();
-    form.AddVideos(parser.positionalArguments());
+    form.AddVideos(parser.positionalArguments(), quillon::AddedAs::Named);
     // The session's end or a Ctrl+C stops a run before the program goes.
     quillon::TerminationSignals termination;
     QObject::connect(&termination, &quillon::TerminationSignals::Requested, &form,

@@ -49,9 +49,9 @@ void ConversionEngine::Select(int row) {
     queue_.Videos().Select(row);
 }
 
-void ConversionEngine::Add(std::vector<std::string> paths) {
+void ConversionEngine::Add(std::vector<std::string> paths, AddedAs as) {
     queue_.SetDirection(choices_.direction);
-    queue_.Begin(std::move(paths));
+    queue_.Begin(std::move(paths), false, as);
 }
 
 AddProgress ConversionEngine::AddStep(std::chrono::steady_clock::duration budget) {

@@ -105,9 +105,11 @@ public:
     // Adds files and folders, as the open dialog, a drop, the command line
     // or Add Folder give them, in order: a file is added (or found already
     // listed); a folder adds the videos of the direction directly inside
-    // it, sorted by name. Anything else is refused with its reason. The add
-    // goes on in steps (AddStep), which the front end runs until finished.
-    void Add(std::vector<std::string> paths);
+    // it, sorted by name. Anything else is refused with its reason. Paths
+    // named when the program starts come AddedAs::Named, under stricter
+    // rules (list/add_session.h). The add goes on in steps (AddStep), which
+    // the front end runs until finished.
+    void Add(std::vector<std::string> paths, AddedAs as = AddedAs::Chosen);
     AddProgress AddStep(std::chrono::steady_clock::duration budget);
     bool Adding() const { return queue_.Adding(); }
     // The paths the adds refused since the last call, as one message

@@ -663,6 +663,14 @@
         <source>Every video in the list is converted or its output is there. To convert one again, select it and choose Convert Again.</source>
         <translation>Jedes Video der Liste ist konvertiert, oder seine Ausgabe ist bereits vorhanden. Um eines erneut zu konvertieren, wählen Sie es aus und dann „Erneut konvertieren“.</translation>
     </message>
+    <message>
+        <source>not a video of the direction %1</source>
+        <translation>kein Video der Richtung %1</translation>
+    </message>
+    <message>
+        <source>no videos of the direction %1 in the folder</source>
+        <translation>keine Videos der Richtung %1 im Ordner</translation>
+    </message>
 </context>
 <context>
     <name>quillon::PowerAction</name>

@@ -126,26 +126,26 @@ void TQuillonForm::AddFolder1Click() {
     if (!folder.isEmpty()) AddFolder(folder);
 }
 
-void TQuillonForm::AddVideos(const QStringList& paths) {
+void TQuillonForm::AddVideos(const QStringList& paths, AddedAs as) {
     QStringList absolute;
     // Whole paths, as the dialog gives them, whatever the current folder.
     for (const QString& path : paths) {
         if (!path.isEmpty()) absolute.append(QFileInfo(path).absoluteFilePath());
     }
-    AddPaths(absolute);
+    AddPaths(absolute, as);
 }
 
 void TQuillonForm::AddFolder(const QString& folder) {
     AddPaths({QDir::cleanPath(folder)});
 }
 
-void TQuillonForm::AddPaths(const QStringList& paths) {
+void TQuillonForm::AddPaths(const QStringList& paths, AddedAs as) {
     std::vector<std::string> native;
     native.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths)
         native.push_back(QDir::toNativeSeparators(path).toStdString());
     // The engine logs what was skipped for a reason worth telling.
-    engine_.Add(std::move(native));
+    engine_.Add(std::move(native), as);
     if (!addSteps_.isActive()) RunAddStep();
 }
 

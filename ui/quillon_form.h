@@ -109,7 +109,7 @@ public:
     // Adds videos as if chosen in the open dialog, in order: each file goes
     // through the engine's add; a folder adds its videos (AddFolder). Used
     // for the files named on the command line and for drops.
-    void AddVideos(const QStringList& paths);
+    void AddVideos(const QStringList& paths, AddedAs as = AddedAs::Chosen);
     // Adds the videos directly inside folder whose extension is one of the
     // direction's video types, sorted by name (the engine's rule).
     void AddFolder(const QString& folder);
@@ -260,7 +260,7 @@ private:
     // Adds paths through the engine; what could not be added goes to the log.
     // A large add runs in steps (RunAddStep) between which the window
     // answers, with its progress in the status bar.
-    void AddPaths(const QStringList& paths);
+    void AddPaths(const QStringList& paths, AddedAs as = AddedAs::Chosen);
     void RunAddStep();
 
     // Every command's widgets follow the core's table of what is available.

@@ -1,6 +1,7 @@
 // quillon.exe: the Windows window's program. The list kept from the last
 // session comes back first; files and folders named on the command line (as
-// Explorer's "Open with" passes them) are added after it at once.
+// Explorer's "Open with" passes them) follow it: only videos of the direction
+// in force, and one box, once the window is shown, names what was left out.
 
 #include <windows.h>
 
@@ -30,7 +31,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
             window.RestoreList();
             int count = 0;
             if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
-                window.AddVideos(std::vector<std::wstring>(arguments + 1, arguments + count));
+                window.AddVideos(std::vector<std::wstring>(arguments + 1, arguments + count),
+                                 quillon::AddedAs::Named);
                 LocalFree(arguments);
             }
             status = window.RunMessageLoop();

@@ -102,7 +102,7 @@ public:
 
     // Adds files and folders named on the command line or dropped, as whole
     // paths (relative ones against the current folder), through the engine.
-    void AddVideos(const std::vector<std::wstring>& paths);
+    void AddVideos(const std::vector<std::wstring>& paths, AddedAs as = AddedAs::Chosen);
 
     // What the message loop does with a message before dispatching it: the
     // accelerators (Esc, Ctrl+O, Ctrl+Enter) and the Encoder Output dialog's keys. True when
@@ -220,7 +220,7 @@ private:
     void Command(int id);
     void AddVideoClick();
     void AddFolderClick();
-    void AddPaths(const std::vector<std::wstring>& paths);
+    void AddPaths(const std::vector<std::wstring>& paths, AddedAs as = AddedAs::Chosen);
     void RunAddStep();
     void ConvertClick();
     void StopClick();

@@ -289,7 +289,7 @@ void QuillonWindow::AddFolderClick() {
     if (!folder.empty()) AddPaths({folder});
 }
 
-void QuillonWindow::AddVideos(const std::vector<std::wstring>& paths) {
+void QuillonWindow::AddVideos(const std::vector<std::wstring>& paths, AddedAs as) {
     std::vector<std::wstring> absolute;
     for (const std::wstring& path : paths) {
         if (path.empty()) continue;
@@ -305,15 +305,15 @@ void QuillonWindow::AddVideos(const std::vector<std::wstring>& paths) {
         full.resize(written > 0 && written < length ? written : 0);
         absolute.push_back(full.empty() ? path : full);
     }
-    AddPaths(absolute);
+    AddPaths(absolute, as);
 }
 
-void QuillonWindow::AddPaths(const std::vector<std::wstring>& paths) {
+void QuillonWindow::AddPaths(const std::vector<std::wstring>& paths, AddedAs as) {
     if (paths.empty()) return;
     std::vector<std::string> utf8;
     utf8.reserve(paths.size());
     for (const std::wstring& path : paths) utf8.push_back(Utf8FromWide(path));
-    engine_.Add(std::move(utf8));
+    engine_.Add(std::move(utf8), as);
     // An add under way takes these paths in turn.
     if (!addStepping_) RunAddStep();
 }

@@ -32,6 +32,8 @@ constexpr std::pair<ReasonKind, std::string_view> kReasons[] = {
     {ReasonKind::NulInPath, "nul-in-path"},
     {ReasonKind::ListLocked, "list-locked"},
     {ReasonKind::CannotListFolder, "cannot-list-folder"},
+    {ReasonKind::NotOfDirection, "not-of-direction"},
+    {ReasonKind::NoVideosInFolder, "no-videos-in-folder"},
     {ReasonKind::NoFreeName, "no-free-name"},
     {ReasonKind::EncoderNotStarted, "encoder-not-started"},
     {ReasonKind::EncoderHung, "encoder-hung"},

@@ -14,6 +14,17 @@
 
 namespace quillon {
 
+// How the paths of an add were given.
+//   Chosen: picked in the open dialog or a folder chooser, or dropped. The
+//     user saw what they picked, and a file of any type goes (the dialog's
+//     "All Files"); a name typed into the dialog that is not there is no news.
+//   Named: named when the program starts (its command line, a file
+//     manager's "Open with"), where nobody looked at them first. Only videos
+//     of the direction in force are listed, and every path left out (a
+//     missing file, a folder without videos, a pipe, a video of the other
+//     direction) is refused with its reason.
+enum class AddedAs { Chosen, Named };
+
 // Where an add stands: paths (and the videos of listed folders) looked at,
 // out of all known so far. A folder counts as its videos once it is listed.
 struct AddProgress {
@@ -27,6 +38,8 @@ struct AddProgress {
 
 struct AddSession {
     std::vector<std::string> paths;  // as given, in order
+    // Whether each path was named (AddedAs::Named); empty while none was.
+    std::vector<bool> named;
     std::size_t nextPath = 0;
     std::vector<std::string> folderVideos;  // the folder being added, by name
     std::size_t nextVideo = 0;
@@ -47,6 +60,7 @@ struct AddSession {
             --selectRow;
         }
     }
+    bool Named(std::size_t path) const { return path < named.size() && named[path]; }
     AddProgress Progress() const { return {done, total, false}; }
     bool Finished() const { return nextVideo >= folderVideos.size() && nextPath >= paths.size(); }
 };

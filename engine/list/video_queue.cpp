@@ -1,6 +1,7 @@
 #include "list/video_queue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "choices/direction.h"
@@ -20,11 +21,15 @@ constexpr std::size_t kItemsPerClockRead = 64;
 VideoQueue::VideoQueue(LogFn log, SeparatorFn decimalSeparator)
     : log_(std::move(log)), decimalSeparator_(std::move(decimalSeparator)) {}
 
-void VideoQueue::Begin(std::vector<std::string> paths, bool keepResults) {
+void VideoQueue::Begin(std::vector<std::string> paths, bool keepResults, AddedAs as) {
     if (!adding_) adding_ = std::make_unique<AddSession>();
     AddSession& add = *adding_;
     add.keepResults = add.keepResults || keepResults;
     add.total += paths.size();
+    if (as == AddedAs::Named || !add.named.empty()) {
+        add.named.resize(add.paths.size(), false);
+        add.named.insert(add.named.end(), paths.size(), as == AddedAs::Named);
+    }
     // A long list of files (the command line, a list file) grows the list once.
     videos_.Reserve(static_cast<std::size_t>(videos_.Count()) + paths.size());
     if (add.paths.empty()) {
@@ -51,7 +56,8 @@ AddProgress VideoQueue::Step(std::chrono::steady_clock::duration budget) {
                 add.nextVideo = 0;
             }
         } else {
-            AddGivenPath(std::move(add.paths[add.nextPath++]));
+            const AddedAs as = add.Named(add.nextPath) ? AddedAs::Named : AddedAs::Chosen;
+            AddGivenPath(std::move(add.paths[add.nextPath++]), as);
         }
         if (items % kItemsPerClockRead == 0 && std::chrono::steady_clock::now() >= until) break;
     }
@@ -88,7 +94,8 @@ void VideoQueue::Skip(std::string path, Reason reason, bool news) {
     }
 }
 
-void VideoQueue::AddGivenPath(std::string path) {
+void VideoQueue::AddGivenPath(std::string path, AddedAs as) {
+    const bool named = as == AddedAs::Named;
     AddSession& add = *adding_;
     ++add.done;
     if (path.empty()) return;
@@ -106,7 +113,7 @@ void VideoQueue::AddGivenPath(std::string path) {
         // The folder of a chosen name is where the folder chooser opens next,
         // even when the name turns out not to be there.
         lastFolder_ = FolderPart(path, kNativePathStyle);
-        if (entry.notFound) {
+        if (entry.notFound && !named) {
             // A name that is simply not there (typed into a dialog) is no news.
             Skip(std::move(path), SystemReason(entry.error), false);
             return;
@@ -115,7 +122,14 @@ void VideoQueue::AddGivenPath(std::string path) {
         Skip(std::move(path), SystemReason(entry.error));
         return;
     }
+    const std::vector<std::string>& extensions = ProfileOf(direction_).inputExtensions;
+    const auto direction = static_cast<std::int64_t>(ProfileOf(direction_).name);
     if (entry.regularFile) {
+        if (named && !HasVideoExtension(path, extensions)) {
+            Log(Quoted(path) + ": not added: not a video of the direction in force");
+            Skip(std::move(path), Reason{ReasonKind::NotOfDirection, {}, {}, direction});
+            return;
+        }
         --add.done;  // counted by AddFile
         AddFile(std::move(path), &entry);
         return;
@@ -127,11 +141,15 @@ void VideoQueue::AddGivenPath(std::string path) {
         return;
     }
     std::string error;
-    std::vector<std::string> videos =
-        VideoFilesInFolder(path, ProfileOf(direction_).inputExtensions, &error);
+    std::vector<std::string> videos = VideoFilesInFolder(path, extensions, &error);
     if (!error.empty()) {
         Log(Quoted(path) + ": cannot list the folder: " + error);
         Skip(std::move(path), Reason{ReasonKind::CannotListFolder, {}, error});
+        return;
+    }
+    if (named && videos.empty()) {
+        Log(Quoted(path) + ": not added: no videos of the direction in force");
+        Skip(std::move(path), Reason{ReasonKind::NoVideosInFolder, {}, {}, direction});
         return;
     }
     // The folder counts as its videos from now on.

@@ -18,6 +18,8 @@ enum class ReasonKind {
     NulInPath,          // the name holds a NUL byte: the system would read another file
     ListLocked,         // the list cannot change during a run
     CannotListFolder,   // detail
+    NotOfDirection,     // number: the DirectionName whose videos are listed
+    NoVideosInFolder,   // number: the DirectionName whose videos were looked for
     NoFreeName,         // every numbered output name is taken
     EncoderNotStarted,  // detail
     EncoderHung,        // number: seconds without a sign of life

@@ -54,6 +54,12 @@ std::string EnglishText(const Reason& reason) {
             return "the list cannot change during a run";
         case ReasonKind::CannotListFolder:
             return with("cannot list the folder");
+        case ReasonKind::NotOfDirection:
+            return "not a video of the direction " +
+                   EnglishText(static_cast<DirectionName>(reason.number));
+        case ReasonKind::NoVideosInFolder:
+            return "no videos of the direction " +
+                   EnglishText(static_cast<DirectionName>(reason.number)) + " in the folder";
         case ReasonKind::NoFreeName:
             return "no free output name";
         case ReasonKind::EncoderNotStarted:

@@ -381,23 +381,37 @@ TEST(FormStart, TheEncoderIsLookedForNextToTheRunningProgram) {
               QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/").toStdString());
 }
 
-// What a start says of the files named on its command line waits for the
-// window: a box alone on the screen, before the window it belongs to, would
-// be the first thing the user sees.
-TEST(FormStart, TheRefusalOfFilesNamedAtStartOpensOnceTheWindowIsShown) {
+// Files named on the command line (as a file manager's "Open with" passes
+// them) go by the rules of a start: only videos of the direction are listed,
+// and one box names each path left out with its reason. The box waits for
+// the window: a box alone on the screen, before the window it belongs to,
+// would be the first thing the user sees.
+TEST(FormStart, FilesNamedAtStartListOnlyVideosOfTheDirectionAndTheRestAreNamedOnceShown) {
     TempDir dir;
     const std::string pipe = dir.File("pipe.avi");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string video = dir.Write("b.avi", "x");
+    const std::string other = dir.Write("w1.wmv", "x");
+    const std::string empty = dir.MakeDir("empty");
     TestForm form;
-    form.AddVideos({QString::fromStdString(pipe)});
+    form.AddVideos({QString::fromStdString(pipe), QString::fromStdString(video),
+                    QString::fromStdString(dir.File("nothere.avi")), QString::fromStdString(other),
+                    QString::fromStdString(empty)},
+                   AddedAs::Named);
     QTest::qWait(100);
     EXPECT_TRUE(form.messages.empty()) << "a box before the window: " << form.messages.front();
 
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.messages.empty(); }));
-    EXPECT_NE(form.messages.front().find(pipe + ": not a regular file"), std::string::npos)
-        << form.messages.front();
+    ASSERT_EQ(form.Engine().Videos().Count(), 1);
+    EXPECT_EQ(form.Engine().Videos().Row(0).source, video);
+    EXPECT_EQ(form.messages.size(), 1u);
+    EXPECT_EQ(form.messages.front(), "4 paths were not added:\n" + pipe + ": not a regular file\n" +
+                                         dir.File("nothere.avi") +
+                                         ": No such file or directory (errno 2)\n" + other +
+                                         ": not a video of the direction AVI to WMV\n" + empty +
+                                         ": no videos of the direction AVI to WMV in the folder");
 }
 
 // ---- The list -----------------------------------------------------------------------

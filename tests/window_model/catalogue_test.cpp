@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -149,6 +150,34 @@ TEST(CatalogueTest, AReasonWithoutTheSystemsWordsEndsBeforeThem) {
     for (const auto& c : cases) {
         const Reason reason(c.kind, "/o.wmv", c.detail);
         EXPECT_EQ(ReasonWords(reason, english), c.english);
+        EXPECT_EQ(ReasonWords(reason, german), c.german);
+    }
+    EXPECT_EQ(german.Misses(), 0);
+}
+
+// A path named at start and left out says which direction's videos were
+// wanted, in the direction's own words.
+TEST(CatalogueTest, ARefusalForTheDirectionNamesTheDirection) {
+    const CatalogueWords english("en");
+    const CatalogueWords german("de");
+    const struct {
+        ReasonKind kind;
+        DirectionName direction;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {ReasonKind::NotOfDirection, DirectionName::AviToWmv,
+         "not a video of the direction AVI to WMV", "kein Video der Richtung AVI nach WMV"},
+        {ReasonKind::NotOfDirection, DirectionName::WmvToAvi,
+         "not a video of the direction WMV to AVI", "kein Video der Richtung WMV nach AVI"},
+        {ReasonKind::NoVideosInFolder, DirectionName::WmvToAvi,
+         "no videos of the direction WMV to AVI in the folder",
+         "keine Videos der Richtung WMV nach AVI im Ordner"},
+    };
+    for (const auto& c : cases) {
+        const Reason reason(c.kind, {}, {}, static_cast<std::int64_t>(c.direction));
+        EXPECT_EQ(ReasonWords(reason, english), c.english);
+        EXPECT_EQ(EnglishText(reason), c.english);
         EXPECT_EQ(ReasonWords(reason, german), c.german);
     }
     EXPECT_EQ(german.Misses(), 0);
