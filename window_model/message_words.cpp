@@ -131,6 +131,13 @@ std::string ReasonWords(const Reason& reason, const Words& words) {
             return words.translate("quillon::Messages", "not a valid path (it holds a NUL byte)");
         case ReasonKind::ListLocked:
             return words.translate("quillon::Messages", "the list cannot change during a run");
+        case ReasonKind::NotOfDirection:
+            return Arg(words.translate("quillon::Messages", "not a video of the direction %1"),
+                       {DirectionWords(static_cast<DirectionName>(reason.number), words)});
+        case ReasonKind::NoVideosInFolder:
+            return Arg(
+                words.translate("quillon::Messages", "no videos of the direction %1 in the folder"),
+                {DirectionWords(static_cast<DirectionName>(reason.number), words)});
         case ReasonKind::CannotListFolder:
             return WithDetail(words.translate("quillon::Messages", "cannot list the folder: %1"),
                               detail);

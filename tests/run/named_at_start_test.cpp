@@ -80,36 +80,35 @@ TEST_P(NamedAtStartTest, ListsVideosOfTheDirectionAndNamesTheRestWithReasons) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, NamedAtStartTest,
-    ::testing::Values(
-        NamedCase{"NamedAviToWmv",
-                  ConvertDirection::AviToWmv,
-                  AddedAs::Named,
-                  {"v/a.avi", "v/B.MP4", "avis/c.avi"},
-                  {"v/pipe.avi: not a regular file",
-                   "v/nothere.avi: No such file or directory (errno 2)",
-                   "v/w1.wmv: not a video of the direction AVI to WMV",
-                   "v/notes.txt: not a video of the direction AVI to WMV",
-                   "empty: no videos of the direction AVI to WMV in the folder",
-                   "wmvs: no videos of the direction AVI to WMV in the folder"}},
-        NamedCase{"NamedWmvToAvi",
-                  ConvertDirection::WmvToAvi,
-                  AddedAs::Named,
-                  {"v/w1.wmv", "wmvs/d.wmv"},
-                  {"v/pipe.avi: not a regular file",
-                   "v/a.avi: not a video of the direction WMV to AVI",
-                   "v/nothere.avi: No such file or directory (errno 2)",
-                   "v/B.MP4: not a video of the direction WMV to AVI",
-                   "v/notes.txt: not a video of the direction WMV to AVI",
-                   "empty: no videos of the direction WMV to AVI in the folder",
-                   "avis: no videos of the direction WMV to AVI in the folder"}},
-        // Picked in a dialog (through "All Files") or dropped, a file of any
-        // type is listed, a typed name that is not there is no news, and a
-        // folder without videos adds nothing.
-        NamedCase{"ChosenAviToWmv",
-                  ConvertDirection::AviToWmv,
-                  AddedAs::Chosen,
-                  {"v/a.avi", "v/w1.wmv", "v/B.MP4", "v/notes.txt", "avis/c.avi"},
-                  {"v/pipe.avi: not a regular file"}}),
+    ::testing::Values(NamedCase{"NamedAviToWmv",
+                                ConvertDirection::AviToWmv,
+                                AddedAs::Named,
+                                {"v/a.avi", "v/B.MP4", "avis/c.avi"},
+                                {"v/pipe.avi: not a regular file",
+                                 "v/nothere.avi: No such file or directory (errno 2)",
+                                 "v/w1.wmv: not a video of the direction AVI to WMV",
+                                 "v/notes.txt: not a video of the direction AVI to WMV",
+                                 "empty: no videos of the direction AVI to WMV in the folder",
+                                 "wmvs: no videos of the direction AVI to WMV in the folder"}},
+                      NamedCase{"NamedWmvToAvi",
+                                ConvertDirection::WmvToAvi,
+                                AddedAs::Named,
+                                {"v/w1.wmv", "wmvs/d.wmv"},
+                                {"v/pipe.avi: not a regular file",
+                                 "v/a.avi: not a video of the direction WMV to AVI",
+                                 "v/nothere.avi: No such file or directory (errno 2)",
+                                 "v/B.MP4: not a video of the direction WMV to AVI",
+                                 "v/notes.txt: not a video of the direction WMV to AVI",
+                                 "empty: no videos of the direction WMV to AVI in the folder",
+                                 "avis: no videos of the direction WMV to AVI in the folder"}},
+                      // Picked in a dialog (through "All Files") or dropped, a file of any
+                      // type is listed, a typed name that is not there is no news, and a
+                      // folder without videos adds nothing.
+                      NamedCase{"ChosenAviToWmv",
+                                ConvertDirection::AviToWmv,
+                                AddedAs::Chosen,
+                                {"v/a.avi", "v/w1.wmv", "v/B.MP4", "v/notes.txt", "avis/c.avi"},
+                                {"v/pipe.avi: not a regular file"}}),
     CaseName());
 
 }  // namespace
