@@ -9,6 +9,7 @@
 #include "run/batch_progress.h"
 #include "run/encoder_command.h"
 #include "run/output_name.h"
+#include "words/product.h"
 
 namespace quillon {
 
@@ -169,6 +170,14 @@ void ConversionEngine::KeepUp() {
 
 // ---- The run ------------------------------------------------------------------
 
+std::string ConversionEngine::UserGuide() const {
+    const std::vector<std::string> places = UserGuidePlaces(appPath_, kNativePathStyle);
+    for (const std::string& place : places) {
+        if (FileExists(place)) return place;
+    }
+    return places.back();
+}
+
 bool ConversionEngine::LocateEncoder() {
     // Without a known program folder "next to the program" would mean the
     // current folder, which is never searched for the encoder.
@@ -262,6 +271,19 @@ void ConversionEngine::UseChoices(const StoredChoices& stored) {
     SetSimultaneousChoice(stored.simultaneousChoice);
     // Read only: the kept list itself is dealt with at Restore.
     rememberList_ = stored.rememberList;
+    openFolder_ = stored.openFolder;
+}
+
+std::string ConversionEngine::OpenDialogFolder() const {
+    // A folder since removed (or on a drive not there now) would only make
+    // the dialog fall back to a folder of its own choosing, or complain.
+    return !openFolder_.empty() && DirectoryExists(openFolder_) ? openFolder_ : std::string();
+}
+
+void ConversionEngine::OpenDialogChose(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    openFolder_ = FolderPart(paths.front(), kNativePathStyle);
+    if (store_) store_->WriteWord(kOpenFolderKey, openFolder_);
 }
 
 std::optional<Message> ConversionEngine::DirectionQuestion(ConvertDirection direction) const {

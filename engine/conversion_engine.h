@@ -182,6 +182,12 @@ public:
     // ---- Choices, each refused when it cannot change now ---------------------
     // Takes the stored choices and keeps every change in store from now on.
     void UseSettings(SettingsStore* store);
+    // The folder the open dialog starts in: where files were last picked
+    // in it, this start or an earlier one (kept with the settings); empty
+    // when there is none yet or it is gone.
+    std::string OpenDialogFolder() const;
+    // Files were picked in the open dialog: its folder is remembered.
+    void OpenDialogChose(const std::vector<std::string>& paths);
     // Takes choices that come from elsewhere than a store: quillon-cli's
     // command line.
     void UseChoices(const StoredChoices& stored);
@@ -262,6 +268,9 @@ public:
     const std::string& FolderName() const { return queue_.LastFolder(); }
     // The folder of the program, with its separator.
     const std::string& AppPath() const { return appPath_; }
+    // The user guide (words/product.h): the first of its places that is
+    // there, or the last, where an install puts it, when none is.
+    std::string UserGuide() const;
     // Looks for the encoder, next to the program and then on the search
     // path, and keeps where it is (EncoderPath); false when there is none.
     bool LocateEncoder();
@@ -303,6 +312,7 @@ private:
     Choices choices_;
     int simultaneousChoice_ = 1;
     SettingsStore* store_ = nullptr;
+    std::string openFolder_;
     VideoQueue queue_;
     ConversionRun run_;
     std::string appPath_;

@@ -242,7 +242,7 @@ void TQuillonForm::PollAbout() {
 void TQuillonForm::ShowAbout() {
     EncoderFound found = aboutProbe_.Result();
     found.path = QDir::toNativeSeparators(QString::fromStdString(found.path)).toStdString();
-    ShowText(QString::fromStdString(AboutText(found)));
+    ShowText(QString::fromStdString(AboutText(found, engine_.UserGuide())));
 }
 
 }  // namespace quillon

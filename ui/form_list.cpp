@@ -33,8 +33,9 @@
 namespace quillon {
 
 QStringList TQuillonForm::ChooseVideoFiles(const QStringList& filters, const QString& defaultSuffix,
-                                           int& filterIndex) {
+                                           int& filterIndex, const QString& startFolder) {
     QFileDialog dialog(this);
+    if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Several files at once; the dialog only returns names that exist.
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -117,8 +118,14 @@ void TQuillonForm::AddToolButtonClick() {
     for (const FileFilter& filter : engine_.OpenFilters()) {
         filters.append(QString::fromStdString(FilterWords(filter.kind, QtWords())));
     }
-    AddPaths(ChooseVideoFiles(filters, QString::fromStdString(engine_.OpenDefaultExtension()),
-                              openFilterIndex_));
+    const QStringList chosen =
+        ChooseVideoFiles(filters, QString::fromStdString(engine_.OpenDefaultExtension()),
+                         openFilterIndex_, QString::fromStdString(engine_.OpenDialogFolder()));
+    std::vector<std::string> native;
+    for (const QString& path : chosen)
+        native.push_back(QDir::toNativeSeparators(path).toStdString());
+    engine_.OpenDialogChose(native);
+    AddPaths(chosen);
 }
 
 void TQuillonForm::AddFolder1Click() {

@@ -76,7 +76,6 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     InstallAccessibility();
     ui_->setupUi(this);
     setWindowTitle(QString::fromUtf8(kTitle));
-    ui_->QuillonHomePage1->setText(tr("&HomePage - ") + QString::fromUtf8(kProductAddress));
 
     model_ = std::make_unique<VideoListModel>(engine_.Videos());
     ui_->ListView->setModel(model_.get());
@@ -146,6 +145,9 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
                                                           : executablePath)
             .toStdString(),
         (searchPath.isEmpty() ? qEnvironmentVariable("PATH") : searchPath).toStdString());
+    // The home page is the user guide shipped with the program: the caption says where.
+    ui_->QuillonHomePage1->setText(tr("&HomePage - ") +
+                                   QString::fromStdString(engine_.UserGuide()));
 }
 
 TQuillonForm::~TQuillonForm() {
@@ -165,8 +167,9 @@ QIcon TQuillonForm::ProgramIcon() {
     return QIcon(QStringLiteral(":/icons/quillon.svg"));
 }
 
-std::string TQuillonForm::AboutText(const EncoderFound& encoder) {
-    return quillon::AboutText(encoder, [](const char* text) { return tr(text).toStdString(); });
+std::string TQuillonForm::AboutText(const EncoderFound& encoder, const std::string& guide) {
+    return quillon::AboutText(encoder, guide,
+                              [](const char* text) { return tr(text).toStdString(); });
 }
 
 void TQuillonForm::ConnectHandlers() {
@@ -406,7 +409,8 @@ void TQuillonForm::Exit1Click() {
 }
 
 void TQuillonForm::QuillonHomePage1Click() {
-    OpenHomePage(QUrl(QStringLiteral("http://") + QString::fromUtf8(kProductAddress)));
+    OpenHomePage(QUrl::fromLocalFile(
+        QDir::fromNativeSeparators(QString::fromStdString(engine_.UserGuide()))));
 }
 
 }  // namespace quillon

@@ -86,7 +86,7 @@ public:
     static QIcon ProgramIcon();
 
     // The About box text: seven lines separated by CR LF.
-    static std::string AboutText(const EncoderFound& encoder);
+    static std::string AboutText(const EncoderFound& encoder, const std::string& guide);
 
     // Whether the window may close now without asking: not while a run is
     // active (closing then asks whether to stop it).
@@ -168,9 +168,10 @@ public:
 protected:
     // Asks for video files to add, in the order the user chose them.
     // filterIndex (0-based) picks the filter shown first and receives the one
-    // the user ended with. Empty: cancelled.
+    // the user ended with. The dialog opens in startFolder (empty: where
+    // it likes). Empty: cancelled.
     virtual QStringList ChooseVideoFiles(const QStringList& filters, const QString& defaultSuffix,
-                                         int& filterIndex);
+                                         int& filterIndex, const QString& startFolder);
     // Asks for a folder whose videos to add, starting at start. Empty: cancelled.
     virtual QString ChooseVideoFolder(const QString& start);
     // Tells assistive technology that a status panel now reads otherwise.

@@ -81,6 +81,12 @@ bool QuillonWindow::Create(int showCommand) {
     }();
     if (!registered) return false;
     menu_ = LoadMenuInLanguage(IDR_MAIN_MENU);
+    // The home page is the user guide shipped beside the program: the
+    // caption ("&HomePage - ", in the menu's language) says where.
+    wchar_t homePage[64] = {};
+    GetMenuStringW(menu_, ID_HOME_PAGE, homePage, 64, MF_BYCOMMAND);
+    const std::wstring homeCaption = homePage + WideFromUtf8(engine_.UserGuide());
+    ModifyMenuW(menu_, ID_HOME_PAGE, MF_BYCOMMAND | MF_STRING, ID_HOME_PAGE, homeCaption.c_str());
     accelerators_ = LoadAcceleratorsW(Instance(), MAKEINTRESOURCEW(IDR_ACCELERATORS));
     taskbarButtonCreated_ = RegisterWindowMessageW(L"TaskbarButtonCreated");
     if (!CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,

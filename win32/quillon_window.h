@@ -148,10 +148,12 @@ protected:
     // A box with OK (text in UTF-8).
     virtual void ShowMessage(const std::string& text);
     // The open dialog, several files at once; filters in GetOpenFileNameW's
-    // form, filterIndex (1-based) in and out. Empty: cancelled.
+    // form, filterIndex (1-based) in and out; it opens in startFolder
+    // (empty: where it likes). Empty: cancelled.
     virtual std::vector<std::wstring> ChooseVideoFiles(const std::wstring& filters,
                                                        const std::wstring& defaultExtension,
-                                                       DWORD& filterIndex);
+                                                       DWORD& filterIndex,
+                                                       const std::wstring& startFolder);
     // A folder chooser opening at start. Empty: cancelled.
     virtual std::wstring ChooseFolder(const std::wstring& title, const std::wstring& start);
     // Opens a file, a folder or a web page with the shell; returns what
@@ -221,6 +223,8 @@ private:
     void AddVideoClick();
     void AddFolderClick();
     void AddPaths(const std::vector<std::wstring>& paths, AddedAs as = AddedAs::Chosen);
+    // Every row selected in the list, in order.
+    std::vector<int> SelectedRows() const;
     void RunAddStep();
     void ConvertClick();
     void StopClick();

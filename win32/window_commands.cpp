@@ -197,14 +197,8 @@ void QuillonWindow::Command(int id) {
         // The rows go before the engine knows that its summary no longer
         // describes the list: the summary follows once the command is done.
         case ID_REMOVE_VIDEO: {
-            // Every row selected in the list; the engine picks the row
-            // selected after, which the list then shows.
-            std::vector<int> rows;
-            for (int row = list_ ? ListView_GetNextItem(list_, -1, LVNI_SELECTED) : -1; row >= 0;
-                 row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
-                rows.push_back(row);
-            }
-            if (const std::optional<Message> answer = engine_.Remove(std::move(rows))) {
+            // The engine picks the row selected after, which the list then shows.
+            if (const std::optional<Message> answer = engine_.Remove(SelectedRows())) {
                 Tell(MessageWords(*answer));
             }
             SelectionChanged(engine_.Videos().Selected());
@@ -220,12 +214,7 @@ void QuillonWindow::Command(int id) {
             ShowStatus();
             break;
         case ID_CONVERT_AGAIN: {
-            std::vector<int> rows;
-            for (int row = list_ ? ListView_GetNextItem(list_, -1, LVNI_SELECTED) : -1; row >= 0;
-                 row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
-                rows.push_back(row);
-            }
-            engine_.ConvertAgain(rows);
+            engine_.ConvertAgain(SelectedRows());
             ShowStatus();
             break;
         }
@@ -266,7 +255,7 @@ void QuillonWindow::Command(int id) {
             ShowChoices();
             break;
         case ID_HOME_PAGE:
-            Open(WideFromUtf8(std::string("http://") + kProductAddress));
+            Open(WideFromUtf8(engine_.UserGuide()));
             break;
         case ID_ABOUT:
             AboutClick();
@@ -279,14 +268,28 @@ void QuillonWindow::Command(int id) {
 // ---- Adds -------------------------------------------------------------------------
 
 void QuillonWindow::AddVideoClick() {
-    AddPaths(ChooseVideoFiles(FilterText(engine_.OpenFilters()),
-                              WideFromUtf8(engine_.OpenDefaultExtension()), openFilterIndex_));
+    const std::vector<std::wstring> chosen = ChooseVideoFiles(
+        FilterText(engine_.OpenFilters()), WideFromUtf8(engine_.OpenDefaultExtension()),
+        openFilterIndex_, WideFromUtf8(engine_.OpenDialogFolder()));
+    std::vector<std::string> utf8;
+    for (const std::wstring& path : chosen) utf8.push_back(Utf8FromWide(path));
+    engine_.OpenDialogChose(utf8);
+    AddPaths(chosen);
 }
 
 void QuillonWindow::AddFolderClick() {
     const std::wstring folder =
         ChooseFolder(WideWords(Word::AddFolderTitle), WideFromUtf8(engine_.FolderName()));
     if (!folder.empty()) AddPaths({folder});
+}
+
+std::vector<int> QuillonWindow::SelectedRows() const {
+    std::vector<int> rows;
+    for (int row = list_ ? ListView_GetNextItem(list_, -1, LVNI_SELECTED) : -1; row >= 0;
+         row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 void QuillonWindow::AddVideos(const std::vector<std::wstring>& paths, AddedAs as) {

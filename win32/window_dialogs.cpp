@@ -148,7 +148,8 @@ bool QuillonWindow::Ask(const Message& question, bool aboutRun) {
 
 std::vector<std::wstring> QuillonWindow::ChooseVideoFiles(const std::wstring& filters,
                                                           const std::wstring& defaultExtension,
-                                                          DWORD& filterIndex) {
+                                                          DWORD& filterIndex,
+                                                          const std::wstring& startFolder) {
     std::wstring buffer(65536, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -158,6 +159,7 @@ std::vector<std::wstring> QuillonWindow::ChooseVideoFiles(const std::wstring& fi
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrDefExt = defaultExtension.c_str();
+    if (!startFolder.empty()) dialog.lpstrInitialDir = startFolder.c_str();
     dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
                    OFN_HIDEREADONLY;
     if (!GetOpenFileNameW(&dialog)) return {};
@@ -254,13 +256,13 @@ void QuillonWindow::AboutClick() {
         LogRun("cannot ask " + aboutProbe_.Result().path +
                " its version: " + aboutProbe_.LaunchError());
     }
-    Tell(AboutWords(aboutProbe_.Result()));
+    Tell(AboutWords(aboutProbe_.Result(), engine_.UserGuide()));
 }
 
 void QuillonWindow::AboutProbeTick() {
     if (aboutProbe_.Asking() && !aboutProbe_.Poll()) return;
     KillTimer(hwnd_, kAboutTimer);
-    Tell(AboutWords(aboutProbe_.Result()));
+    Tell(AboutWords(aboutProbe_.Result(), engine_.UserGuide()));
 }
 
 // A dialog of its own (modeless, so the window goes on) with the row's

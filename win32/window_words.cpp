@@ -128,8 +128,8 @@ RowWords RowWordsOf(const VideoRow& row) {
     return RowWords{StateWords(row.state), ReasonWords(row.reason)};
 }
 
-std::string AboutWords(const EncoderFound& encoder) {
-    return AboutText(encoder, [](const char* piece) {
+std::string AboutWords(const EncoderFound& encoder, const std::string& guide) {
+    return AboutText(encoder, guide, [](const char* piece) {
         return WindowCatalogue().translate("quillon::TQuillonForm", piece);
     });
 }

@@ -72,6 +72,6 @@ std::string StateWords(RowState state);
 // A row's words for the window model's tip and spoken text (row_look.h).
 RowWords RowWordsOf(const VideoRow& row);
 // The About box's text.
-std::string AboutWords(const EncoderFound& encoder);
+std::string AboutWords(const EncoderFound& encoder, const std::string& guide);
 
 }  // namespace quillon::win32

@@ -65,6 +65,7 @@ StoredChoices ReadChoices(const SettingsStore& store) {
     stored.simultaneousChoice =
         SimultaneousChoiceFrom(store.ReadNumber(kSimultaneousKey).value_or(1));
     stored.rememberList = store.ReadFlag(kRememberListKey).value_or(true);
+    stored.openFolder = word(kOpenFolderKey);
     choices.keepGoing = store.ReadFlag(kKeepGoingKey).value_or(false);
     choices.keepSourceDates = store.ReadFlag(kKeepSourceDatesKey).value_or(false);
     choices.quality = QualityFromName(word(kQualityKey)).value_or(OutputQuality::Highest);

@@ -43,6 +43,8 @@ inline constexpr std::string_view kAspectKey = "AspectRatio";
 inline constexpr std::string_view kOnExistsKey = "IfOutputExists";
 // Whether the list is kept between starts (a flag, on by default).
 inline constexpr std::string_view kRememberListKey = "RememberList";
+// The folder the open dialog was last used in (a path, kept as a word).
+inline constexpr std::string_view kOpenFolderKey = "OpenDialogFolder";
 
 // The Simultaneous choice that means one job per processor core.
 inline constexpr int kOnePerCore = 0;
@@ -53,6 +55,7 @@ struct StoredChoices {
     Choices choices;
     int simultaneousChoice = 1;  // 1, 2, 4 or kOnePerCore
     bool rememberList = true;
+    std::string openFolder;  // empty: none yet
 };
 StoredChoices ReadChoices(const SettingsStore& store);
 

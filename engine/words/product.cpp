@@ -25,7 +25,20 @@ std::string EncoderVersion(std::string_view text) {
     return std::string(rest);
 }
 
-std::string AboutText(const EncoderFound& encoder,
+std::vector<std::string> UserGuidePlaces(const std::string& programFolder, PathStyle style) {
+    std::vector<std::string> places{JoinPath(programFolder, kUserGuideFileName, style)};
+    if (style == PathStyle::Posix) {
+        // "/usr/bin/" is the folder "/usr/bin", under the prefix "/usr".
+        const std::string prefix = FolderPart(FolderPart(programFolder, style), style);
+        if (!prefix.empty() && prefix != programFolder) {
+            places.push_back(
+                JoinPath(prefix, std::string("share/quillon/") + kUserGuideFileName, style));
+        }
+    }
+    return places;
+}
+
+std::string AboutText(const EncoderFound& encoder, const std::string& guide,
                       const std::function<std::string(const char*)>& translate) {
     const auto said = [&translate](const char* text) {
         return translate ? translate(text) : std::string(text);
@@ -33,7 +46,7 @@ std::string AboutText(const EncoderFound& encoder,
     const std::initializer_list<std::string> lines = {
         std::string(kProductName) + " " + ProductVersion(),
         "",
-        said(kAboutHomepage) + kProductAddress,
+        said(kAboutHomepage) + guide,
         "",
         encoder.path.empty() ? said(kAboutEncoderNotFound) : "FFmpeg: " + encoder.path,
         encoder.version.empty() ? said(kAboutVersionUnknown)

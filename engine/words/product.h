@@ -1,18 +1,32 @@
 #pragma once
 
 // What the program says of itself, the same in every front end: its name
-// (the caption of every window and box), its web address and the About box.
+// (the caption of every window and box), where its user guide is and the
+// About box.
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "paths.h"
 
 namespace quillon {
 
 inline constexpr const char* kProductName = "Quillon";
-// The product's web address: the home-page command, its menu caption and About.
-inline constexpr const char* kProductAddress = "www.quillon.example.com";
 inline constexpr const char* kEncoderProjectAddress = "https://ffmpeg.org";
+
+// Quillon has no web address of its own: its home page is its user guide,
+// the README made into one HTML file when Quillon is built, and shipped
+// with it. Help > HomePage opens it; its caption and About say where it is.
+inline constexpr const char* kUserGuideFileName = "quillon-guide.html";
+
+// Where the guide may be for a program in programFolder (with its trailing
+// separator), in the order looked at: beside the program (the Windows
+// folder, a build tree), then, for a Unix program, the data folder of the
+// prefix it is installed under (/usr/bin/ gives
+// /usr/share/quillon/quillon-guide.html).
+std::vector<std::string> UserGuidePlaces(const std::string& programFolder, PathStyle style);
 
 // The release, "1.0.0": what --version, the package and About say.
 const char* ProductVersion();
@@ -31,12 +45,11 @@ std::string EncoderVersion(std::string_view text);
 
 // The About box: seven lines separated by CR LF, the second empty on purpose
 // (the box has no second line of content): the program and its version,
-// its home page, the encoder found with its version, the encoder's home
-// page. Which licence the encoder comes under depends on how it was built,
-// so About names the one found rather than claiming one. translate gives
-// each fixed English piece in the user's language; none leaves them as
-// they are.
-std::string AboutText(const EncoderFound& encoder,
+// its home page (the user guide's path), the encoder found with its
+// version, the encoder's home page. Which licence the encoder comes under depends on how it was
+// built, so About names the one found rather than claiming one. translate gives each fixed English
+// piece in the user's language; none leaves them as they are.
+std::string AboutText(const EncoderFound& encoder, const std::string& guide,
                       const std::function<std::string(const char*)>& translate = {});
 
 // The fixed pieces of AboutText, for the translation tools.

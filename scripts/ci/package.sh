@@ -141,6 +141,10 @@ printf '%s\n' "$work/clip.avi" >"$work/list.txt"
     list.txt array-out) || fail "/usr/share/quillon/slurm-array.sh failed"
 [ -s "$work/array-out/clip.wmv" ] || fail "no non-empty $work/array-out/clip.wmv from the array script"
 
+echo "--- the user guide, where the installed program looks for it"
+grep -q '<h2 id="command-line">Command line</h2>' /usr/share/quillon/quillon-guide.html ||
+    fail "/usr/share/quillon/quillon-guide.html is missing or holds no guide"
+
 echo "--- desktop entry and metainfo"
 desktop-file-validate /usr/share/applications/quillon.desktop
 appstreamcli validate --no-net /usr/share/metainfo/com.example.quillon.metainfo.xml

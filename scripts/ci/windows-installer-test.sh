@@ -63,8 +63,8 @@ echo kept >"$state/installer-test.txt"
 
 echo "$name: installing silently"
 "$wine64" "$setup" /S
-for file in quillon.exe quillon-cli.exe ffmpeg.exe uninstall.exe README.txt LICENSE.txt \
-    FFmpeg-LICENSE.txt LAME-LICENSE.txt FFmpeg-README.txt; do
+for file in quillon.exe quillon-cli.exe ffmpeg.exe quillon-guide.html uninstall.exe README.txt \
+    LICENSE.txt FFmpeg-LICENSE.txt LAME-LICENSE.txt FFmpeg-README.txt; do
     check "installed $file" test -f "$instdir/$file"
 done
 format=pei-i386

@@ -105,6 +105,7 @@ package_for() {
         "$triple-strip" -o "$folder/$(basename "$program")" "$work/$arch/$program"
     done
     cp "$work/ffmpeg-$arch/ffmpeg.exe" "$folder/ffmpeg.exe"
+    cp "$work/$arch/win32/quillon-guide.html" "$folder/quillon-guide.html"
     cat >"$scratch/ffmpeg-note.txt" <<EOF
 FFmpeg in Quillon $version for Windows
 ======================================
@@ -159,7 +160,7 @@ texts = {
 for name, text in texts.items():
     with open(os.path.join(folder, name), "w", encoding="utf-8", newline="\r\n") as out:
         out.write(text.replace("\r\n", "\n"))
-names = ["quillon.exe", "quillon-cli.exe", "ffmpeg.exe"] + list(texts)
+names = ["quillon.exe", "quillon-cli.exe", "ffmpeg.exe", "quillon-guide.html"] + list(texts)
 with zipfile.ZipFile(zip_path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
     for name in names:
         archive.write(os.path.join(folder, name), f"quillon-{version}-{label}/{name}")

@@ -244,5 +244,34 @@ TEST(EncoderVersion, IsReadFromTheFirstLineOnly) {
     for (const auto& c : cases) EXPECT_EQ(EncoderVersion(c.text), c.version) << c.text;
 }
 
+// The user guide is looked for beside the program, then under the prefix a
+// Unix program is installed in.
+TEST(UserGuidePlaces, BesideTheProgramThenTheInstallsDataFolder) {
+    const struct {
+        std::string programFolder;
+        PathStyle style;
+        std::vector<std::string> places;
+    } cases[] = {
+        {"/usr/bin/",
+         PathStyle::Posix,
+         {"/usr/bin/quillon-guide.html", "/usr/share/quillon/quillon-guide.html"}},
+        {"/home/u/src/quillon/build/app/",
+         PathStyle::Posix,
+         {"/home/u/src/quillon/build/app/quillon-guide.html",
+          "/home/u/src/quillon/build/share/quillon/quillon-guide.html"}},
+        {"/bin/",
+         PathStyle::Posix,
+         {"/bin/quillon-guide.html", "/share/quillon/quillon-guide.html"}},
+        {"/", PathStyle::Posix, {"/quillon-guide.html"}},
+        // Windows keeps it beside quillon.exe alone.
+        {"C:\\Users\\u\\AppData\\Local\\Programs\\Quillon\\",
+         PathStyle::Windows,
+         {"C:\\Users\\u\\AppData\\Local\\Programs\\Quillon\\quillon-guide.html"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UserGuidePlaces(c.programFolder, c.style), c.places) << c.programFolder;
+    }
+}
+
 }  // namespace
 }  // namespace quillon::test

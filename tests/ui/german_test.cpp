@@ -68,10 +68,11 @@ TEST_F(GermanWindowTest, MenusButtonsAndColumnsAreGerman) {
           Shown{"WMVtoAVIRadioButton", "WMV nach AVI"}}) {
         EXPECT_EQ(Find<QAbstractButton>(button.name)->text(), button.text) << button.name;
     }
+    const std::string homePage = "&Startseite - " + form->Engine().UserGuide();
     for (const Shown& action :
          {Shown{"AddFile1", "Video &hinzufügen …"},
           Shown{"StopConversion1", "Konvertierung &stoppen"}, Shown{"Exit1", "&Beenden"},
-          Shown{"QuillonHomePage1", "&Startseite - www.quillon.example.com"}}) {
+          Shown{"QuillonHomePage1", homePage.c_str()}}) {
         EXPECT_EQ(Action(action.name)->text(), action.text) << action.name;
     }
     EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "Dateiname");

@@ -26,6 +26,7 @@ public:
         QStringList filters;
         QString defaultSuffix;
         int filterIndex = 0;
+        QString startFolder;
     };
 
     // Open-file dialog: the files the user picks, in order (filesToChoose,
@@ -109,10 +110,10 @@ public:
 
 protected:
     QStringList ChooseVideoFiles(const QStringList& filters, const QString& defaultSuffix,
-                                 int& filterIndex) override {
-        fileRequests.push_back({filters, defaultSuffix, filterIndex});
+                                 int& filterIndex, const QString& startFolder) override {
+        fileRequests.push_back({filters, defaultSuffix, filterIndex, startFolder});
         if (realFileDialog)
-            return TQuillonForm::ChooseVideoFiles(filters, defaultSuffix, filterIndex);
+            return TQuillonForm::ChooseVideoFiles(filters, defaultSuffix, filterIndex, startFolder);
         const QStringList chosen = !filesToChoose.isEmpty() ? filesToChoose
                                    : fileToChoose.isEmpty() ? QStringList()
                                                             : QStringList{fileToChoose};

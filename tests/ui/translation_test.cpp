@@ -76,8 +76,8 @@ TEST_F(TranslationTest, EveryShownTextAsksTheTranslator) {
         const QString header = rows->headerData(column, Qt::Horizontal).toString();
         EXPECT_TRUE(Marked(header)) << header.toStdString();
     }
-    EXPECT_EQ(form->Find<QAction>("QuillonHomePage1")->text(),
-              "[&HomePage - ]www.quillon.example.com");
+    EXPECT_EQ(form->Find<QAction>("QuillonHomePage1")->text().toStdString(),
+              "[&HomePage - ]" + form->Engine().UserGuide());
 
     // The open dialog's filters.
     QTest::mouseClick(form->Find<QToolButton>("AddToolButton"), Qt::LeftButton);
@@ -87,13 +87,14 @@ TEST_F(TranslationTest, EveryShownTextAsksTheTranslator) {
     }
 
     // About: every line but the names.
-    EXPECT_EQ(TQuillonForm::AboutText(EncoderFound{}),
-              std::string("Quillon ") + ProductVersion() +
-                  "\r\n\r\n[Homepage: ]www.quillon.example.com\r\n\r\n[FFmpeg: not found]\r\n"
+    const std::string guide = "/usr/share/quillon/quillon-guide.html";
+    EXPECT_EQ(TQuillonForm::AboutText(EncoderFound{}, guide),
+              std::string("Quillon ") + ProductVersion() + "\r\n\r\n[Homepage: ]" + guide +
+                  "\r\n\r\n[FFmpeg: not found]\r\n"
                   "[Version: not known]\r\n[Homepage: ]https://ffmpeg.org");
-    EXPECT_EQ(TQuillonForm::AboutText(EncoderFound{"/usr/bin/ffmpeg", "5.1"}),
-              std::string("Quillon ") + ProductVersion() +
-                  "\r\n\r\n[Homepage: ]www.quillon.example.com\r\n\r\nFFmpeg: /usr/bin/ffmpeg\r\n"
+    EXPECT_EQ(TQuillonForm::AboutText(EncoderFound{"/usr/bin/ffmpeg", "5.1"}, guide),
+              std::string("Quillon ") + ProductVersion() + "\r\n\r\n[Homepage: ]" + guide +
+                  "\r\n\r\nFFmpeg: /usr/bin/ffmpeg\r\n"
                   "[Version: ]5.1\r\n[Homepage: ]https://ffmpeg.org");
 }
 

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,30 @@ TEST_F(OptionsTest, ChoicesAreRememberedBetweenStarts) {
     QSettings().setValue(QualityKey(), "best");
     form = std::make_unique<TestForm>(nullptr, Q(dir.File("quillon")), Q(dir.File("none")));
     EXPECT_EQ(form->Engine().Current().quality, OutputQuality::Highest);
+}
+
+// The open dialog starts where files were last picked in it, at this start
+// or the one before; a folder since removed is not offered.
+TEST_F(OptionsTest, TheOpenDialogStartsWhereItWasLastUsedEvenAfterARestart) {
+    const std::string videos = dir.MakeDir("holiday videos");
+    const auto startFolder = [this] {
+        form->fileToChoose.clear();
+        QTest::mouseClick(Find<QToolButton>("AddToolButton"), Qt::LeftButton);
+        return form->fileRequests.back().startFolder.toStdString();
+    };
+    EXPECT_EQ(startFolder(), "") << "a first start leaves it to the dialog";
+    AddThroughDialog(dir.Write("holiday videos/a.avi", "x"));
+    EXPECT_EQ(startFolder(), videos);
+
+    form = std::make_unique<TestForm>(nullptr, Q(dir.File("quillon")), Q(dir.File("none")));
+    EXPECT_EQ(startFolder(), videos);
+    // A drop is no use of the dialog.
+    form->AddVideos({Q(dir.Write("elsewhere.avi", "x"))});
+    EXPECT_EQ(startFolder(), videos);
+
+    std::filesystem::remove_all(videos);
+    form = std::make_unique<TestForm>(nullptr, Q(dir.File("quillon")), Q(dir.File("none")));
+    EXPECT_EQ(startFolder(), "");
 }
 
 class RemoveKeyTest : public FormTest, public ::testing::WithParamInterface<Qt::Key> {};
@@ -186,9 +211,9 @@ TEST_F(WindowRunTest, AFailedOpeningSaysWhy) {
     qputenv("PATH", path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->messages.empty(); }, 5000));
     const std::string& message = form->messages.front();
-    EXPECT_EQ(
-        message.rfind("Can't open \"http://www.quillon.example.com\": no program to open it", 0),
-        0u)
+    EXPECT_EQ(message.rfind(
+                  "Can't open \"" + form->Engine().UserGuide() + "\": no program to open it", 0),
+              0u)
         << message;
 }
 

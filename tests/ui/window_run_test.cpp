@@ -390,8 +390,8 @@ TEST_F(FormRunTest, RunFinishesWhileTheAboutBoxIsOpen) {
     // The About box stays open until the run has ended (or a deadline has
     // passed); the run's own box comes up over it and is closed at once.
     // The encoder found tells its version.
-    const std::string aboutText =
-        TQuillonForm::AboutText(EncoderFound{dir.File("bin/ffmpeg"), kFakeEncoderVersion});
+    const std::string aboutText = TQuillonForm::AboutText(
+        EncoderFound{dir.File("bin/ffmpeg"), kFakeEncoderVersion}, form->Engine().UserGuide());
     const QString about = Q(aboutText).replace("\r\n", "\n");
     QElapsedTimer open;
     open.start();

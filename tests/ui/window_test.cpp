@@ -94,6 +94,8 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         bool checkable;
         bool checked;
     };
+    // The home page is the user guide, wherever this program finds it.
+    const std::string homePage = "&HomePage - " + form->Engine().UserGuide();
     const Item items[] = {
         {"Video1", "AddFile1", "&Add Video ...", false, false},
         {"Video1", "AddFolder1", "Add &Folder ...", false, false},
@@ -141,7 +143,7 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         {"SimultaneousMenuItem", "Simultaneous2", "&2", true, false},
         {"SimultaneousMenuItem", "Simultaneous4", "&4", true, false},
         {"SimultaneousMenuItem", "SimultaneousCores", "One per &core", true, false},
-        {"Help1", "QuillonHomePage1", "&HomePage - www.quillon.example.com", false, false},
+        {"Help1", "QuillonHomePage1", homePage.c_str(), false, false},
         {"Help1", "N3", nullptr, false, false},
         {"Help1", "About1", "&About", false, false},
     };
@@ -841,16 +843,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Help, message boxes, folder chooser --------------------------------------------
 
-TEST_F(FormTest, AboutAndHomePageUseTheProductAddress) {
-    Action("About1")->trigger();
-    ASSERT_EQ(form->messages.size(), 1u);
-    // No encoder is found here: About says so rather than naming one.
-    EXPECT_EQ(form->messages[0], std::string("Quillon ") + ProductVersion() +
-                                     "\r\n\r\nHomepage: www.quillon.example.com\r\n\r\n"
-                                     "FFmpeg: not found\r\nVersion: not known\r\n"
-                                     "Homepage: https://ffmpeg.org");
-    Action("QuillonHomePage1")->trigger();
-    EXPECT_EQ(form->openedUrls, std::vector<QUrl>({QUrl("http://www.quillon.example.com")}));
+// Quillon has no web address: Help > HomePage opens the user guide shipped
+// with it, beside the program or in the data folder of its install, and the
+// menu and About say where it is.
+TEST(FormHelp, HomePageOpensTheUserGuideWhereverItIsShipped) {
+    const struct {
+        const char* name;
+        const char* program;
+        const char* guide;  // written here; nullptr: nowhere
+        const char* shown;  // where the window says the guide is
+    } cases[] = {
+        {"BesideTheProgram", "app/quillon", "app/quillon-guide.html", "app/quillon-guide.html"},
+        {"Installed", "usr/bin/quillon", "usr/share/quillon/quillon-guide.html",
+         "usr/share/quillon/quillon-guide.html"},
+        {"Missing", "usr/bin/quillon", nullptr, "usr/share/quillon/quillon-guide.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(fs::path(dir.File(c.program)).parent_path());
+        if (c.guide) {
+            fs::create_directories(fs::path(dir.File(c.guide)).parent_path());
+            dir.Write(c.guide, "<!DOCTYPE html>");
+        }
+        const std::string shown = dir.File(c.shown);
+        TestForm form(nullptr, Q(dir.File(c.program)), Q(dir.File("none")));
+        EXPECT_EQ(form.Find<QAction>("QuillonHomePage1")->text().toStdString(),
+                  "&HomePage - " + shown);
+        form.show();  // no box opens before the window
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.Find<QAction>("About1")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.messages.empty(); }));
+        ASSERT_EQ(form.messages.size(), 1u);
+        // No encoder is found here: About says so rather than naming one.
+        EXPECT_EQ(form.messages[0], std::string("Quillon ") + ProductVersion() +
+                                        "\r\n\r\nHomepage: " + shown +
+                                        "\r\n\r\nFFmpeg: not found\r\nVersion: not known\r\n"
+                                        "Homepage: https://ffmpeg.org");
+        form.Find<QAction>("QuillonHomePage1")->trigger();
+        EXPECT_EQ(form.openedUrls, std::vector<QUrl>({QUrl::fromLocalFile(Q(shown))}));
+    }
 }
 
 TEST_F(FormTest, MessageBoxesAreCaptionedQuillonWithOneOkButtonCentredOnTheScreen) {
@@ -876,11 +908,10 @@ TEST_F(FormTest, MessageBoxesAreCaptionedQuillonWithOneOkButtonCentredOnTheScree
     QTest::mouseClick(Find<QToolButton>("DeleteToolButton"), Qt::LeftButton);  // from the engine
 
     ASSERT_EQ(seen.size(), 2u);
-    const QString texts[] = {
-        QStringLiteral("Quillon %1\n\nHomepage: www.quillon.example.com\n\nFFmpeg: not found\n"
-                       "Version: not known\nHomepage: https://ffmpeg.org")
-            .arg(ProductVersion()),
-        "Please select one video."};
+    const QString texts[] = {QStringLiteral("Quillon %1\n\nHomepage: %2\n\nFFmpeg: not found\n"
+                                            "Version: not known\nHomepage: https://ffmpeg.org")
+                                 .arg(ProductVersion(), Q(form->Engine().UserGuide())),
+                             "Please select one video."};
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].title, "Quillon");
         EXPECT_EQ(seen[i].text, texts[i]);

@@ -120,6 +120,7 @@ public:
         std::wstring filters;
         std::wstring defaultExtension;
         DWORD filterIndex = 0;
+        std::wstring startFolder;
     };
     std::vector<FileRequest> fileRequests;
 
@@ -141,8 +142,9 @@ public:
 protected:
     std::vector<std::wstring> ChooseVideoFiles(const std::wstring& filters,
                                                const std::wstring& defaultExtension,
-                                               DWORD& filterIndex) override {
-        fileRequests.push_back({filters, defaultExtension, filterIndex});
+                                               DWORD& filterIndex,
+                                               const std::wstring& startFolder) override {
+        fileRequests.push_back({filters, defaultExtension, filterIndex, startFolder});
         if (!filesToChoose.empty() && filterToChoose != 0) filterIndex = filterToChoose;
         return filesToChoose;
     }

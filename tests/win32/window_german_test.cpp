@@ -116,15 +116,18 @@ TEST_F(GermanWindow, BoxesQuestionsAndChoosersSpeakGerman) {
     window->messages.clear();
     window->shellAnswer = SE_ERR_NOASSOC;
     Menu(ID_HOME_PAGE);
-    EXPECT_EQ(window->messages, Strings({"„http://www.quillon.example.com“ lässt sich nicht "
+    const std::string guide = window->Engine().UserGuide();
+    EXPECT_EQ(window->messages, Strings({"„" + guide +
+                                         "“ lässt sich nicht "
                                          "öffnen: kein Programm ist zum Öffnen eingerichtet."}));
 
     window->messages.clear();
     Menu(ID_ABOUT);
-    EXPECT_EQ(window->messages, Strings({std::string("Quillon ") + ProductVersion() +
-                                         "\r\n\r\nStartseite: www.quillon.example.com\r\n\r\n"
-                                         "FFmpeg: nicht gefunden\r\nVersion: unbekannt\r\n"
-                                         "Startseite: https://ffmpeg.org"}));
+    EXPECT_EQ(window->messages,
+              Strings({std::string("Quillon ") + ProductVersion() + "\r\n\r\nStartseite: " + guide +
+                       "\r\n\r\n"
+                       "FFmpeg: nicht gefunden\r\nVersion: unbekannt\r\n"
+                       "Startseite: https://ffmpeg.org"}));
 }
 
 TEST_F(GermanRun, TheRunsStatusBatchLabelEndBoxAndSummarySpeakGerman) {

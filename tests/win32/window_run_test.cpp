@@ -259,6 +259,36 @@ TEST_F(RunFixture, StopEndsTheRunAtOnceAndKeepsWhatWasDone) {
     EXPECT_FALSE(Enabled(ID_STOP_CONVERSION));
 }
 
+// Convert after a Stop finishes the batch: the converted row keeps its
+// output and is not converted again. Convert Again puts a done row back on
+// purpose, and its new output gets a new name.
+TEST_F(RunFixture, ASecondConvertFinishesTheBatchAndConvertAgainRedoesARow) {
+    const std::string one = dir.Write("one.avi", "output 10\nexit 0\n");
+    const std::string two = dir.Write("two.avi", "@1 hang\noutput 10\nexit 0\n");
+    Add({one, two});
+    Click(ID_CONVERT);
+    // Stopped once its encoder has counted this run, so that the next one converts.
+    ASSERT_TRUE(PumpUntil([&two] { return fs::exists(PathOf(two + ".count")); }));
+    window->Engine().SetAskBeforeStopAfter(std::chrono::hours(1));
+    Click(ID_STOP_CONVERSION);
+    ASSERT_TRUE(WaitForRunEnd());
+
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(Cell(0, 2), out + "\\one.wmv");
+    EXPECT_EQ(Cell(1, 2), out + "\\two.wmv");
+    EXPECT_EQ(FilesIn(out), Strings({"one.wmv", "two.wmv"})) << "nothing converted twice";
+
+    SelectRows({0});
+    ASSERT_TRUE(MenuEnabled(ID_CONVERT_AGAIN));
+    Menu(ID_CONVERT_AGAIN);
+    EXPECT_EQ(Cell(0, 2), "") << "waiting again, without its old output";
+    EXPECT_EQ(Cell(1, 2), out + "\\two.wmv");
+    Click(ID_CONVERT);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(Cell(0, 2), out + "\\one-1.wmv") << "a new name: nothing is overwritten";
+}
+
 TEST_F(RunFixture, EscStopsTheRun) {
     Add({dir.Write("hanging.avi", "hang\n")});
     Click(ID_CONVERT);
@@ -407,11 +437,11 @@ TEST_F(RunFixture, AboutNamesTheEncoderFoundAndTheVersionItTells) {
     Menu(ID_ABOUT);  // asked already: one box
     ASSERT_TRUE(PumpUntil([this] { return !window->messages.empty(); }));
     Pump();
-    EXPECT_EQ(window->messages,
-              Strings({std::string("Quillon ") + ProductVersion() +
-                       "\r\n\r\nHomepage: www.quillon.example.com\r\n\r\nFFmpeg: " + bin +
-                       "\\ffmpeg.exe\r\nVersion: " + kFakeEncoderVersion +
-                       "\r\nHomepage: https://ffmpeg.org"}));
+    EXPECT_EQ(window->messages, Strings({std::string("Quillon ") + ProductVersion() +
+                                         "\r\n\r\nHomepage: " + window->Engine().UserGuide() +
+                                         "\r\n\r\nFFmpeg: " + bin +
+                                         "\\ffmpeg.exe\r\nVersion: " + kFakeEncoderVersion +
+                                         "\r\nHomepage: https://ffmpeg.org"}));
 }
 
 TEST_F(RunFixture, ALongStatusIsShortenedInTheMiddle) {

@@ -90,6 +90,8 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
         bool enabled;
         bool checked;
     };
+    // The home page is the user guide, wherever this program finds it.
+    const std::wstring homePage = L"&HomePage - " + W(window->Engine().UserGuide());
     const Item items[] = {
         {ID_ADD_VIDEO, L"&Add Video ...\tCtrl+O", true, false},
         {ID_ADD_FOLDER, L"Add &Folder ...", true, false},
@@ -118,7 +120,7 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
         {ID_SIMULTANEOUS_CORES, L"One per &core", true, false},
         {ID_KEEP_GOING, L"&Keep Going After Failures", true, false},
         {ID_KEEP_SOURCE_DATES, L"Keep Source &Dates", true, false},
-        {ID_HOME_PAGE, L"&HomePage - www.quillon.example.com", true, false},
+        {ID_HOME_PAGE, homePage.c_str(), true, false},
         {ID_ABOUT, L"&About", true, false},
     };
     for (const Item& item : items) {
@@ -558,16 +560,20 @@ TEST_F(WindowTest, TheAspectRatioIsOneChoice) {
     EXPECT_EQ(window->Engine().Current().aspect, AspectChoice::NoChange);
 }
 
+// Quillon has no web address: the home page is the user guide beside
+// quillon.exe, and the menu and About say where it is.
 TEST_F(WindowTest, HelpShowsAboutAndTheHomePage) {
+    const std::string guide = window->Engine().UserGuide();
+    EXPECT_EQ(guide, window->Engine().AppPath() + "quillon-guide.html");
     Menu(ID_ABOUT);
     ASSERT_EQ(window->messages.size(), 1u);
     // No encoder is found here: About says so rather than naming one.
     EXPECT_EQ(window->messages[0], std::string("Quillon ") + ProductVersion() +
-                                       "\r\n\r\nHomepage: www.quillon.example.com\r\n\r\n"
-                                       "FFmpeg: not found\r\nVersion: not known\r\n"
+                                       "\r\n\r\nHomepage: " + guide +
+                                       "\r\n\r\nFFmpeg: not found\r\nVersion: not known\r\n"
                                        "Homepage: https://ffmpeg.org");
     Menu(ID_HOME_PAGE);
-    EXPECT_EQ(window->opened, std::vector<std::wstring>({L"http://www.quillon.example.com"}));
+    EXPECT_EQ(window->opened, std::vector<std::wstring>({W(guide)}));
 }
 
 TEST_F(WindowTest, ConvertWithoutAnEncoderSaysSoAndStartsNothing) {
@@ -756,11 +762,10 @@ TEST_F(WindowTest, WhatTheShellCannotOpenIsToldWithTheReason) {
         window->messages.clear();
         window->shellAnswer = test.answer;
         Menu(ID_HOME_PAGE);
-        EXPECT_EQ(
-            window->messages,
-            test.reason.empty()
-                ? Strings()
-                : Strings({"Can't open \"http://www.quillon.example.com\": " + test.reason + "."}));
+        EXPECT_EQ(window->messages, test.reason.empty()
+                                        ? Strings()
+                                        : Strings({"Can't open \"" + window->Engine().UserGuide() +
+                                                   "\": " + test.reason + "."}));
     }
     EXPECT_NE(OsErrorText(ERROR_FILE_NOT_FOUND).find("(error 2)"), std::string::npos);
 }
