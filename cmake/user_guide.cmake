@@ -17,4 +17,6 @@ function(quillon_user_guide target)
     add_custom_target(${target}_guide ALL DEPENDS ${guide})
     add_dependencies(${target} ${target}_guide)
     set(QUILLON_USER_GUIDE ${guide} PARENT_SCOPE)
+    # For the guide's test, wherever it is declared.
+    set_property(GLOBAL PROPERTY QUILLON_USER_GUIDE_FILE ${guide})
 endfunction()
