@@ -510,6 +510,28 @@ TEST_F(WindowTest, CommandLinePathsAreAddedAsWholePaths) {
     EXPECT_EQ(SelectedRow(), 1);
 }
 
+// The open dialog starts where files were last picked in it, at this start
+// or the one before (the registry keeps it); a folder since removed is not
+// offered.
+TEST_F(WindowTest, TheOpenDialogStartsWhereItWasLastUsedEvenAfterARestart) {
+    const std::string videos = dir.MakeDir("holiday videos");
+    const auto startFolder = [this] {
+        window->filesToChoose.clear();
+        Click(ID_ADD_VIDEO);
+        return U(window->fileRequests.back().startFolder);
+    };
+    EXPECT_EQ(startFolder(), "") << "a first start leaves it to the dialog";
+    window->filesToChoose = {W(dir.Write("holiday videos\\a.avi", "v"))};
+    Click(ID_ADD_VIDEO);
+    EXPECT_EQ(startFolder(), videos);
+
+    window = MakeWindow();
+    EXPECT_EQ(startFolder(), videos);
+    std::filesystem::remove_all(PathOf(videos));
+    window = MakeWindow();
+    EXPECT_EQ(startFolder(), "");
+}
+
 TEST_F(WindowTest, SimultaneousConversionsAreOneChoiceRememberedInTheRegistry) {
     Menu(ID_SIMULTANEOUS_4);
     EXPECT_TRUE(MenuChecked(ID_SIMULTANEOUS_4));
@@ -842,11 +864,18 @@ TEST_F(WindowTest, PathsThatCannotBeAddedAreNamedInOneBoxWithTheirReasons) {
     }
 }
 
-TEST_F(WindowTest, ARefusalOfFilesNamedAtStartOpensOnlyOverTheShownWindow) {
+// Files named on the command line (as Explorer's "Open with" passes them):
+// only videos of the direction are listed, and one box, once the window is
+// on the screen, names each path left out with its reason.
+TEST_F(WindowTest, FilesNamedAtStartListOnlyVideosOfTheDirectionAndTheRestAreNamedOnceShown) {
     // Made but not yet on the screen when the command line's files come.
     window = MakeWindow(std::chrono::milliseconds(100), SW_HIDE);
     const std::string good = dir.Write("good.avi", "v");
-    window->AddVideos({WithNulInside(dir.Path(), 0), W(good)});
+    const std::string other = dir.Write("other.wmv", "v");
+    const std::string empty = dir.MakeDir("empty");
+    const std::string missing = dir.Path() + "\\missing.avi";
+    window->AddVideos({WithNulInside(dir.Path(), 0), W(good), W(missing), W(other), W(empty)},
+                      AddedAs::Named);
     Pump();
     EXPECT_EQ(Column(0), Strings({good}));
     EXPECT_TRUE(window->messages.empty()) << "a box before its window";
@@ -854,8 +883,14 @@ TEST_F(WindowTest, ARefusalOfFilesNamedAtStartOpensOnlyOverTheShownWindow) {
     ShowWindow(Handle(), SW_SHOWNORMAL);
     Pump();
     ASSERT_EQ(window->messages.size(), 1u);
-    EXPECT_EQ(window->messages[0].rfind("This path was not added:\r\n", 0), 0u)
-        << window->messages[0];
+    const std::string& box = window->messages[0];
+    EXPECT_EQ(box.rfind("4 paths were not added:\r\n", 0), 0u) << box;
+    for (const std::string& line :
+         {missing + ": No such file or directory (errno 2)",
+          other + ": not a video of the direction AVI to WMV",
+          empty + ": no videos of the direction AVI to WMV in the folder"}) {
+        EXPECT_NE(box.find("\r\n" + line), std::string::npos) << line << "\n" << box;
+    }
     EXPECT_TRUE(IsWindowVisible(Handle()));
 }
 
