@@ -6,8 +6,9 @@
 // core (engine/watch/settle.h), which a missed or doubled event must not
 // fool: a report means "look again", not "this file is done".
 //
-// One body per platform: inotify on Linux (folder_watch_posix.cpp); on
-// Windows, Start fails for now with a reason that says so.
+// One body per platform: inotify on Linux (folder_watch_posix.cpp), a
+// watch per folder of the tree; ReadDirectoryChangesW on Windows
+// (folder_watch_win32.cpp), one for the whole tree, which tells no closes.
 
 #include <cstdint>
 #include <memory>
@@ -17,16 +18,20 @@
 namespace quillon {
 
 enum class FolderEventKind {
-    // A file came into being (its writer may still be writing).
+    // A file came into being (its writer may still be writing); on Windows,
+    // also a file that changed.
     Created,
-    // A writer that had the file open for writing closed it.
+    // A writer that had the file open for writing closed it (Linux only).
     Closed,
-    // A file was moved or renamed into the watched tree: it is whole.
+    // A file was moved or renamed into the watched tree: it is whole. (On
+    // Windows, only a rename inside the tree; a file moved in from outside
+    // is told as Created.)
     MovedIn,
     // A file that was there before its folder was watched (the start, or a
     // folder made or moved in while watching): nothing is known of its writer.
     Found,
-    // A file was deleted, or moved or renamed away.
+    // A file was deleted, or moved or renamed away. On Windows, which
+    // cannot tell what left, every Gone is followed by a FolderGone.
     Gone,
     // A folder of the tree was deleted or moved away: everything under path is gone.
     FolderGone,
@@ -71,13 +76,18 @@ public:
     // What happened since the last poll. Never blocks.
     FolderChanges Poll();
 
-    // How many folders are watched now.
+    // How many watches the system holds for this one now (on Linux one per
+    // folder of the tree, on Windows one in all).
     std::size_t FolderCount() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Whether Closed is ever told: where it is not, a file is taken as whole by
+// its quiet time and its stamp alone (SettleRules::needWriterDone).
+bool FolderWatchTellsCloses();
 
 // What a user is told when the system's limit on watches (Linux's
 // fs.inotify.max_user_watches, whose value now is current, when known) is

@@ -48,6 +48,10 @@ std::string CurrentWatchLimit() {
 
 }  // namespace
 
+bool FolderWatchTellsCloses() {
+    return true;
+}
+
 std::string WatchLimitText(const std::string& folder, const std::string& current) {
     std::string text = "cannot watch \"" + folder +
                        "\": the system's limit on watched folders is reached "

@@ -4,8 +4,19 @@
 
 namespace quillon {
 
+namespace {
+
+// Closes are awaited only where the watch tells them: elsewhere nothing
+// would ever be ready.
+SettleRules ForThisSystem(SettleRules rules) {
+    rules.needWriterDone = rules.needWriterDone && FolderWatchTellsCloses();
+    return rules;
+}
+
+}  // namespace
+
 WatchedFolder::WatchedFolder(Options options)
-    : options_(std::move(options)), table_(options_.rules) {}
+    : options_(std::move(options)), table_(ForThisSystem(options_.rules)) {}
 
 std::string WatchedFolder::Start() {
     if (!options_.recordFile.empty()) {

@@ -1,6 +1,6 @@
-// A watched folder over real files and the inotify watch, on a clock the
-// test moves: each video offered once, across a restart too, and again when
-// a different file takes its name.
+// A watched folder over real files and the system's folder watch, on a
+// clock the test moves: each video offered once, across a restart too, and
+// again when a different file takes its name.
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST(WatchedFolder, EachVideoOfferedOnceAcrossARestartAndAgainWhenReplaced) {
         EXPECT_TRUE(watching.Tick().empty());
 
         // Another file under a converted one's name is a new video.
-        fs::remove(early);
+        fs::remove(test::PathOf(early));
         videos.Write("early.avi", "another video, longer than the first");
         std::vector<std::string> offered;
         ASSERT_TRUE(test::PollUntil([&] {
