@@ -7,6 +7,7 @@
 
 #include "choices/direction.h"
 #include "choices/settings.h"
+#include "kept/field_escape.h"
 
 namespace quillon {
 
@@ -65,74 +66,6 @@ std::optional<T> FromWord(const std::pair<T, std::string_view> (&words)[N], std:
         if (text == word) return known;
     }
     return std::nullopt;
-}
-
-// The bytes a field cannot hold as they are.
-constexpr bool NeedsEscape(char c) {
-    return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
-}
-
-void AppendEscaped(std::string& text, std::string_view field) {
-    // Whole runs of plain bytes at once: nearly every name is one run.
-    while (true) {
-        std::size_t plain = 0;
-        while (plain < field.size() && !NeedsEscape(field[plain])) ++plain;
-        text.append(field.data(), plain);
-        if (plain == field.size()) return;
-        const char c = field[plain];
-        field.remove_prefix(plain + 1);
-        switch (c) {
-            case '\\':
-                text += "\\\\";
-                break;
-            case '\t':
-                text += "\\t";
-                break;
-            case '\n':
-                text += "\\n";
-                break;
-            case '\r':
-                text += "\\r";
-                break;
-            default:
-                text += "\\0";
-                break;
-        }
-    }
-}
-
-// The field's bytes, or nothing when an escape is not one of ours.
-std::optional<std::string> Unescaped(std::string_view field) {
-    if (field.find('\\') == std::string_view::npos) return std::string(field);
-    std::string bytes;
-    bytes.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\') {
-            bytes += field[i];
-            continue;
-        }
-        if (++i == field.size()) return std::nullopt;
-        switch (field[i]) {
-            case '\\':
-                bytes += '\\';
-                break;
-            case 't':
-                bytes += '\t';
-                break;
-            case 'n':
-                bytes += '\n';
-                break;
-            case 'r':
-                bytes += '\r';
-                break;
-            case '0':
-                bytes += '\0';
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
-    return bytes;
 }
 
 // A line's fields: the first kMostFields, and how many there are in all.

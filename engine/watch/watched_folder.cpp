@@ -1,0 +1,93 @@
+#include "watch/watched_folder.h"
+
+#include <utility>
+
+namespace quillon {
+
+namespace {
+
+// Closes are awaited only where the watch tells them: elsewhere nothing
+// would ever be ready.
+SettleRules ForThisSystem(SettleRules rules) {
+    rules.needWriterDone = rules.needWriterDone && FolderWatchTellsCloses();
+    return rules;
+}
+
+}  // namespace
+
+WatchedFolder::WatchedFolder(Options options)
+    : options_(std::move(options)), table_(ForThisSystem(options_.rules)) {}
+
+std::string WatchedFolder::Start() {
+    if (!options_.recordFile.empty()) {
+        SeenRecordRead read = LoadSeenRecord(options_.recordFile);
+        if (!read.ok) {
+            return "cannot read the record of converted videos \"" + options_.recordFile +
+                   "\": " + read.error;
+        }
+        record_ = std::move(read.record);
+    }
+    return watch_.Start(options_.folder, options_.recursive);
+}
+
+void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Tick& tick) {
+    for (const std::string& problem : changes.problems) tick.problems.push_back(problem);
+    for (const FolderEvent& event : changes.events) {
+        switch (event.kind) {
+            case FolderEventKind::Created:
+                table_.Noted(event.path, WriterSign::Writing, now);
+                break;
+            case FolderEventKind::Closed:
+                table_.Noted(event.path, WriterSign::Closed, now);
+                break;
+            case FolderEventKind::MovedIn:
+                table_.Noted(event.path, WriterSign::MovedIn, now);
+                break;
+            case FolderEventKind::Found:
+                table_.Noted(event.path, WriterSign::Found, now);
+                break;
+            case FolderEventKind::Gone:
+                table_.Gone(event.path);
+                break;
+            case FolderEventKind::FolderGone:
+                table_.GoneUnder(event.path);
+                break;
+            case FolderEventKind::Overflow: {
+                // Events were lost: the whole tree is looked at again, its
+                // files as found (the record keeps the converted ones out).
+                tick.problems.push_back("\"" + options_.folder +
+                                        "\": changes were missed; the folder is read again");
+                const std::string problem = watch_.Start(options_.folder, options_.recursive);
+                if (!problem.empty()) tick.problems.push_back(problem);
+                break;
+            }
+        }
+    }
+}
+
+WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now) {
+    Tick tick;
+    Take(watch_.Poll(), now, tick);
+    for (const std::string& path : table_.Candidates()) {
+        table_.Looked(path, ReadFileStamp(path), now);
+    }
+    for (std::string& path : table_.TakeReady(now)) {
+        // Looked at just now: a file gone since counts as not ready.
+        const std::optional<FileStamp> stamp = ReadFileStamp(path);
+        if (!stamp || record_.Converted(path, *stamp)) continue;
+        offered_[path] = *stamp;
+        tick.ready.push_back(std::move(path));
+    }
+    return tick;
+}
+
+FileOutcome WatchedFolder::Converted(const std::string& path) {
+    const auto offered = offered_.find(path);
+    if (offered == offered_.end()) return FileOutcome{false, "not offered: " + path};
+    record_.Add(path, offered->second);
+    offered_.erase(offered);
+    if (options_.recordFile.empty()) return FileOutcome{true, {}};
+    return StoreSeenRecord(options_.recordFile, record_);
+}
+
+}  // namespace quillon

@@ -1,0 +1,66 @@
+#pragma once
+
+// A watched folder as a front end drives it: at each tick, what the folder
+// watch told goes to the settle table, each candidate is looked at, and the
+// files that are ready and not converted before (the seen record) are
+// offered, each once. The front end converts them and says which it did;
+// those are recorded durably, so that a restart offers them no more.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "file_system.h"
+#include "folder_watch.h"
+#include "watch/seen_record.h"
+#include "watch/settle.h"
+
+namespace quillon {
+
+class WatchedFolder {
+public:
+    using Clock = SettleTable::Clock;
+
+    struct Options {
+        std::string folder;
+        bool recursive = true;
+        SettleRules rules;
+        // Where the record of converted sources is kept (empty: not kept).
+        std::string recordFile;
+    };
+
+    explicit WatchedFolder(Options options);
+
+    // Reads the record and starts the watch. Empty, or why not (the watch's
+    // reason, or the record's: a record that cannot be read is not written
+    // over, so nothing is watched).
+    std::string Start();
+
+    struct Tick {
+        // Ready and never converted as they are now, in path order.
+        std::vector<std::string> ready;
+        // What went wrong on the way, for the log (the watch's problems).
+        std::vector<std::string> problems;
+    };
+    // What the watch told since the last tick, and what is ready at now.
+    Tick Poll(Clock::time_point now);
+
+    // The front end converted path (offered by Poll): it is recorded with
+    // the stamp it had when it was offered, and the record written.
+    FileOutcome Converted(const std::string& path);
+
+    const SeenRecord& Record() const { return record_; }
+
+private:
+    void Take(const FolderChanges& changes, Clock::time_point now, Tick& tick);
+
+    Options options_;
+    FolderWatch watch_;
+    SettleTable table_;
+    SeenRecord record_;
+    // The stamps of the files offered and not yet said converted.
+    std::map<std::string, FileStamp> offered_;
+};
+
+}  // namespace quillon

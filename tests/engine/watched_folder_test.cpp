@@ -1,0 +1,118 @@
+// A watched folder over real files and the system's folder watch, on a
+// clock the test moves: each video offered once, across a restart too, and
+// again when a different file takes its name.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "polling.h"
+#include "temp_dir.h"
+#include "watch/watched_folder.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+class Watching {
+public:
+    Watching(const test::TempDir& videos, const std::string& record) {
+        WatchedFolder::Options options;
+        options.folder = videos.Path();
+        options.rules.extensions = {"avi"};
+        options.rules.outputFolder = videos.File("out");
+        options.recordFile = record;
+        folder_ = std::make_unique<WatchedFolder>(options);
+    }
+    std::string Start() { return folder_->Start(); }
+    // Ticks until the watch has told what happened (something is noted) and
+    // then after the settle time: what was offered.
+    std::vector<std::string> OfferedAfterSettling() {
+        std::vector<std::string> offered;
+        // A few ticks a test second apart, then the settle time.
+        for (int i = 0; i < 3; ++i) Append(offered, folder_->Poll(now_ += seconds(1)));
+        Append(offered, folder_->Poll(now_ += seconds(10)));
+        return offered;
+    }
+    std::vector<std::string> Tick() {
+        std::vector<std::string> offered;
+        Append(offered, folder_->Poll(now_ += seconds(1)));
+        return offered;
+    }
+    WatchedFolder& Folder() { return *folder_; }
+
+private:
+    void Append(std::vector<std::string>& offered, WatchedFolder::Tick tick) {
+        EXPECT_TRUE(tick.problems.empty()) << tick.problems.front();
+        offered.insert(offered.end(), tick.ready.begin(), tick.ready.end());
+    }
+    std::unique_ptr<WatchedFolder> folder_;
+    WatchedFolder::Clock::time_point now_{};
+};
+
+TEST(WatchedFolder, EachVideoOfferedOnceAcrossARestartAndAgainWhenReplaced) {
+    const test::TempDir videos;
+    const test::TempDir state;
+    const std::string record = state.File("seen");
+    const std::string early = videos.Write("early.avi", "already there");
+    videos.Write("notes.txt", "not a video");
+    videos.MakeDir("out");
+    videos.Write("out/made.avi", "an output");
+
+    std::string late;
+    {
+        Watching watching(videos, record);
+        ASSERT_EQ(watching.Start(), "");
+        EXPECT_EQ(watching.OfferedAfterSettling(), std::vector<std::string>{early});
+        ASSERT_TRUE(watching.Folder().Converted(early));
+        late = videos.Write("late.avi", "written while watching");
+        std::vector<std::string> offered;
+        ASSERT_TRUE(test::PollUntil([&] {
+            offered = watching.OfferedAfterSettling();
+            return !offered.empty();
+        }));
+        EXPECT_EQ(offered, std::vector<std::string>{late});
+        // Offered and not yet converted when the program ends.
+    }
+    {
+        // Started again: what was converted is not offered; what was not, is.
+        Watching watching(videos, record);
+        ASSERT_EQ(watching.Start(), "");
+        EXPECT_EQ(watching.OfferedAfterSettling(), std::vector<std::string>{late});
+        ASSERT_TRUE(watching.Folder().Converted(late));
+        EXPECT_TRUE(watching.Tick().empty());
+
+        // Another file under a converted one's name is a new video.
+        fs::remove(test::PathOf(early));
+        videos.Write("early.avi", "another video, longer than the first");
+        std::vector<std::string> offered;
+        ASSERT_TRUE(test::PollUntil([&] {
+            offered = watching.OfferedAfterSettling();
+            return !offered.empty();
+        }));
+        EXPECT_EQ(offered, std::vector<std::string>{early});
+    }
+    {
+        Watching watching(videos, record);
+        ASSERT_EQ(watching.Start(), "");
+        EXPECT_EQ(watching.OfferedAfterSettling(), std::vector<std::string>{early});
+    }
+}
+
+TEST(WatchedFolder, ARecordThatCannotBeReadStopsTheStartAndIsKept) {
+    const test::TempDir videos;
+    const test::TempDir state;
+    const std::string record = state.Write("seen", "not a record at all\n");
+    Watching watching(videos, record);
+    const std::string problem = watching.Start();
+    EXPECT_NE(problem.find(record), std::string::npos) << problem;
+    EXPECT_EQ(test::ReadFile(record), "not a record at all\n");
+}
+
+}  // namespace
+}  // namespace quillon
