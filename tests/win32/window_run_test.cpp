@@ -264,14 +264,16 @@ TEST_F(RunFixture, StopEndsTheRunAtOnceAndKeepsWhatWasDone) {
 // purpose, and its new output gets a new name.
 TEST_F(RunFixture, ASecondConvertFinishesTheBatchAndConvertAgainRedoesARow) {
     const std::string one = dir.Write("one.avi", "output 10\nexit 0\n");
-    const std::string two = dir.Write("two.avi", "@1 hang\noutput 10\nexit 0\n");
+    // Slow enough to be stopped on the way, and done in the next run.
+    const std::string two = dir.Write("two.avi", "sleep 2000\noutput 10\nexit 0\n");
     Add({one, two});
-    Click(ID_CONVERT);
-    // Stopped once its encoder has counted this run, so that the next one converts.
-    ASSERT_TRUE(PumpUntil([&two] { return fs::exists(PathOf(two + ".count")); }));
     window->Engine().SetAskBeforeStopAfter(std::chrono::hours(1));
+    Click(ID_CONVERT);
+    ASSERT_TRUE(PumpUntil([this] { return RowImage(1) == kConverting; }))
+        << "the second video never started; boxes: " << window->messages.size();
     Click(ID_STOP_CONVERSION);
     ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(RowImage(1), kStopped);
 
     Click(ID_CONVERT);
     ASSERT_TRUE(WaitForRunEnd());
