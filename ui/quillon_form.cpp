@@ -124,6 +124,7 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     batchAnnouncer_ =
         std::make_unique<StatusAnnouncer>([this] { TellScreenReader(ui_->BatchPanel); });
 
+    GroupExclusiveChoices();
     ConnectHandlers();
     connect(&aboutPoll_, &QTimer::timeout, this, &TQuillonForm::PollAbout);
     addSteps_.setSingleShot(true);
