@@ -22,6 +22,7 @@ std::string WatchedFolder::Start() {
     if (!options_.recordFile.empty()) {
         SeenRecordRead read = LoadSeenRecord(options_.recordFile);
         if (!read.ok) {
+            recordError_ = read.error;
             return "cannot read the record of converted videos \"" + options_.recordFile +
                    "\": " + read.error;
         }
