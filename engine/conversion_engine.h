@@ -60,7 +60,7 @@ struct WatchView {
     std::string outputFolder;
     bool recursive = false;
     std::chrono::milliseconds settle{0};
-    std::string recordFile;     // empty: not kept
+    std::string recordFile;         // empty: not kept
     std::size_t folderWatches = 0;  // the system's watches it holds
 };
 

@@ -49,7 +49,8 @@ CommandResult ConversionEngine::StartWatch(const WatchRequest& given) {
         return WatchFailure(request.folder,
                             SystemReason(entry.error.empty() ? "not a folder" : entry.error));
     }
-    if (request.outputFolder.empty()) return WatchFailure(request.folder, SystemReason("no output folder"));
+    if (request.outputFolder.empty())
+        return WatchFailure(request.folder, SystemReason("no output folder"));
     for (const Watch& watch : watches_) {
         if (watch.request.folder == request.folder) return {true, std::nullopt};
     }
@@ -79,16 +80,16 @@ CommandResult ConversionEngine::StartWatch(const WatchRequest& given) {
     if (!problem.empty()) {
         const FolderWatch& folderWatch = watch.folder->Watch();
         if (!watch.folder->RecordError().empty()) {
-            return WatchFailure(request.folder, Reason{ReasonKind::SeenRecordUnreadable,
-                                                       request.recordFile,
-                                                       watch.folder->RecordError()});
+            return WatchFailure(request.folder,
+                                Reason{ReasonKind::SeenRecordUnreadable, request.recordFile,
+                                       watch.folder->RecordError()});
         }
         if (!folderWatch.LimitName().empty()) {
             const std::string suggested = SuggestedWatchLimit(folderWatch.LimitName());
-            return WatchFailure(request.folder,
-                                Reason{ReasonKind::WatchLimit, folderWatch.LimitName(),
-                                       folderWatch.LimitValue(),
-                                       suggested.empty() ? 0 : std::stoll(suggested)});
+            return WatchFailure(
+                request.folder,
+                Reason{ReasonKind::WatchLimit, folderWatch.LimitName(), folderWatch.LimitValue(),
+                       suggested.empty() ? 0 : std::stoll(suggested)});
         }
         return WatchFailure(request.folder, SystemReason(problem));
     }
@@ -187,9 +188,9 @@ void ConversionEngine::TickWatches() {
             const std::string suggested = SuggestedWatchLimit(folderWatch.LimitName());
             Message partial{MessageKind::WatchPartial};
             partial.path = watch.request.folder;
-            partial.reason = Reason{ReasonKind::WatchLimit, folderWatch.LimitName(),
-                                    folderWatch.LimitValue(),
-                                    suggested.empty() ? 0 : std::stoll(suggested)};
+            partial.reason =
+                Reason{ReasonKind::WatchLimit, folderWatch.LimitName(), folderWatch.LimitValue(),
+                       suggested.empty() ? 0 : std::stoll(suggested)};
             TellWatchProblem(partial);
         }
         for (const std::string& path : tick.ready) TakeReady(i, path);
@@ -289,8 +290,7 @@ void ConversionEngine::WatchRowEnded(int row) {
         if (!watch.folder->Offered(ended.source)) continue;
         const FileOutcome recorded = watch.folder->Converted(ended.source);
         if (!recorded) {
-            window_.LogRun(Quoted(ended.source) + ": not recorded as converted: " +
-                           recorded.error);
+            window_.LogRun(Quoted(ended.source) + ": not recorded as converted: " + recorded.error);
         }
         return;
     }

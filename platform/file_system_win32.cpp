@@ -305,8 +305,8 @@ FileOutcome MakeFoldersDurably(const std::string& folder) {
         if (!::CreateDirectoryW(WideFromUtf8(*it).c_str(), nullptr)) {
             const DWORD error = ::GetLastError();
             if (error != ERROR_ALREADY_EXISTS) {
-                return FileOutcome{false, "CreateDirectory " + *it + ": " +
-                                              OsErrorText(static_cast<int>(error))};
+                return FileOutcome{
+                    false, "CreateDirectory " + *it + ": " + OsErrorText(static_cast<int>(error))};
             }
         }
     }

@@ -203,8 +203,8 @@ void ListKeeper::WritePlaces(const VideoList& videos) {
         AppendKeptPlace(text, row.source, KeptPlace{row.place, row.fromWatch});
         any = true;
     }
-    const FileOutcome written = any ? ReplaceFileDurably(PlacesFile(), text)
-                                    : RemoveFile(PlacesFile());
+    const FileOutcome written =
+        any ? ReplaceFileDurably(PlacesFile(), text) : RemoveFile(PlacesFile());
     if (!written) Log(Quoted(PlacesFile()) + ": cannot keep the rows' places: " + written.error);
 }
 

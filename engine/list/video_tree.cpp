@@ -75,8 +75,9 @@ std::vector<TreeVideo> VideoFilesInTree(const std::string& folder,
             const std::string name = Utf8(entry.path().filename());
             // A link counts by its target; a dangling one is nothing.
             if (entry.is_directory(statusError) && !statusError) {
-                below.push_back({JoinPath(at.path, name, kNativePathStyle),
-                                 at.place.empty() ? name : JoinPath(at.place, name, kNativePathStyle)});
+                below.push_back(
+                    {JoinPath(at.path, name, kNativePathStyle),
+                     at.place.empty() ? name : JoinPath(at.place, name, kNativePathStyle)});
                 continue;
             }
             if (!entry.is_regular_file(statusError) || statusError) continue;

@@ -124,9 +124,9 @@ void ConversionRun::Start(const std::string& folder, const std::string& encoderP
     sourceBytes_.reserve(videos_.Rows().size());
     totalBytes_ = 0;
     for (const VideoRow& row : videos_.Rows()) {
-        const bool toConvert =
-            !IsDone(row.state) && (taken.empty() || taken[sourceBytes_.size()]) &&
-            !(rows_ == Rows::NotFromWatch && row.fromWatch);
+        const bool toConvert = !IsDone(row.state) &&
+                               (taken.empty() || taken[sourceBytes_.size()]) &&
+                               !(rows_ == Rows::NotFromWatch && row.fromWatch);
         sourceBytes_.push_back(toConvert ? EntrySize(row.source).value_or(0) : 0);
         totalBytes_ += sourceBytes_.back();
     }
@@ -322,9 +322,9 @@ void ConversionRun::EndOfJob(const JobPtr& job) {
     const std::string folder = OutputFolderOf(videos_.Row(job->Row()), folder_);
     const ConversionJob::Committed committed = job->Commit([&](int i) {
         const int n = job->OutputNumber() + i;
-        return n > kMaxOutputNumber ? std::string()
-                                    : OutputCandidate(job->Input(), folder, choices_.direction,
-                                                      kNativePathStyle, n);
+        return n > kMaxOutputNumber
+                   ? std::string()
+                   : OutputCandidate(job->Input(), folder, choices_.direction, kNativePathStyle, n);
     });
     if (committed.named) {
         producedAny_ = true;

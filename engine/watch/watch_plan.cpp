@@ -5,8 +5,7 @@
 namespace quillon {
 
 std::string WithoutTrailingSeparator(std::string folder, PathStyle style) {
-    while (folder.size() > 1 && IsPathDelimiter(folder.back(), style) &&
-           folder.back() != ':' &&
+    while (folder.size() > 1 && IsPathDelimiter(folder.back(), style) && folder.back() != ':' &&
            !(style == PathStyle::Windows && folder.size() == 3 && folder[1] == ':')) {
         folder.pop_back();
     }

@@ -136,8 +136,8 @@ std::string EnglishText(const Message& message) {
         case MessageKind::WatchFailed:
             return Quoted(message.path) + " is not watched: " + EnglishText(message.reason);
         case MessageKind::WatchPartial:
-            return "Not all of " + Quoted(message.path) + " is watched: " +
-                   EnglishText(message.reason);
+            return "Not all of " + Quoted(message.path) +
+                   " is watched: " + EnglishText(message.reason);
         case MessageKind::ConvertingSeveral: {
             std::string text = std::to_string(message.total) + " converting";
             for (std::size_t i = 0; i < message.names.size(); ++i) {

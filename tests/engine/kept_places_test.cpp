@@ -58,10 +58,9 @@ TEST(KeptPlaces, SafePlacesStayBelowTheOutputFolder) {
         const char* place;
         bool safe;
     } cases[] = {
-        {"", true},           {"a", true},          {"a/b", true},   {"a\\b", true},
-        {"..", false},        {"a/../b", false},    {"./a", false},  {"/a", false},
-        {"\\a", false},       {"a//b", false},      {"a/", false},   {"C:a", false},
-        {"a/b:stream", false}, {"...", true},
+        {"", true},        {"a", true},    {"a/b", true},         {"a\\b", true}, {"..", false},
+        {"a/../b", false}, {"./a", false}, {"/a", false},         {"\\a", false}, {"a//b", false},
+        {"a/", false},     {"C:a", false}, {"a/b:stream", false}, {"...", true},
     };
     for (const auto& c : cases) EXPECT_EQ(SafePlace(c.place), c.safe) << c.place;
 }

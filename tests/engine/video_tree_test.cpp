@@ -51,7 +51,7 @@ TEST(VideoTree, ListsTheTreeWithEachVideosPlace) {
     const std::vector<TreeVideo> videos = VideoFilesInTree(dir.Path(), {"avi"}, &error);
     EXPECT_EQ(error, "");
     const std::vector<Listed> expected = {
-        {"a/b/c/z.avi", "a/b/c"}, {"a/b/y.AVI", "a/b"},       {"a/x.avi", "a"},
+        {"a/b/c/z.avi", "a/b/c"},    {"a/b/y.AVI", "a/b"}, {"a/x.avi", "a"},
         {"d/e/f/deep.avi", "d/e/f"}, {"top.avi", ""},
     };
     EXPECT_EQ(Below(dir, videos), expected);

@@ -85,9 +85,7 @@ TEST_F(TreeRunTest, AFolderThatCannotBeMadeFailsItsRowsAndTheRunGoesOn) {
 class TreeKeptTest : public TreeRunTest {
 protected:
     TreeKeptTest() : state_(dir.MakeDir("state")) {}
-    std::string Kept(const std::string& name) const {
-        return dir.File("state/Quillon/" + name);
-    }
+    std::string Kept(const std::string& name) const { return dir.File("state/Quillon/" + name); }
     StateHome state_;
 };
 

@@ -104,8 +104,7 @@ inline std::vector<Message> MessageSamples() {
     unreadable.reason = Reason(ReasonKind::SeenRecordUnreadable, "/s/watched-1.seen", "denied");
     Message& partial = add(MessageKind::WatchPartial);
     partial.path = "/home/u/Incoming";
-    partial.reason =
-        Reason(ReasonKind::WatchLimit, "fs.inotify.max_user_watches", "8192", 524288);
+    partial.reason = Reason(ReasonKind::WatchLimit, "fs.inotify.max_user_watches", "8192", 524288);
     return samples;
 }
 

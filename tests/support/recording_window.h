@@ -73,7 +73,7 @@ public:
     std::vector<int> rowsEnded;       // rows in the order they got their outcome
     std::vector<RunSummary> runsEnded;
     std::vector<Message> watchProblems;  // what the watch told, in order
-    std::optional<Message> held;  // the failure the run holds on, until acknowledged
+    std::optional<Message> held;         // the failure the run holds on, until acknowledged
     bool holdBoxesOpen = false;
 
     // The folder chooser: while folderChosen (the default), answers with
