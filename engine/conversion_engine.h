@@ -379,6 +379,8 @@ private:
     // and to a run (conversion_engine_watch.cpp).
     void TickWatches();
     void TakeReady(std::size_t watch, const std::string& path);
+    // A watched folder that is gone ends its watch, and says so.
+    void EndWatchesOfFoldersGone();
     void ConvertWatched();
     void WatchRowEnded(int row);
     void TellWatchProblem(const Message& problem);

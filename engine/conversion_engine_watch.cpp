@@ -22,8 +22,8 @@ constexpr std::string_view kWatchOutputKey = "WatchOutputFolder";
 constexpr std::string_view kWatchRecursiveKey = "WatchSubfolders";
 constexpr std::string_view kWatchSettleKey = "WatchSettleMilliseconds";
 
-// Looks are spaced so that a tick asked for by each piece of encoder text
-// does not read every folder each time.
+// Looks at the files are spaced so that a tick asked for by each piece of
+// encoder text does not stat every candidate each time.
 constexpr std::chrono::milliseconds kLeastBetweenPolls{50};
 
 bool RecordedAsConverted(RowState state) {
@@ -172,14 +172,13 @@ void ConversionEngine::TellWatchProblem(const Message& problem) {
 void ConversionEngine::TickWatches() {
     if (watches_.empty()) return;
     const auto now = WatchedFolder::Clock::now();
-    if (now - lastWatchPoll_ < kLeastBetweenPolls) {
-        ConvertWatched();
-        return;
-    }
-    lastWatchPoll_ = now;
+    // The watch's news is taken at every tick; the files are looked at
+    // (a stat each) less often.
+    const bool look = now - lastWatchPoll_ >= kLeastBetweenPolls;
+    if (look) lastWatchPoll_ = now;
     for (std::size_t i = 0; i < watches_.size(); ++i) {
         Watch& watch = watches_[i];
-        WatchedFolder::Tick tick = watch.folder->Poll(now);
+        WatchedFolder::Tick tick = watch.folder->Poll(now, look);
         for (const std::string& problem : tick.problems) window_.LogRun(problem);
         const FolderWatch& folderWatch = watch.folder->Watch();
         if (!watch.limitTold && !folderWatch.LimitName().empty()) {
@@ -195,7 +194,26 @@ void ConversionEngine::TickWatches() {
         }
         for (const std::string& path : tick.ready) TakeReady(i, path);
     }
+    if (look) EndWatchesOfFoldersGone();
     ConvertWatched();
+}
+
+void ConversionEngine::EndWatchesOfFoldersGone() {
+    const std::size_t before = watches_.size();
+    std::erase_if(watches_, [this](const Watch& watch) {
+        if (DirectoryExists(watch.request.folder)) return false;
+        // Deleted, moved away, or a drive gone: nothing more can come.
+        const EntryInfo entry = ReadEntry(watch.request.folder);
+        Message failed{MessageKind::WatchFailed};
+        failed.path = watch.request.folder;
+        failed.reason = SystemReason(entry.error.empty() ? "not a folder any more" : entry.error);
+        TellWatchProblem(failed);
+        return true;
+    });
+    if (watches_.size() != before) {
+        window_.WatchChanged();
+        KeepUp();
+    }
 }
 
 void ConversionEngine::TakeReady(std::size_t watch, const std::string& path) {
@@ -229,7 +247,6 @@ void ConversionEngine::TakeReady(std::size_t watch, const std::string& path) {
         summaryValid_ = false;
         videos.AppendRow(std::move(added));
     }
-    window_.LogRun(Quoted(path) + ": ready");
     if (std::find(watchReady_.begin(), watchReady_.end(), path) == watchReady_.end()) {
         watchReady_.push_back(path);
     }

@@ -66,9 +66,10 @@ void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Ti
     }
 }
 
-WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now) {
+WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
     Tick tick;
     Take(watch_.Poll(), now, tick);
+    if (!look) return tick;
     for (const std::string& path : table_.Candidates()) {
         table_.Looked(path, ReadFileStamp(path), now);
     }

@@ -44,7 +44,10 @@ public:
         std::vector<std::string> problems;
     };
     // What the watch told since the last tick, and what is ready at now.
-    Tick Poll(Clock::time_point now);
+    // Without look, only what the watch told is taken (so that whoever
+    // waits on the watch's handle does not wake again for it), and the
+    // files are looked at next time.
+    Tick Poll(Clock::time_point now, bool look = true);
 
     // The front end converted path (offered by Poll): it is recorded with
     // the stamp it had when it was offered, and the record written.
