@@ -142,6 +142,12 @@ FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content
 // folder already there is no failure; a file in the way is, with the reason.
 FileOutcome MakeFoldersDurably(const std::string& folder);
 
+// Whether another program has the file at path open for writing now: on
+// Windows, whether it cannot be opened while denying others the right to
+// write; on POSIX, where no such question can be asked (the folder watch
+// tells the writer's close instead), never.
+bool OpenForWritingElsewhere(const std::string& path);
+
 // The folder where this user's state of Quillon lives between starts (the
 // kept list): $XDG_STATE_HOME/Quillon, by default ~/.local/state/Quillon,
 // on POSIX; %LOCALAPPDATA%\Quillon on Windows. With create, it is made with

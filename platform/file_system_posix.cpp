@@ -289,6 +289,11 @@ FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content
     return SyncFolder(folder.empty() ? std::string(".") : folder);
 }
 
+bool OpenForWritingElsewhere(const std::string& path) {
+    (void)path;
+    return false;
+}
+
 FileOutcome MakeFoldersDurably(const std::string& folder) {
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/') path.pop_back();

@@ -279,6 +279,15 @@ FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content
     return FileOutcome{true, {}};
 }
 
+bool OpenForWritingElsewhere(const std::string& path) {
+    // Readers are let in; a writer already there makes the open fail.
+    const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(file);
+    return false;
+}
+
 FileOutcome MakeFoldersDurably(const std::string& folder) {
     std::string path = folder;
     while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();

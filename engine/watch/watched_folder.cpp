@@ -77,6 +77,12 @@ WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
         // Looked at just now: a file gone since counts as not ready.
         const std::optional<FileStamp> stamp = ReadFileStamp(path);
         if (!stamp || record_.Converted(path, *stamp)) continue;
+        if (OpenForWritingElsewhere(path)) {
+            // Where closes are not told (Windows), a writer that still has
+            // the file open shows here: it waits for another quiet time.
+            table_.Noted(path, WriterSign::Found, now);
+            continue;
+        }
         offered_[path] = *stamp;
         tick.ready.push_back(std::move(path));
     }

@@ -104,9 +104,8 @@ protected:
     }
 
     bool Started(const Child& child) {
-        return PollUntil([&] {
-            return child.OutputSoFar().find("watch-start") != std::string::npos;
-        });
+        return PollUntil(
+            [&] { return child.OutputSoFar().find("watch-start") != std::string::npos; });
     }
 
     // The temporary files of Quillon's naming anywhere under folder.

@@ -32,8 +32,7 @@ inline std::string FindProgram(const std::string& name) {
 }
 
 // Makes a clip of seconds at path with ffmpeg; its exit status.
-inline ChildResult MakeClipAt(const std::string& ffmpeg, const std::string& path,
-                              double seconds) {
+inline ChildResult MakeClipAt(const std::string& ffmpeg, const std::string& path, double seconds) {
     ChildOptions options;
     options.arguments = {"-v",       "error",
                          "-nostdin", "-y",
