@@ -203,10 +203,8 @@ void ConsoleWindow::WatchStarted(const WatchView& watch) {
 }
 
 void ConsoleWindow::WatchStopped(const WatchView& watch, const std::string& why) {
-    if (!settings_.json) {
-        Note("no longer watching " + watch.folder + ": " + why);
-        return;
-    }
+    // In text, the engine's log has said it (no longer watched, or why not).
+    if (!settings_.json) return;
     Output(JsonObject()
                .String("event", "watch-stop")
                .String("folder", watch.folder)
