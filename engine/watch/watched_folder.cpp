@@ -68,8 +68,11 @@ void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Ti
 
 WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
     Tick tick;
-    Take(watch_.Poll(), now, tick);
-    if (!look) return tick;
+    const FolderChanges changes = watch_.Poll();
+    Take(changes, now, tick);
+    // A file that changed is looked at now, whatever the caller asked: a
+    // change seen only at a later look would count its quiet time from then.
+    if (!look && changes.events.empty()) return tick;
     for (const std::string& path : table_.Candidates()) {
         table_.Looked(path, ReadFileStamp(path), now);
     }

@@ -46,7 +46,7 @@ public:
     // What the watch told since the last tick, and what is ready at now.
     // Without look, only what the watch told is taken (so that whoever
     // waits on the watch's handle does not wake again for it), and the
-    // files are looked at next time.
+    // files are looked at next time, unless the watch told something.
     Tick Poll(Clock::time_point now, bool look = true);
 
     // The front end converted path (offered by Poll): it is recorded with
