@@ -11,7 +11,7 @@ namespace quillon::cli {
 namespace {
 
 // The options that take a value, under every name they have.
-enum class Valued { To, Aspect, Output, Jobs, OnExists, Quality, FilesFrom };
+enum class Valued { To, Aspect, Output, Jobs, OnExists, Quality, FilesFrom, Settle };
 
 struct ValuedName {
     std::string_view name;
@@ -28,6 +28,7 @@ constexpr ValuedName kValuedNames[] = {
     {"--on-exists", Valued::OnExists},
     {"--quality", Valued::Quality},
     {"--files-from", Valued::FilesFrom},
+    {"--settle", Valued::Settle},
 };
 
 // An argument as the error line shows it: quoted, and its control
@@ -58,6 +59,33 @@ std::optional<int> JobsValue(std::string_view text) {
     }
     if (value > kMaxJobs) return std::nullopt;
     return value;
+}
+
+// --settle's seconds: digits with at most three decimals ("5", "0.3",
+// "2.25"), up to kMaxSettleSeconds; in milliseconds.
+std::optional<std::chrono::milliseconds> SettleValue(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view part =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 5 || part.size() > 3 ||
+        (point != std::string_view::npos && part.empty())) {
+        return std::nullopt;
+    }
+    long long milliseconds = 0;
+    for (const char c : whole) {
+        if (c < '0' || c > '9') return std::nullopt;
+        milliseconds = milliseconds * 10 + (c - '0');
+    }
+    milliseconds *= 1000;
+    long long scale = 100;
+    for (const char c : part) {
+        if (c < '0' || c > '9') return std::nullopt;
+        milliseconds += (c - '0') * scale;
+        scale /= 10;
+    }
+    if (milliseconds > kMaxSettleSeconds * 1000LL) return std::nullopt;
+    return std::chrono::milliseconds(milliseconds);
 }
 
 // The words --to takes, as its error lists them: "wmv or avi".
@@ -121,6 +149,14 @@ std::string TakeValue(Valued option, std::string_view name, const std::string& v
             options.hasFilesFrom = true;
             options.filesFrom = value;
             return {};
+        case Valued::Settle:
+            if (const auto settle = SettleValue(value)) {
+                options.settle = *settle;
+                options.settleGiven = true;
+                return {};
+            }
+            return "invalid value " + Quoted(value) + " for " + std::string(name) +
+                   " (seconds, 0 to " + std::to_string(kMaxSettleSeconds) + ", as 5 or 0.3)";
     }
     return {};
 }
@@ -192,6 +228,16 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
             options.nulSeparated = true;
             continue;
         }
+        if (argument == "--watch") {
+            options.watch = true;
+            runOption = argument;
+            continue;
+        }
+        if (argument == "-r" || argument == "--recursive") {
+            options.recursive = true;
+            runOption = argument;
+            continue;
+        }
 
         // An option with a value: "--name value", "--name=value", "-o value", "-ovalue".
         const ValuedName* found = nullptr;
@@ -244,6 +290,17 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
     if (options.failedOnly) return Error("--failed-only applies to --summarize");
 
     if (options.outputFolder.empty()) return Error("no output folder: -o DIR is required");
+    if (options.settleGiven && !options.watch) return Error("--settle applies to --watch");
+    if (options.watch) {
+        // A watch takes folders, and goes on until it is stopped.
+        if (options.hasFilesFrom)
+            return Error("--watch takes folders: --files-from does not apply");
+        if (options.dryRun)
+            return Error("--watch converts as videos come: --dry-run does not apply");
+        if (options.paths.empty()) return Error("--watch needs the folders to watch");
+        parsed.command = CliCommand::Run;
+        return parsed;
+    }
     if (options.nulSeparated && !options.hasFilesFrom) {
         return Error("-0 applies to the list of --files-from, and there is none");
     }
@@ -272,10 +329,12 @@ StoredChoices RunChoices(const CliOptions& options) {
 
 std::string UsageText() {
     return R"(Usage: quillon-cli [OPTION]... -o DIR [FILE|FOLDER]...
+  or:  quillon-cli --watch [-r] [--settle SECONDS] [OPTION]... -o DIR FOLDER...
   or:  quillon-cli --summarize [--failed-only [-0]] LOG...
 Convert videos between AVI and WMV with FFmpeg, as the Quillon window does.
-A folder adds the videos directly inside it. Outputs never replace anything:
-a taken name gets a number (clip-1.wmv).
+A folder adds the videos directly inside it; with -r, those of its
+subfolders too. Outputs never replace anything: a taken name gets a number
+(clip-1.wmv).
 
   --to wmv|avi          wmv: AVI to WMV (the default); avi: WMV to AVI
   --aspect 4:3|16:10|16:9
@@ -300,8 +359,25 @@ a taken name gets a number (clip-1.wmv).
                         a line, before those on the command line
   -0, --null            the list of --files-from is separated by NUL bytes
                         (find -print0)
+  -r, --recursive       a folder counts with its subfolders; each output goes
+                        to its source's place under DIR (a/b/x.avi becomes
+                        DIR/a/b/x.wmv), and missing folders are made
+  --watch               watch the FOLDERs until stopped: convert what is in
+                        them and was not converted before, then each new
+                        video once its copy is complete
+  --settle SECONDS      with --watch: how long a file must stay unchanged (and,
+                        on Linux, closed by its writer) to count as complete
+                        (default 5; 0.3 is 300 ms)
   -h, --help            show this help and exit
   --version             show the version and exit
+
+--watch keeps a record of what it converted in the user's state folder
+($XDG_STATE_HOME/Quillon, else ~/.local/state/Quillon; %LOCALAPPDATA%\Quillon
+on Windows), so that a restart converts nothing twice; a source replaced by
+another file of its name converts again, to a numbered name. Outputs and
+temporary files are never taken as sources, even when DIR is inside a
+FOLDER. With --json, a "watch-start" line comes for each folder when it is
+watched, and a "watch-stop" line when the watch ends.
 
 --summarize reads the logs that --json wrote, from any number of runs, array
 tasks or hosts, and prints the whole batch's totals and each failed video
@@ -322,6 +398,13 @@ Exit status: 0 every video converted (or skipped); 1 at least one failed or
 could not be added; 2 a usage error; 3 no encoder found, or it cannot start;
 128+N stopped by signal N (130 for Ctrl+C, 143 for SIGTERM); 141 standard
 output was closed (its reader has gone, as behind | head).
+--watch ends only when stopped: the video converting then is stopped and its
+temporary file removed, and the status is 128+N as above (130 for Ctrl+C or
+SIGINT, 143 for SIGTERM; on Windows 130 for Ctrl+C and Ctrl+Break, 129 when
+the console is closed, 143 at log-off or shut-down). It is 1 when a folder
+cannot be watched (the system's limit on watches, a record that cannot be
+read) or a watched folder goes away, 2 for a usage error, 3 when no encoder
+is found.
 )";
 }
 

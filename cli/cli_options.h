@@ -4,6 +4,7 @@
 // anything: a pure function of the argument vector, so that every form of
 // every option can be checked in a table (and fuzzed).
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace quillon::cli {
 
 // The most simultaneous conversions -j takes (the engine's own bound).
 inline constexpr int kMaxJobs = 64;
+// The longest --settle takes, in seconds.
+inline constexpr int kMaxSettleSeconds = 86400;
 
 struct CliOptions {
     ConvertDirection direction = ConvertDirection::AviToWmv;
@@ -27,9 +30,17 @@ struct CliOptions {
     bool json = false;
     bool dryRun = false;
     bool hasFilesFrom = false;
-    std::string filesFrom;           // "-" is standard input
-    bool nulSeparated = false;       // also --summarize --failed-only's output
-    bool failedOnly = false;         // --summarize: the failed sources alone
+    std::string filesFrom;      // "-" is standard input
+    bool nulSeparated = false;  // also --summarize --failed-only's output
+    bool failedOnly = false;    // --summarize: the failed sources alone
+    // --watch: the paths are folders, watched until a stop request; each
+    // video that comes, once its copy is whole (unchanged for settle),
+    // converts once.
+    bool watch = false;
+    std::chrono::milliseconds settle{std::chrono::seconds(5)};
+    bool settleGiven = false;
+    // -r: a folder counts with its subfolders, and the outputs mirror them.
+    bool recursive = false;
     std::vector<std::string> paths;  // files and folders (--summarize: logs), in the order given
 };
 

@@ -165,11 +165,51 @@ void ConsoleWindow::RunHeld(const Message& failure) {
 
 void ConsoleWindow::RunEnded(const RunSummary& summary, const Message*) {
     ended_ = summary;
+    totals_.converted += summary.converted;
+    totals_.warned += summary.warned;
+    totals_.failed += summary.failed;
+    totals_.skipped += summary.skipped;
+    totals_.stopped += summary.stopped;
+    totals_.end = summary.end;
+    totals_.reason = summary.reason;
     running_ = false;
     percent_.clear();
     ClearProgress();
     // Lines about a row that never ended (none should be) are not lost.
     while (!rowLog_.empty()) ShowHeldLog(rowLog_.begin()->first);
+}
+
+void ConsoleWindow::WatchProblem(const Message& problem) {
+    watchProblem_ = true;
+    // The engine's log has said it already, in these words, on standard
+    // error; a script reading --json hears of it too.
+    if (!settings_.json) return;
+    Output(JsonObject()
+               .String("event", "watch-problem")
+               .String("folder", problem.path)
+               .String("reason", EnglishText(problem))
+               .Text());
+}
+
+void ConsoleWindow::WatchStarted(const WatchView& watch) {
+    if (!settings_.json) return;
+    Output(JsonObject()
+               .String("event", "watch-start")
+               .String("folder", watch.folder)
+               .String("output", watch.outputFolder)
+               .Boolean("recursive", watch.recursive)
+               .Number("settle", static_cast<double>(watch.settle.count()) / 1000.0, 3)
+               .Text());
+}
+
+void ConsoleWindow::WatchStopped(const WatchView& watch, const std::string& why) {
+    // In text, the engine's log has said it (no longer watched, or why not).
+    if (!settings_.json) return;
+    Output(JsonObject()
+               .String("event", "watch-stop")
+               .String("folder", watch.folder)
+               .String("reason", why)
+               .Text());
 }
 
 void ConsoleWindow::EndAdding() {

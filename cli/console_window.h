@@ -74,6 +74,7 @@ public:
     void RunHeld(const Message& failure) override;
     // Each row's end and the summary are reported by themselves.
     void RunEnded(const RunSummary& summary, const Message* endMessage) override;
+    void WatchProblem(const Message& problem) override;
 
     // ---- The wait loop ------------------------------------------------------
     // The exit handles of the encoders running now.
@@ -84,6 +85,10 @@ public:
     bool TakeHeld() { return std::exchange(held_, false); }
     // The summary of the run, once it has ended.
     const std::optional<RunSummary>& Ended() const { return ended_; }
+    // The counts of every run that ended (a watch has many), the last one's end.
+    const RunSummary& Totals() const { return totals_; }
+    // Whether the watch told of a problem since the last call (and forgets it).
+    bool TakeWatchProblem() { return std::exchange(watchProblem_, false); }
     // Brings the progress line up to date, at most every kProgressInterval.
     void Refresh() { ShowProgress(false); }
     // Whether a write to standard output failed: its reader has gone.
@@ -104,6 +109,10 @@ public:
     void Summary(const RunSummary& summary, int notAdded);
     // The plan of a dry run.
     void Plan(const std::vector<ConversionEngine::PlannedJob>& plan);
+    // A folder is watched now, or no longer (why: what ended it); with
+    // --json, a "watch-start" or "watch-stop" line.
+    void WatchStarted(const WatchView& watch);
+    void WatchStopped(const WatchView& watch, const std::string& why);
     // A line for standard error, prefixed with the program's name.
     void Note(const std::string& line);
 
@@ -121,7 +130,9 @@ private:
     bool tickRequested_ = false;
     std::vector<std::intptr_t> watched_;
     std::optional<RunSummary> ended_;
+    RunSummary totals_;
     bool held_ = false;
+    bool watchProblem_ = false;
 
     // Progress of each running row: its last percent and when it was shown.
     struct Shown {

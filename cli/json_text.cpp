@@ -114,4 +114,10 @@ JsonObject& JsonObject::Null(std::string_view key) {
     return *this;
 }
 
+JsonObject& JsonObject::Boolean(std::string_view key, bool value) {
+    Key(key);
+    text_ += value ? "true" : "false";
+    return *this;
+}
+
 }  // namespace quillon::cli

@@ -24,6 +24,7 @@ public:
     // value with decimals digits after the point (locale-independent).
     JsonObject& Number(std::string_view key, double value, int decimals);
     JsonObject& Null(std::string_view key);
+    JsonObject& Boolean(std::string_view key, bool value);
     // "{...}" without a newline.
     std::string Text() const { return text_ + "}"; }
 

@@ -23,6 +23,7 @@
 #include "stop_signals.h"
 #include "summarize.h"
 #include "terminal_text.h"
+#include "watch_mode.h"
 
 namespace quillon::cli {
 
@@ -104,11 +105,11 @@ int RunLoop(ConversionEngine& engine, ConsoleWindow& window, const StopSignals& 
 // many could not be added. Files go to the engine together (a list of
 // thousands stays one add); each folder alone, so that its videos are known.
 int AddPaths(ConversionEngine& engine, ConsoleWindow& window, const std::vector<std::string>& paths,
-             ConvertDirection direction) {
+             ConvertDirection direction, FolderDepth depth) {
     int notAdded = 0;
     window.BeginAdding();
     const auto add = [&](const std::vector<std::string>& some) {
-        const std::vector<AddedPath> added = engine.AddPaths(some);
+        const std::vector<AddedPath> added = engine.AddPaths(some, depth);
         for (const AddedPath& path : added) {
             if (path.result != AddResult::Skipped) continue;
             ++notAdded;
@@ -201,7 +202,19 @@ int Main(const std::vector<std::string>& arguments) {
         engine.SetSimultaneous(options.jobs);
     }
 
-    const int notAdded = AddPaths(engine, window, paths, options.direction);
+    if (options.watch) {
+        for (const std::string& folder : paths) {
+            if (!DirectoryExists(folder)) {
+                return UsageError("--watch watches folders: '" + folder + "' is not one");
+            }
+        }
+        const StopSignals stops;
+        if (!stops.Error().empty()) window.Note("stop requests are not caught: " + stops.Error());
+        return RunWatch(engine, window, stops, paths, outputFolder, options);
+    }
+
+    const int notAdded = AddPaths(engine, window, paths, options.direction,
+                                  options.recursive ? FolderDepth::Tree : FolderDepth::Flat);
 
     if (options.dryRun) {
         if (!engine.LocateEncoder()) {

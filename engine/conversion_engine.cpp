@@ -21,6 +21,7 @@ ConversionEngine::ConversionEngine(Window& window)
       keeper_([this](const std::string& line) { window_.LogRun(line); }) {
     queue_.SetLock([this] { return run_.Active(); });
     queue_.OnChanging([this] { summaryValid_ = false; });
+    run_.OnRowEnded([this](int row) { WatchRowEnded(row); });
 }
 
 ConversionEngine::~ConversionEngine() {
@@ -34,6 +35,8 @@ void ConversionEngine::Open(const std::string& executablePath,
 }
 
 void ConversionEngine::Close() {
+    // The watch ends with the program, and is resumed at the next start.
+    watches_.clear();
     run_.Abandon();
     // The last changes, whatever the time since the write before: a row
     // the run was converting is written as it is, and comes back waiting.
@@ -50,9 +53,9 @@ void ConversionEngine::Select(int row) {
     queue_.Videos().Select(row);
 }
 
-void ConversionEngine::Add(std::vector<std::string> paths, AddedAs as) {
+void ConversionEngine::Add(std::vector<std::string> paths, AddedAs as, FolderDepth depth) {
     queue_.SetDirection(choices_.direction);
-    queue_.Begin(std::move(paths), false, as);
+    queue_.Begin(std::move(paths), false, as, depth);
 }
 
 AddProgress ConversionEngine::AddStep(std::chrono::steady_clock::duration budget) {
@@ -73,9 +76,10 @@ std::optional<Message> ConversionEngine::TakeRefusals() {
     return message;
 }
 
-std::vector<AddedPath> ConversionEngine::AddPaths(const std::vector<std::string>& paths) {
+std::vector<AddedPath> ConversionEngine::AddPaths(const std::vector<std::string>& paths,
+                                                  FolderDepth depth) {
     queue_.SetDirection(choices_.direction);
-    queue_.Begin(paths, true);
+    queue_.Begin(paths, true, AddedAs::Chosen, depth);
     while (!queue_.Step(std::chrono::hours(1)).finished) {
     }
     KeepUp();
@@ -158,7 +162,9 @@ bool ConversionEngine::SetRememberList(bool remember) {
 }
 
 void ConversionEngine::KeepUp() {
-    if (keeper_.Pending(Videos())) {
+    // A watch looks at its folders at every tick; the kept list is written
+    // from the tick while it has changes.
+    if (Watching() || keeper_.Pending(Videos())) {
         // Asked again each time: the run stops the tick when its last job ends.
         window_.SetTimerEnabled(true);
         keeperTicks_ = true;
@@ -229,7 +235,9 @@ CommandResult ConversionEngine::Start(const std::string& folder) {
         missing.path = folder;
         return {false, missing};
     }
-    run_.Start(folder, encoderPath_);
+    // While a watch is on, its rows go to its own folder, in its own runs.
+    run_.Start(folder, encoderPath_,
+               Watching() ? ConversionRun::Rows::NotFromWatch : ConversionRun::Rows::All);
     // From now on the run's summary describes the list, until it changes.
     summaryValid_ = true;
     KeepUp();
@@ -249,6 +257,7 @@ void ConversionEngine::Acknowledge() {
 
 void ConversionEngine::Tick() {
     run_.Tick();
+    TickWatches();
     keeper_.WriteIfDue(Videos(), choices_.direction);
     KeepUp();
 }
@@ -308,6 +317,8 @@ std::optional<Message> ConversionEngine::QuitQuestion() const {
 
 bool ConversionEngine::SetDirection(ConvertDirection direction) {
     if (!Available()(Command::Direction)) return false;
+    // A watch takes the videos of the direction it started with.
+    if (direction != choices_.direction && Watching()) return false;
     if (direction != choices_.direction) {
         choices_.direction = direction;
         // The videos listed, and those still to come, are of the other kind.
@@ -450,7 +461,8 @@ std::vector<ConversionEngine::PlannedJob> ConversionEngine::Plan(const std::stri
         job.row = row;
         job.source = Videos().Row(row).source;
         const OutputChoice output =
-            ChooseOutputName(job.source, folder, choices_.direction, kNativePathStyle, NameTaken);
+            ChooseOutputName(job.source, ConversionRun::OutputFolderOf(Videos().Row(row), folder),
+                             choices_.direction, kNativePathStyle, NameTaken);
         if (!SkippedAsConverted(choices_.onExists, output)) job.output = output.name;
         if (!job.output.empty()) {
             const EncoderCommand command =

@@ -17,8 +17,10 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,10 +34,35 @@
 #include "list/video_list.h"
 #include "list/video_queue.h"
 #include "run/conversion_run.h"
+#include "watch/watched_folder.h"
 #include "window.h"
 #include "words/message.h"
 
 namespace quillon {
+
+// What a front end asks to watch.
+struct WatchRequest {
+    std::string folder;        // the folder watched (absolute)
+    std::string outputFolder;  // where its videos' outputs go (made when missing)
+    // Its subfolders too, those made while watching included; each output
+    // goes to its source's place under outputFolder.
+    bool recursive = false;
+    // How long a file must stay unchanged (and, on Linux, closed) to be whole.
+    std::chrono::milliseconds settle{std::chrono::seconds(5)};
+    // Where the record of what was converted is kept; empty: in the user's
+    // state folder, a file for each folder (watch/watch_plan.h).
+    std::string recordFile;
+};
+
+// A watch under way, as a window may show it.
+struct WatchView {
+    std::string folder;
+    std::string outputFolder;
+    bool recursive = false;
+    std::chrono::milliseconds settle{0};
+    std::string recordFile;         // empty: not kept
+    std::size_t folderWatches = 0;  // the system's watches it holds
+};
 
 // Every command and option a front end offers.
 enum class Command {
@@ -109,7 +136,11 @@ public:
     // named when the program starts come AddedAs::Named, under stricter
     // rules (list/add_session.h). The add goes on in steps (AddStep), which
     // the front end runs until finished.
-    void Add(std::vector<std::string> paths, AddedAs as = AddedAs::Chosen);
+    // With FolderDepth::Tree a folder adds the videos of its whole tree, each
+    // row with its place below the folder (VideoRow::place), so that a run
+    // mirrors the tree under the output folder.
+    void Add(std::vector<std::string> paths, AddedAs as = AddedAs::Chosen,
+             FolderDepth depth = FolderDepth::Flat);
     AddProgress AddStep(std::chrono::steady_clock::duration budget);
     bool Adding() const { return queue_.Adding(); }
     // The paths the adds refused since the last call, as one message
@@ -117,7 +148,8 @@ public:
     std::optional<Message> TakeRefusals();
     // A whole add at once, with what became of each path (the command line,
     // tests): the same steps, run to the end.
-    std::vector<AddedPath> AddPaths(const std::vector<std::string>& paths);
+    std::vector<AddedPath> AddPaths(const std::vector<std::string>& paths,
+                                    FolderDepth depth = FolderDepth::Flat);
     AddedPath AddVideo(const std::string& path);
     // Removes the selected row; with rows but none selected, says so.
     std::optional<Message> Remove();
@@ -160,6 +192,42 @@ public:
     // Closing the window during a run stops it: always asked first
     // (MessageKind::QuitQuestion). Nothing to ask when no run is active.
     std::optional<Message> QuitQuestion() const;
+
+    // ---- Watched folders --------------------------------------------------------
+    // Starts watching request.folder: what is in it and not converted
+    // before (the record), then each new video of the direction once its
+    // copy is whole, is added to the list (a row marked fromWatch, with its
+    // place below the folder when recursive) and converted into the output
+    // folder, each once; a video converted is recorded, so that no later
+    // start converts it again, and one replaced by another file of its name
+    // is converted again (to a numbered name). The watch's videos convert in
+    // runs of their own (ConversionRun::Rows::FromWatch): one starts when
+    // none is under way, and takes the videos that are ready while it runs;
+    // a run the user started goes first. Several folders may be watched into
+    // one output folder: a request with another output folder ends the
+    // watches before. The watch is kept with the settings (ResumeWatch).
+    // Not done: the message (MessageKind::WatchFailed) says why: the
+    // folder, the system's limit of watches (ReasonKind::WatchLimit), a
+    // record that cannot be read (ReasonKind::SeenRecordUnreadable, never
+    // written over).
+    CommandResult StartWatch(const WatchRequest& request);
+    // Ends every watch; what is converting goes on to its end. Forgotten in
+    // the settings too.
+    void StopWatch();
+    // Starts the watch kept with the settings (a window calls it once at its
+    // start, after UseSettings and Restore). Not done and no message: none
+    // was kept.
+    CommandResult ResumeWatch();
+    bool Watching() const { return !watches_.empty(); }
+    std::vector<WatchView> Watches() const;
+    // The status line while watching (MessageKind::Watching, the first
+    // folder); nothing when no watch is on.
+    std::optional<Message> WatchStatus() const;
+    // What a front end with nothing else to do may wait on before its next
+    // Tick (FolderWatch::WaitHandle), one a folder. A Tick is still due
+    // within WatchPollPeriod, for the files that settle.
+    std::vector<std::intptr_t> WatchWaitHandles() const;
+    static constexpr std::chrono::milliseconds kWatchPollPeriod{100};
 
     // ---- The list kept between starts -----------------------------------------
     // What the start brought back: a window shows status in its status bar
@@ -310,6 +378,22 @@ private:
     // write, the poll tick runs (it writes them, at most once a second);
     // once written, the tick stops unless the run still needs it.
     void KeepUp();
+    // The watch's part of a tick: what each folder has ready goes to the list
+    // and to a run (conversion_engine_watch.cpp).
+    void TickWatches();
+    void TakeReady(std::size_t watch, const std::string& path);
+    // A watched folder that is gone ends its watch, and says so.
+    void EndWatchesOfFoldersGone();
+    void ConvertWatched();
+    void WatchRowEnded(int row);
+    void TellWatchProblem(const Message& problem);
+    CommandResult WatchFailure(const std::string& folder, Reason reason);
+
+    struct Watch {
+        WatchRequest request;
+        std::unique_ptr<WatchedFolder> folder;
+        bool limitTold = false;
+    };
 
     Window& window_;
     Choices choices_;
@@ -325,7 +409,15 @@ private:
     bool startAfterAdd_ = false;
     ListKeeper keeper_;
     bool rememberList_ = true;
-    bool keeperTicks_ = false;  // the poll tick runs for the kept list
+    bool keeperTicks_ = false;  // the poll tick runs for the kept list or a watch
+    std::vector<Watch> watches_;
+    // The sources the watch has made ready and that wait for a run, in the
+    // order they became ready; and those to convert again once the run
+    // converting them now is done with them (replaced meanwhile).
+    std::vector<std::string> watchReady_;
+    std::set<std::string> watchAgain_;
+    std::chrono::steady_clock::time_point lastWatchPoll_{};
+    std::optional<MessageKind> watchStartProblem_;  // told already, until a run starts
 };
 
 }  // namespace quillon

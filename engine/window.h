@@ -80,6 +80,17 @@ public:
     // endMessage, when there is one, is what the end box says (the run
     // succeeded, went on past failures, or could not start its encoder).
     virtual void RunEnded(const RunSummary& summary, const Message* endMessage) = 0;
+
+    // ---- What a watch reports -----------------------------------------------
+
+    // A watch started or ended: what the core's WatchStatus says changed.
+    virtual void WatchChanged() {}
+    // Something the user should hear of while watching, said once each:
+    // part of the tree is not watched (MessageKind::WatchPartial, with the
+    // system's limit and how to raise it), the watch ended by itself
+    // (WatchFailed), or the watch's videos cannot be converted now
+    // (EncoderMissing, WatchFailed with the output folder's reason).
+    virtual void WatchProblem(const Message& problem) { (void)problem; }
 };
 
 }  // namespace quillon

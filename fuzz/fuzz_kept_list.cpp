@@ -6,7 +6,9 @@
 // row made of the input), then the text under test. The text is read as a
 // kept list whole; it is also cut at its first four 0xFF bytes into a
 // source, an output, a reason's path and detail (any bytes) for one row
-// that is written among others and read back.
+// that is written among others and read back. The text is read as the
+// rows' places beside the list too, whose every place must stay below the
+// output folder, and the pieces make a place that is written and read back.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "choices/direction.h"
 #include "fuzz_support.h"
 #include "kept/kept_list.h"
+#include "kept/kept_places.h"
 
 namespace {
 
@@ -64,6 +67,41 @@ void CheckRead(std::string_view text) {
     FUZZ_CHECK(again.ok);
     FUZZ_CHECK(again.list.direction == read.list.direction);
     FUZZ_CHECK(again.list.rows == read.list.rows);
+}
+
+// The places beside the list: whatever reads is a place a run may use.
+void CheckPlaces(std::string_view text) {
+    const quillon::KeptPlacesRead read = quillon::ReadKeptPlaces(text);
+    if (!read.ok) {
+        FUZZ_CHECK(!read.error.empty());
+        FUZZ_CHECK(read.places.empty());
+        return;
+    }
+    std::string again = quillon::KeptPlacesHeader();
+    for (const auto& [source, place] : read.places) {
+        FUZZ_CHECK(!source.empty());
+        FUZZ_CHECK(source.find('\0') == std::string::npos);
+        FUZZ_CHECK(quillon::SafePlace(place.place));
+        quillon::AppendKeptPlace(again, source, place);
+    }
+    const quillon::KeptPlacesRead reread = quillon::ReadKeptPlaces(again);
+    FUZZ_CHECK(reread.ok);
+    FUZZ_CHECK(reread.skippedLines == 0);
+    FUZZ_CHECK(reread.places == read.places);
+}
+
+void CheckPlaceRoundTrip(const std::vector<std::string>& pieces, bool fromWatch) {
+    std::string source = "/" + pieces[0];
+    for (char& c : source) c = c == '\0' ? '0' : c;
+    const quillon::KeptPlace place{pieces[1], fromWatch};
+    std::string text = quillon::KeptPlacesHeader();
+    quillon::AppendKeptPlace(text, source, place);
+    const quillon::KeptPlacesRead read = quillon::ReadKeptPlaces(text);
+    FUZZ_CHECK(read.ok);
+    const bool readable =
+        quillon::SafePlace(place.place) && place.place.find('\0') == std::string::npos;
+    FUZZ_CHECK(read.places.size() == (readable ? 1u : 0u));
+    if (readable) FUZZ_CHECK(read.places.at(source) == place);
 }
 
 std::vector<std::string> Pieces(std::string_view text, std::size_t count) {
@@ -115,5 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = input.Rest();
     CheckRead(text);
     CheckRoundTrip(control, text);
+    CheckPlaces(text);
+    CheckPlaceRoundTrip(Pieces(text, 2), (control & 0x10) != 0);
     return 0;
 }

@@ -135,6 +135,19 @@ FileText ReadWholeFile(const std::string& path, std::uint64_t limit);
 // old file as it was, and says why.
 FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content);
 
+// Makes folder with whichever of its parents are missing, so that each
+// lasts: on POSIX every folder made is flushed into its parent before the
+// next one is made under it (NTFS logs a folder's making itself), so that a
+// crash never leaves an output in a folder that is not on the disk. A
+// folder already there is no failure; a file in the way is, with the reason.
+FileOutcome MakeFoldersDurably(const std::string& folder);
+
+// Whether another program has the file at path open for writing now: on
+// Windows, whether it cannot be opened while denying others the right to
+// write; on POSIX, where no such question can be asked (the folder watch
+// tells the writer's close instead), never.
+bool OpenForWritingElsewhere(const std::string& path);
+
 // The folder where this user's state of Quillon lives between starts (the
 // kept list): $XDG_STATE_HOME/Quillon, by default ~/.local/state/Quillon,
 // on POSIX; %LOCALAPPDATA%\Quillon on Windows. With create, it is made with

@@ -289,6 +289,39 @@ FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content
     return SyncFolder(folder.empty() ? std::string(".") : folder);
 }
 
+bool OpenForWritingElsewhere(const std::string& path) {
+    (void)path;
+    return false;
+}
+
+FileOutcome MakeFoldersDurably(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    // The folders to make, the deepest first.
+    std::vector<std::string> missing;
+    for (std::string at = path; !at.empty();) {
+        struct stat entry {};
+        if (::stat(at.c_str(), &entry) == 0) {
+            if (!S_ISDIR(entry.st_mode)) return FileOutcome{false, at + ": not a folder"};
+            break;
+        }
+        if (errno != ENOENT) return FileOutcome{false, at + ": " + LastOsErrorText()};
+        missing.push_back(at);
+        const std::string parent = FolderPart(at, PathStyle::Posix);
+        if (parent == at) break;
+        at = parent;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) {
+            return FileOutcome{false, "mkdir " + *it + ": " + LastOsErrorText()};
+        }
+        const std::string parent = FolderPart(*it, PathStyle::Posix);
+        const FileOutcome synced = SyncFolder(parent.empty() ? std::string(".") : parent);
+        if (!synced) return FileOutcome{false, parent + ": " + synced.error};
+    }
+    return FileOutcome{true, {}};
+}
+
 StateFolder UserStateFolder(bool create) {
     StateFolder state;
     std::string base;

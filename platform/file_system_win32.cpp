@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "file_system.h"
 #include "os_error.h"
@@ -274,6 +275,49 @@ FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content
     if (!::MoveFileExW(WideFromUtf8(temporary).c_str(), WideFromUtf8(path).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return fail("MoveFileExW");
+    }
+    return FileOutcome{true, {}};
+}
+
+bool OpenForWritingElsewhere(const std::string& path) {
+    // Readers are let in; a writer already there makes the open fail.
+    const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(file);
+    return false;
+}
+
+FileOutcome MakeFoldersDurably(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    std::vector<std::string> missing;
+    for (std::string at = path; !at.empty();) {
+        const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(at).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                return FileOutcome{false, at + ": not a folder"};
+            }
+            break;
+        }
+        const DWORD error = ::GetLastError();
+        if (!IsNotFound(error)) {
+            return FileOutcome{false, at + ": " + OsErrorText(static_cast<int>(error))};
+        }
+        missing.push_back(at);
+        const std::string parent = FolderPart(at, PathStyle::Windows);
+        if (parent == at) break;
+        at = parent;
+    }
+    // NTFS logs the making of a folder before the call returns: nothing to flush.
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!::CreateDirectoryW(WideFromUtf8(*it).c_str(), nullptr)) {
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_ALREADY_EXISTS) {
+                return FileOutcome{
+                    false, "CreateDirectory " + *it + ": " + OsErrorText(static_cast<int>(error))};
+            }
+        }
     }
     return FileOutcome{true, {}};
 }

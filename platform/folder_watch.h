@@ -80,9 +80,23 @@ public:
     // folder of the tree, on Windows one in all).
     std::size_t FolderCount() const;
 
+    // The system's limit that kept a folder from being watched, since the
+    // last Start (Linux's "fs.inotify.max_user_watches" or
+    // "fs.inotify.max_user_instances"), and its value then (empty when it
+    // cannot be read); empty names when none was reached.
+    const std::string& LimitName() const { return limitName_; }
+    const std::string& LimitValue() const { return limitValue_; }
+
+    // What a caller that has nothing else to do may wait on until there is
+    // news for Poll: on Linux a descriptor that becomes readable (poll), on
+    // Windows an event handle that is signalled. -1 when not watching.
+    std::intptr_t WaitHandle() const;
+
 private:
     struct State;
     std::unique_ptr<State> state_;
+    std::string limitName_;
+    std::string limitValue_;
 };
 
 // Whether Closed is ever told: where it is not, a file is taken as whole by
@@ -93,5 +107,9 @@ bool FolderWatchTellsCloses();
 // fs.inotify.max_user_watches, whose value now is current, when known) is
 // reached, with how to raise it.
 std::string WatchLimitText(const std::string& folder, const std::string& current);
+
+// The value to raise a limit named by FolderWatch::LimitName to: enough for
+// a large tree, as the system's own documentation suggests.
+std::string SuggestedWatchLimit(const std::string& name);
 
 }  // namespace quillon

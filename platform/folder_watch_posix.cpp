@@ -27,7 +27,8 @@ namespace {
 constexpr std::uint32_t kFolderMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE |
                                       IN_MOVED_FROM | IN_DELETE_SELF | IN_ONLYDIR;
 
-constexpr const char* kLimitFile = "/proc/sys/fs/inotify/max_user_watches";
+constexpr const char* kWatchesLimit = "fs.inotify.max_user_watches";
+constexpr const char* kInstancesLimit = "fs.inotify.max_user_instances";
 
 std::string Join(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/') return folder + name;
@@ -39,8 +40,11 @@ bool IsUnder(const std::string& path, const std::string& folder) {
            path[folder.size()] == '/';
 }
 
-std::string CurrentWatchLimit() {
-    std::ifstream in(kLimitFile);
+// The value of a limit "fs.inotify.NAME", from /proc/sys/fs/inotify/NAME.
+std::string CurrentLimit(const std::string& name) {
+    std::string file = "/proc/sys/" + name;
+    for (char& c : file) c = c == '.' ? '/' : c;
+    std::ifstream in(file);
     std::string value;
     if (!(in >> value)) return {};
     return value;
@@ -50,6 +54,10 @@ std::string CurrentWatchLimit() {
 
 bool FolderWatchTellsCloses() {
     return true;
+}
+
+std::string SuggestedWatchLimit(const std::string& name) {
+    return name == kInstancesLimit ? "1024" : "524288";
 }
 
 std::string WatchLimitText(const std::string& folder, const std::string& current) {
@@ -72,6 +80,8 @@ struct FolderWatch::State {
     std::map<int, std::string> folders;
     // What Start found, told at the first poll.
     FolderChanges pending;
+    // A folder was not watched for the system's limit of watches.
+    bool limitReached = false;
 
     ~State() {
         if (fd >= 0) ::close(fd);
@@ -100,7 +110,10 @@ struct FolderWatch::State {
         const int wd = ::inotify_add_watch(fd, folder.c_str(), kFolderMask);
         if (wd < 0) {
             const int error = errno;
-            if (error == ENOSPC) return WatchLimitText(folder, CurrentWatchLimit());
+            if (error == ENOSPC) {
+                limitReached = true;
+                return WatchLimitText(folder, CurrentLimit(kWatchesLimit));
+            }
             return "cannot watch \"" + folder + "\": " + OsErrorText(error);
         }
         // The same folder again, through a link: watched once, by its first path.
@@ -207,11 +220,15 @@ FolderWatch& FolderWatch::operator=(FolderWatch&& other) noexcept = default;
 
 std::string FolderWatch::Start(const std::string& folder, bool recursive) {
     Stop();
+    limitName_.clear();
+    limitValue_.clear();
     auto state = std::make_unique<State>();
     state->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (state->fd < 0) {
         const int error = errno;
         if (error == EMFILE) {
+            limitName_ = kInstancesLimit;
+            limitValue_ = CurrentLimit(kInstancesLimit);
             return "cannot watch \"" + folder +
                    "\": the system's limit on watchers is reached "
                    "(fs.inotify.max_user_instances); raise it with \"sudo sysctl "
@@ -222,9 +239,17 @@ std::string FolderWatch::Start(const std::string& folder, bool recursive) {
     state->recursive = recursive;
     state->root = folder;
     std::string problem = state->AddTree(folder, FolderEventKind::Found, state->pending);
+    if (state->limitReached) {
+        limitName_ = kWatchesLimit;
+        limitValue_ = CurrentLimit(kWatchesLimit);
+    }
     if (!problem.empty()) return problem;
     state_ = std::move(state);
     return {};
+}
+
+std::intptr_t FolderWatch::WaitHandle() const {
+    return state_ ? state_->fd : -1;
 }
 
 void FolderWatch::Stop() {
@@ -259,6 +284,10 @@ FolderChanges FolderWatch::Poll() {
             state_->Take(*event, changes);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
+    }
+    if (state_->limitReached && limitName_.empty()) {
+        limitName_ = kWatchesLimit;
+        limitValue_ = CurrentLimit(kWatchesLimit);
     }
     return changes;
 }

@@ -209,4 +209,13 @@ std::size_t FolderWatch::FolderCount() const {
     return state_ ? 1 : 0;
 }
 
+std::intptr_t FolderWatch::WaitHandle() const {
+    return state_ ? reinterpret_cast<std::intptr_t>(state_->done) : -1;
+}
+
+std::string SuggestedWatchLimit(const std::string& name) {
+    (void)name;
+    return {};
+}
+
 }  // namespace quillon

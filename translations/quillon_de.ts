@@ -671,6 +671,26 @@
         <source>no videos of the direction %1 in the folder</source>
         <translation>keine Videos der Richtung %1 im Ordner</translation>
     </message>
+    <message>
+        <source>the system&apos;s limit on watched folders is reached (%1); raise it with &quot;sudo sysctl %2&quot;, and keep it with a line &quot;%2&quot; in a file of /etc/sysctl.d/</source>
+        <translation>die Grenze des Systems für überwachte Ordner ist erreicht (%1); erhöhen Sie sie mit „sudo sysctl %2“ und behalten Sie sie mit einer Zeile „%2“ in einer Datei in /etc/sysctl.d/</translation>
+    </message>
+    <message>
+        <source>cannot read the record of converted videos &quot;%1&quot;: %2</source>
+        <translation>die Liste der konvertierten Videos „%1“ lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>Watching %1</source>
+        <translation>Überwache %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not watched: %2</source>
+        <translation>„%1“ wird nicht überwacht: %2</translation>
+    </message>
+    <message>
+        <source>Not all of &quot;%1&quot; is watched: %2</source>
+        <translation>Nicht alles in „%1“ wird überwacht: %2</translation>
+    </message>
 </context>
 <context>
     <name>quillon::PowerAction</name>

@@ -187,6 +187,20 @@ std::string ReasonWords(const Reason& reason, const Words& words) {
                            "quillon::Messages",
                            "cannot write in the output folder: no free temporary name in \"%1\""),
                        {reason.path});
+        case ReasonKind::WatchLimit: {
+            const std::string raised = reason.path + "=" + std::to_string(reason.number);
+            const std::string limit =
+                reason.detail.empty() ? reason.path : reason.path + " = " + reason.detail;
+            return Arg(words.translate("quillon::Messages",
+                                       "the system's limit on watched folders is reached (%1); "
+                                       "raise it with \"sudo sysctl %2\", and keep it with a "
+                                       "line \"%2\" in a file of /etc/sysctl.d/"),
+                       {limit, raised});
+        }
+        case ReasonKind::SeenRecordUnreadable:
+            return Arg(words.translate("quillon::Messages",
+                                       "cannot read the record of converted videos \"%1\": %2"),
+                       {reason.path, detail});
     }
     return detail;
 }
@@ -231,6 +245,14 @@ std::string MessageWords(const Message& message, const Words& words) {
             return WasStopped(message.summary)
                        ? words.translate("quillon::Messages", "Conversion stopped")
                        : words.translate("quillon::Messages", "Conversion finished");
+        case MessageKind::Watching:
+            return Arg(words.translate("quillon::Messages", "Watching %1"), {message.path});
+        case MessageKind::WatchFailed:
+            return Arg(words.translate("quillon::Messages", "\"%1\" is not watched: %2"),
+                       {message.path, ReasonWords(message.reason, words)});
+        case MessageKind::WatchPartial:
+            return Arg(words.translate("quillon::Messages", "Not all of \"%1\" is watched: %2"),
+                       {message.path, ReasonWords(message.reason, words)});
         case MessageKind::ConvertingSeveral: {
             const auto count = static_cast<int>(message.total);
             if (message.names.empty()) {

@@ -50,6 +50,8 @@ constexpr std::pair<ReasonKind, std::string_view> kReasons[] = {
     {ReasonKind::CannotName, "cannot-name"},
     {ReasonKind::CannotCreate, "cannot-create"},
     {ReasonKind::NoTemporaryName, "no-temporary-name"},
+    {ReasonKind::WatchLimit, "watch-limit"},
+    {ReasonKind::SeenRecordUnreadable, "seen-record-unreadable"},
 };
 
 template <typename T, std::size_t N>

@@ -4,6 +4,7 @@
 
 #include "file_system.h"
 #include "kept/kept_list.h"
+#include "kept/kept_places.h"
 #include "list/size_text.h"
 #include "paths.h"
 
@@ -69,6 +70,15 @@ ListKeeper::Restored ListKeeper::Restore(const std::string& file, VideoList& vid
         Log(Quoted(file_) + ": the kept list is of the other direction; it is not restored");
         return restored;
     }
+    // The rows' places, when a version that keeps them wrote the list.
+    KeptPlacesRead places;
+    const FileText placesText = ReadWholeFile(PlacesFile(), kLargestFile);
+    if (placesText.ok) {
+        places = ReadKeptPlaces(placesText.text);
+        if (!places.ok) Log(Quoted(PlacesFile()) + ": not read: " + places.error);
+    } else if (!placesText.notFound) {
+        Log(Quoted(PlacesFile()) + ": not read: " + placesText.error);
+    }
     videos.Reserve(static_cast<std::size_t>(videos.Count()) + read.list.rows.size());
     videos.HoldInsertReports();
     for (KeptRow& kept : read.list.rows) {
@@ -86,6 +96,11 @@ ListKeeper::Restored ListKeeper::Restore(const std::string& file, VideoList& vid
         row.output = std::move(outcome.output);
         row.state = outcome.state;
         row.reason = std::move(outcome.reason);
+        const auto place = places.places.find(row.source);
+        if (place != places.places.end()) {
+            row.place = place->second.place;
+            row.fromWatch = place->second.fromWatch;
+        }
         videos.AppendRow(std::move(row));
         ++restored.rows;
     }
@@ -140,6 +155,7 @@ void ListKeeper::Keep(bool keep) {
     if (file_.empty() || setAsideFailed_) return;
     const FileOutcome removed = RemoveFile(file_);
     if (!removed) Log(Quoted(file_) + ": cannot delete the kept list: " + removed.error);
+    RemoveFile(PlacesFile());
 }
 
 void ListKeeper::WriteIfDue(const VideoList& videos, ConvertDirection direction) {
@@ -170,6 +186,26 @@ void ListKeeper::WriteNow(const VideoList& videos, ConvertDirection direction) {
     }
     lastError_.clear();
     writtenRevision_ = videos.Revision();
+    WritePlaces(videos);
+}
+
+std::string ListKeeper::PlacesFile() const {
+    return file_ + ".places";
+}
+
+void ListKeeper::WritePlaces(const VideoList& videos) {
+    // Written after the list: a crash between the two leaves places of rows
+    // the list may not hold, which only the rows still there take.
+    std::string text = KeptPlacesHeader();
+    bool any = false;
+    for (const VideoRow& row : videos.Rows()) {
+        if (row.place.empty() && !row.fromWatch) continue;
+        AppendKeptPlace(text, row.source, KeptPlace{row.place, row.fromWatch});
+        any = true;
+    }
+    const FileOutcome written =
+        any ? ReplaceFileDurably(PlacesFile(), text) : RemoveFile(PlacesFile());
+    if (!written) Log(Quoted(PlacesFile()) + ": cannot keep the rows' places: " + written.error);
 }
 
 }  // namespace quillon

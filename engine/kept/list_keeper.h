@@ -87,6 +87,9 @@ private:
     }
     // Moves the unreadable file away; the message the user sees.
     Message SetAside(const std::string& why);
+    // The rows' places (kept/kept_places.h), in a file beside the list's.
+    std::string PlacesFile() const;
+    void WritePlaces(const VideoList& videos);
 
     LogFn log_;
     ClockFn clock_;

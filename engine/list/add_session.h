@@ -25,6 +25,10 @@ namespace quillon {
 //     direction) is refused with its reason.
 enum class AddedAs { Chosen, Named };
 
+// What a folder among the paths adds: the videos directly inside it, or
+// those of its whole tree, each remembering its place below the folder.
+enum class FolderDepth { Flat, Tree };
+
 // Where an add stands: paths (and the videos of listed folders) looked at,
 // out of all known so far. A folder counts as its videos once it is listed.
 struct AddProgress {
@@ -40,8 +44,11 @@ struct AddSession {
     std::vector<std::string> paths;  // as given, in order
     // Whether each path was named (AddedAs::Named); empty while none was.
     std::vector<bool> named;
+    // Whether each path's folder adds its tree (FolderDepth::Tree); empty while none does.
+    std::vector<bool> tree;
     std::size_t nextPath = 0;
     std::vector<std::string> folderVideos;  // the folder being added, by name
+    std::vector<std::string> folderPlaces;  // their places below it (a tree; else empty)
     std::size_t nextVideo = 0;
     bool folderNamed = false;  // FolderName_ is the folder's already
     std::size_t done = 0;
@@ -61,6 +68,7 @@ struct AddSession {
         }
     }
     bool Named(std::size_t path) const { return path < named.size() && named[path]; }
+    bool Tree(std::size_t path) const { return path < tree.size() && tree[path]; }
     AddProgress Progress() const { return {done, total, false}; }
     bool Finished() const { return nextVideo >= folderVideos.size() && nextPath >= paths.size(); }
 };

@@ -212,6 +212,17 @@ bool VideoList::AnyToConvert() const {
                        [](const VideoRow& row) { return !IsDone(row.state); });
 }
 
+void VideoList::SetFromWatch(int index, bool fromWatch, std::string place) {
+    if (index < 0 || index >= Count()) return;
+    VideoRow& row = rows_[static_cast<std::size_t>(index)];
+    if (row.fromWatch == fromWatch && row.place == place) return;
+    row.fromWatch = fromWatch;
+    row.place = std::move(place);
+    ++revision_;
+    ReportInserted();
+    if (observer_) observer_->RowChanged(index);
+}
+
 void VideoList::SetState(int index, RowState state) {
     if (index < 0 || index >= Count()) return;
     ReportInserted();

@@ -31,6 +31,14 @@ struct VideoRow {
     // whoever wants to know why a video failed.
     std::string encoderCommand;
     std::string encoderText;
+    // Where the source sits below the folder it was added with (a folder
+    // added with its subfolders, or a watched tree): "a/b" for DIR/a/b/x.avi,
+    // in the system's separators. A run writes its output to the same place
+    // under the output folder. Empty for a file added by itself, or directly
+    // inside the folder added.
+    std::string place;
+    // The row came from a watched folder, and the watch converts it.
+    bool fromWatch = false;
 };
 
 class VideoListObserver {
@@ -96,6 +104,8 @@ public:
     bool PutBack(int index);
     // Whether a row is not done: what a Convert would convert.
     bool AnyToConvert() const;
+    // Marks a row as the watch's (or not), with its place below the watched folder.
+    void SetFromWatch(int index, bool fromWatch, std::string place);
     void SetState(int index, RowState state);
     // The outcome and its reason at once (one change reported).
     void SetOutcome(int index, RowState state, const Reason& reason);

@@ -7,6 +7,7 @@
 #include "choices/direction.h"
 #include "list/size_text.h"
 #include "list/video_folder.h"
+#include "list/video_tree.h"
 #include "paths.h"
 
 namespace quillon {
@@ -21,7 +22,8 @@ constexpr std::size_t kItemsPerClockRead = 64;
 VideoQueue::VideoQueue(LogFn log, SeparatorFn decimalSeparator)
     : log_(std::move(log)), decimalSeparator_(std::move(decimalSeparator)) {}
 
-void VideoQueue::Begin(std::vector<std::string> paths, bool keepResults, AddedAs as) {
+void VideoQueue::Begin(std::vector<std::string> paths, bool keepResults, AddedAs as,
+                       FolderDepth depth) {
     if (!adding_) adding_ = std::make_unique<AddSession>();
     AddSession& add = *adding_;
     add.keepResults = add.keepResults || keepResults;
@@ -29,6 +31,10 @@ void VideoQueue::Begin(std::vector<std::string> paths, bool keepResults, AddedAs
     if (as == AddedAs::Named || !add.named.empty()) {
         add.named.resize(add.paths.size(), false);
         add.named.insert(add.named.end(), paths.size(), as == AddedAs::Named);
+    }
+    if (depth == FolderDepth::Tree || !add.tree.empty()) {
+        add.tree.resize(add.paths.size(), false);
+        add.tree.insert(add.tree.end(), paths.size(), depth == FolderDepth::Tree);
     }
     // A long list of files (the command line, a list file) grows the list once.
     videos_.Reserve(static_cast<std::size_t>(videos_.Count()) + paths.size());
@@ -50,14 +56,20 @@ AddProgress VideoQueue::Step(std::chrono::steady_clock::duration budget) {
     AddSession& add = *adding_;
     for (std::size_t items = 1; !add.Finished(); ++items) {
         if (add.nextVideo < add.folderVideos.size()) {
-            AddFile(std::move(add.folderVideos[add.nextVideo++]), nullptr);
+            const std::size_t video = add.nextVideo++;
+            AddFile(std::move(add.folderVideos[video]), nullptr,
+                    video < add.folderPlaces.size() ? std::move(add.folderPlaces[video])
+                                                    : std::string());
             if (add.nextVideo == add.folderVideos.size()) {
                 add.folderVideos = {};
+                add.folderPlaces = {};
                 add.nextVideo = 0;
             }
         } else {
             const AddedAs as = add.Named(add.nextPath) ? AddedAs::Named : AddedAs::Chosen;
-            AddGivenPath(std::move(add.paths[add.nextPath++]), as);
+            const FolderDepth depth =
+                add.Tree(add.nextPath) ? FolderDepth::Tree : FolderDepth::Flat;
+            AddGivenPath(std::move(add.paths[add.nextPath++]), as, depth);
         }
         if (items % kItemsPerClockRead == 0 && std::chrono::steady_clock::now() >= until) break;
     }
@@ -94,7 +106,7 @@ void VideoQueue::Skip(std::string path, Reason reason, bool news) {
     }
 }
 
-void VideoQueue::AddGivenPath(std::string path, AddedAs as) {
+void VideoQueue::AddGivenPath(std::string path, AddedAs as, FolderDepth depth) {
     const bool named = as == AddedAs::Named;
     AddSession& add = *adding_;
     ++add.done;
@@ -141,7 +153,21 @@ void VideoQueue::AddGivenPath(std::string path, AddedAs as) {
         return;
     }
     std::string error;
-    std::vector<std::string> videos = VideoFilesInFolder(path, extensions, &error);
+    std::vector<std::string> videos;
+    std::vector<std::string> places;
+    if (depth == FolderDepth::Tree) {
+        std::vector<std::string> problems;
+        std::vector<TreeVideo> tree = VideoFilesInTree(path, extensions, &error, &problems);
+        for (const std::string& problem : problems) Log(problem + ": not listed");
+        videos.reserve(tree.size());
+        places.reserve(tree.size());
+        for (TreeVideo& video : tree) {
+            videos.push_back(std::move(video.path));
+            places.push_back(std::move(video.place));
+        }
+    } else {
+        videos = VideoFilesInFolder(path, extensions, &error);
+    }
     if (!error.empty()) {
         Log(Quoted(path) + ": cannot list the folder: " + error);
         Skip(std::move(path), Reason{ReasonKind::CannotListFolder, {}, error});
@@ -160,11 +186,12 @@ void VideoQueue::AddGivenPath(std::string path, AddedAs as) {
     // Its videos come before the next given path. The paths move into the
     // rows: a large folder's names are not held twice, even for a while.
     add.folderVideos = std::move(videos);
+    add.folderPlaces = std::move(places);
     add.nextVideo = 0;
     add.folderNamed = false;
 }
 
-void VideoQueue::AddFile(std::string path, const EntryInfo* entry) {
+void VideoQueue::AddFile(std::string path, const EntryInfo* entry, std::string place) {
     AddSession& add = *adding_;
     ++add.done;
     if (Locked()) {
@@ -204,7 +231,12 @@ void VideoQueue::AddFile(std::string path, const EntryInfo* entry) {
     const int row = videos_.Count();
     if (add.keepResults) add.results.push_back(AddedPath{path, AddResult::Added, {}, row});
     Changing();
-    videos_.Append(std::move(path), FormatFileSize(*entry->size, separator_), *entry->size);
+    VideoRow added;
+    added.source = std::move(path);
+    added.sizeText = FormatFileSize(*entry->size, separator_);
+    added.bytes = *entry->size;
+    added.place = std::move(place);
+    videos_.AppendRow(std::move(added));
     add.selectRow = row;
 }
 

@@ -50,7 +50,7 @@ public:
     // Queues paths (after those of an add still under way). With
     // keepResults, TakeResults gives what became of each path.
     void Begin(std::vector<std::string> paths, bool keepResults = false,
-               AddedAs as = AddedAs::Chosen);
+               AddedAs as = AddedAs::Chosen, FolderDepth depth = FolderDepth::Flat);
     // Works through the queued paths for about budget; says where the add stands.
     AddProgress Step(std::chrono::steady_clock::duration budget);
     bool Adding() const { return adding_ && !adding_->Finished(); }
@@ -80,8 +80,8 @@ public:
     void OnChanging(std::function<void()> changing) { changing_ = std::move(changing); }
 
 private:
-    void AddFile(std::string path, const EntryInfo* entry);
-    void AddGivenPath(std::string path, AddedAs as);
+    void AddFile(std::string path, const EntryInfo* entry, std::string place = {});
+    void AddGivenPath(std::string path, AddedAs as, FolderDepth depth);
     // news: the front end shows it once the add is over.
     void Skip(std::string path, Reason reason, bool news = true);
     void Changing() const {

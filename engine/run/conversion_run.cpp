@@ -73,17 +73,48 @@ std::vector<int> ConversionRun::StartOrder(const std::vector<std::uint64_t>& sou
 
 // ---- Starting ---------------------------------------------------------------
 
-void ConversionRun::Start(const std::string& folder, const std::string& encoderPath) {
+std::string ConversionRun::OutputFolderOf(const VideoRow& row, const std::string& folder) {
+    return row.place.empty() ? folder : JoinPath(folder, row.place, kNativePathStyle);
+}
+
+std::string ConversionRun::ReadyOutputFolder(int row, Reason& reason) {
+    std::string folder = OutputFolderOf(videos_.Row(row), folder_);
+    if (readyFolders_.count(folder) != 0) return folder;
+    const FileOutcome made = MakeFoldersDurably(folder);
+    if (!made) {
+        reason = Reason{ReasonKind::CannotCreate, folder, made.error};
+        return {};
+    }
+    // What a killed Quillon left here goes; a living one's files stay.
+    RemoveLeftoverTemporaryFiles(folder, [this](const std::string& line) { Log(line); });
+    readyFolders_.insert(folder);
+    return folder;
+}
+
+void ConversionRun::Start(const std::string& folder, const std::string& encoderPath, Rows rows,
+                          const std::vector<int>& given) {
     if (active_) return;
     folder_ = folder;
     encoderPath_ = encoderPath;
+    rows_ = rows;
+    readyFolders_.clear();
     // What a killed Quillon left here goes; a living one's files stay.
     RemoveLeftoverTemporaryFiles(folder_, [this](const std::string& line) { Log(line); });
+    readyFolders_.insert(folder_);
     active_ = true;
     holds_.clear();
     // Only what is not done yet: a row converted or skipped before (in an
-    // earlier run, or one of the last session's) keeps its output.
-    videos_.ReadyForRun();
+    // earlier run, or one of the last session's) keeps its output. The
+    // watch's run leaves the other rows' outcomes alone.
+    std::vector<bool> taken;
+    if (rows_ == Rows::FromWatch) {
+        taken.assign(videos_.Rows().size(), false);
+        for (const int row : given) {
+            if (row >= 0 && row < videos_.Count()) taken[static_cast<std::size_t>(row)] = true;
+        }
+    } else {
+        videos_.ReadyForRun();
+    }
     jobsFinished_ = 0;
     finishedBytes_ = 0;
     producedAny_ = false;
@@ -93,25 +124,55 @@ void ConversionRun::Start(const std::string& folder, const std::string& encoderP
     sourceBytes_.reserve(videos_.Rows().size());
     totalBytes_ = 0;
     for (const VideoRow& row : videos_.Rows()) {
-        const bool toConvert = !IsDone(row.state);
+        const bool toConvert = !IsDone(row.state) &&
+                               (taken.empty() || taken[sourceBytes_.size()]) &&
+                               !(rows_ == Rows::NotFromWatch && row.fromWatch);
         sourceBytes_.push_back(toConvert ? EntrySize(row.source).value_or(0) : 0);
         totalBytes_ += sourceBytes_.back();
     }
     startOrder_ = StartOrder(sourceBytes_, choices_.simultaneous);
-    std::erase_if(startOrder_, [this](int row) { return IsDone(videos_.Row(row).state); });
+    std::erase_if(startOrder_, [this, &taken](int row) {
+        const VideoRow& video = videos_.Row(row);
+        if (IsDone(video.state)) return true;
+        if (rows_ == Rows::FromWatch) return !taken[static_cast<std::size_t>(row)];
+        return rows_ == Rows::NotFromWatch && video.fromWatch;
+    });
     nextRow_ = 0;
     window_.RunActiveChanged(true);
     FillSlots();
 }
 
+bool ConversionRun::Enqueue(int row) {
+    if (!WatchRun() || row < 0 || row >= videos_.Count()) return false;
+    if (IsDone(videos_.Row(row).state)) return false;
+    if (std::find(startOrder_.begin() + static_cast<std::ptrdiff_t>(nextRow_), startOrder_.end(),
+                  row) != startOrder_.end()) {
+        return true;
+    }
+    sourceBytes_.resize(videos_.Rows().size(), 0);
+    const std::uint64_t bytes = EntrySize(videos_.Row(row).source).value_or(0);
+    sourceBytes_[static_cast<std::size_t>(row)] = bytes;
+    totalBytes_ += bytes;
+    startOrder_.push_back(row);
+    StartJobs();
+    return true;
+}
+
 ConversionRun::JobPtr ConversionRun::NextJob() {
     const int row = startOrder_[nextRow_++];
     const std::string& input = videos_.Row(row).source;
+    Reason folderProblem;
+    const std::string folder = ReadyOutputFolder(row, folderProblem);
+    if (folder.empty()) {
+        FailRow(row, input, folderProblem);
+        JobFinished(row);
+        return nullptr;
+    }
     OutputChoice output =
-        ChooseOutputName(input, folder_, choices_.direction, kNativePathStyle, NameTaken);
+        ChooseOutputName(input, folder, choices_.direction, kNativePathStyle, NameTaken);
     if (SkippedAsConverted(choices_.onExists, output)) {
         const std::string plain =
-            OutputCandidate(input, folder_, choices_.direction, kNativePathStyle, 0);
+            OutputCandidate(input, folder, choices_.direction, kNativePathStyle, 0);
         Log(Quoted(input) + ": skipped: " + Quoted(plain) + " exists");
         SetOutcome(row, RowState::Skipped, Reason{ReasonKind::OutputExists, plain});
         JobFinished(row);
@@ -258,11 +319,12 @@ void ConversionRun::EndOfJob(const JobPtr& job) {
     // can take a while, and the encoder need not wait for it. The run cannot
     // end before this video has its name.
     StartJobs();
+    const std::string folder = OutputFolderOf(videos_.Row(job->Row()), folder_);
     const ConversionJob::Committed committed = job->Commit([&](int i) {
         const int n = job->OutputNumber() + i;
-        return n > kMaxOutputNumber ? std::string()
-                                    : OutputCandidate(job->Input(), folder_, choices_.direction,
-                                                      kNativePathStyle, n);
+        return n > kMaxOutputNumber
+                   ? std::string()
+                   : OutputCandidate(job->Input(), folder, choices_.direction, kNativePathStyle, n);
     });
     if (committed.named) {
         producedAny_ = true;
@@ -277,16 +339,23 @@ void ConversionRun::EndOfJob(const JobPtr& job) {
 }
 
 void ConversionRun::Fail(ConversionJob& job, const Reason& reason) {
-    Log(Quoted(job.Input()) + ": failed: " + EnglishText(reason));
-    SetOutcome(job.Row(), RowState::Failed, reason);
+    FailRow(job.Row(), job.Input(), reason);
+}
+
+void ConversionRun::FailRow(int row, const std::string& input, const Reason& reason) {
+    Log(Quoted(input) + ": failed: " + EnglishText(reason));
+    SetOutcome(row, RowState::Failed, reason);
     // Kept going past, the failure waits in its row for the end of the run.
     // So it does when the run is to end with an action for a user who is
-    // away: a box would hold the run all night.
-    if (choices_.keepGoing || choices_.whenDone != WhenDone::Nothing || !active_) return;
+    // away, or is the watch's: a box would hold the run all night.
+    if (choices_.keepGoing || choices_.whenDone != WhenDone::Nothing || !active_ ||
+        rows_ == Rows::FromWatch) {
+        return;
+    }
     Message failure{MessageKind::CannotConvert};
-    failure.path = job.Input();
+    failure.path = input;
     failure.reason = reason;
-    failure.row = job.Row();
+    failure.row = row;
     holds_.push_back(failure);
     if (holds_.size() == 1) window_.RunHeld(holds_.front());
 }
@@ -324,6 +393,7 @@ void ConversionRun::SetOutcome(int row, RowState state, const Reason& reason) {
             return;
     }
     window_.RowEnded(row);
+    if (rowEnded_) rowEnded_(row);
 }
 
 void ConversionRun::JobFinished(int row) {
@@ -422,7 +492,15 @@ void ConversionRun::EndRun(RunEnd end, const Reason& reason) {
     // A user who is away hears now, not once somebody has closed a box.
     window_.RunEnding(summary_);
     std::optional<Message> ending;
-    if (end == RunEnd::Finished && choices_.whenDone != WhenDone::Nothing) {
+    if (rows_ == Rows::FromWatch) {
+        // The watch's runs come and go with its videos: nobody waits for a
+        // box, and the rows say how each went. Only an encoder that cannot
+        // start is worth one.
+        if (end == RunEnd::CannotStart) {
+            ending = Message{MessageKind::CannotStart};
+            ending->reason = reason;
+        }
+    } else if (end == RunEnd::Finished && choices_.whenDone != WhenDone::Nothing) {
         // Only a run that ended by itself: a stopped run has its user there.
         ending = Message{MessageKind::WhenDoneCountdown};
         ending->summary = summary_;

@@ -23,7 +23,9 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,9 +52,28 @@ public:
     ConversionRun(const ConversionRun&) = delete;
     ConversionRun& operator=(const ConversionRun&) = delete;
 
-    // Starts a run of every row into folder (an existing folder) with the
-    // encoder at encoderPath.
-    void Start(const std::string& folder, const std::string& encoderPath);
+    // Which rows a run takes: all that are not done (what Convert converts),
+    // all but the watch's (the user's Convert while a watch is on: the
+    // watch's rows go to its own folder), or only the rows the watch gives
+    // (a run the watch starts, which nobody sits in front of: it never
+    // holds on a failure, ends without an end box, and leaves every other
+    // row as it is).
+    enum class Rows { All, NotFromWatch, FromWatch };
+
+    // Starts a run of the rows into folder (an existing folder) with the
+    // encoder at encoderPath; with Rows::FromWatch, of the rows in given
+    // only. A row with a place (VideoRow::place) goes to that place under
+    // folder, whose missing folders are made.
+    void Start(const std::string& folder, const std::string& encoderPath, Rows rows = Rows::All,
+               const std::vector<int>& given = {});
+    // Takes row (a waiting row the watch gave) into the run under way: only
+    // a run the watch started. Whether it was taken.
+    bool Enqueue(int row);
+    bool WatchRun() const { return active_ && rows_ == Rows::FromWatch; }
+    // Told each time a row of the run has its outcome (after Window::RowEnded).
+    void OnRowEnded(std::function<void(int)> ended) { rowEnded_ = std::move(ended); }
+    // The folder row's output goes to in a run into folder.
+    static std::string OutputFolderOf(const VideoRow& row, const std::string& folder);
     // One poll tick.
     void Tick();
     // The user has seen the failure the run holds on.
@@ -117,6 +138,10 @@ private:
     void TakeEncoderText(ConversionJob& job, const std::string& piece);
     void EndOfJob(const JobPtr& job);
     void Fail(ConversionJob& job, const Reason& reason);
+    void FailRow(int row, const std::string& input, const Reason& reason);
+    // The folder of row's output, made (durably) when missing; empty when it
+    // cannot be, and reason says why.
+    std::string ReadyOutputFolder(int row, Reason& reason);
     void SetOutcome(int row, RowState state, const Reason& reason);
     void JobFinished(int row);
     int BatchPercent() const;
@@ -145,6 +170,9 @@ private:
     std::uint64_t totalBytes_ = 0;
     std::uint64_t finishedBytes_ = 0;
     std::chrono::steady_clock::time_point started_;
+    Rows rows_ = Rows::All;
+    std::set<std::string> readyFolders_;  // output folders this run made ready
+    std::function<void(int)> rowEnded_;
     std::chrono::milliseconds hangTimeout_ = kHangTimeout;
     std::chrono::milliseconds askBeforeStopAfter_ = kAskBeforeStopAfter;
 };

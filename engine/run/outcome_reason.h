@@ -35,6 +35,12 @@ enum class ReasonKind {
     CannotName,       // path, detail
     CannotCreate,     // path, detail: the temporary file cannot be made
     NoTemporaryName,  // path: the output folder
+    // path: the system's limit on watches that is reached
+    // ("fs.inotify.max_user_watches"); detail: its value now, when known;
+    // number: a value to raise it to
+    WatchLimit,
+    // path: the record of the videos a watched folder converted; detail: why
+    SeenRecordUnreadable,
 };
 
 struct Reason {

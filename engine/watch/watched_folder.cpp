@@ -22,6 +22,7 @@ std::string WatchedFolder::Start() {
     if (!options_.recordFile.empty()) {
         SeenRecordRead read = LoadSeenRecord(options_.recordFile);
         if (!read.ok) {
+            recordError_ = read.error;
             return "cannot read the record of converted videos \"" + options_.recordFile +
                    "\": " + read.error;
         }
@@ -65,9 +66,13 @@ void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Ti
     }
 }
 
-WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now) {
+WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
     Tick tick;
-    Take(watch_.Poll(), now, tick);
+    const FolderChanges changes = watch_.Poll();
+    Take(changes, now, tick);
+    // A file that changed is looked at now, whatever the caller asked: a
+    // change seen only at a later look would count its quiet time from then.
+    if (!look && changes.events.empty()) return tick;
     for (const std::string& path : table_.Candidates()) {
         table_.Looked(path, ReadFileStamp(path), now);
     }
@@ -75,6 +80,12 @@ WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now) {
         // Looked at just now: a file gone since counts as not ready.
         const std::optional<FileStamp> stamp = ReadFileStamp(path);
         if (!stamp || record_.Converted(path, *stamp)) continue;
+        if (OpenForWritingElsewhere(path)) {
+            // Where closes are not told (Windows), a writer that still has
+            // the file open shows here: it waits for another quiet time.
+            table_.Noted(path, WriterSign::Found, now);
+            continue;
+        }
         offered_[path] = *stamp;
         tick.ready.push_back(std::move(path));
     }

@@ -44,13 +44,23 @@ public:
         std::vector<std::string> problems;
     };
     // What the watch told since the last tick, and what is ready at now.
-    Tick Poll(Clock::time_point now);
+    // Without look, only what the watch told is taken (so that whoever
+    // waits on the watch's handle does not wake again for it), and the
+    // files are looked at next time, unless the watch told something.
+    Tick Poll(Clock::time_point now, bool look = true);
 
     // The front end converted path (offered by Poll): it is recorded with
     // the stamp it had when it was offered, and the record written.
     FileOutcome Converted(const std::string& path);
 
+    // Whether path was offered by Poll and not yet said converted.
+    bool Offered(const std::string& path) const { return offered_.count(path) != 0; }
     const SeenRecord& Record() const { return record_; }
+    const Options& Given() const { return options_; }
+    // Why the record could not be read at Start (empty when it was).
+    const std::string& RecordError() const { return recordError_; }
+    // The folder watch itself: its limits, its count of watches, what to wait on.
+    const FolderWatch& Watch() const { return watch_; }
 
 private:
     void Take(const FolderChanges& changes, Clock::time_point now, Tick& tick);
@@ -61,6 +71,7 @@ private:
     SeenRecord record_;
     // The stamps of the files offered and not yet said converted.
     std::map<std::string, FileStamp> offered_;
+    std::string recordError_;
 };
 
 }  // namespace quillon

@@ -92,6 +92,16 @@ std::string EnglishText(const Reason& reason) {
         case ReasonKind::NoTemporaryName:
             return "cannot write in the output folder: no free temporary name in " +
                    Quoted(reason.path);
+        case ReasonKind::WatchLimit: {
+            const std::string raised = reason.path + "=" + std::to_string(reason.number);
+            return "the system's limit on watched folders is reached (" + reason.path +
+                   (reason.detail.empty() ? std::string() : " = " + reason.detail) +
+                   "); raise it with " + Quoted("sudo sysctl " + raised) +
+                   ", and keep it with a line " + Quoted(raised) + " in a file of /etc/sysctl.d/";
+        }
+        case ReasonKind::SeenRecordUnreadable:
+            return "cannot read the record of converted videos " + Quoted(reason.path) + ": " +
+                   reason.detail;
     }
     return reason.detail;
 }
@@ -121,6 +131,13 @@ std::string EnglishText(const Message& message) {
             return SummaryText(message.summary);
         case MessageKind::RunEndTitle:
             return WasStopped(message.summary) ? "Conversion stopped" : "Conversion finished";
+        case MessageKind::Watching:
+            return "Watching " + message.path;
+        case MessageKind::WatchFailed:
+            return Quoted(message.path) + " is not watched: " + EnglishText(message.reason);
+        case MessageKind::WatchPartial:
+            return "Not all of " + Quoted(message.path) +
+                   " is watched: " + EnglishText(message.reason);
         case MessageKind::ConvertingSeveral: {
             std::string text = std::to_string(message.total) + " converting";
             for (std::size_t i = 0; i < message.names.size(); ++i) {

@@ -63,6 +63,15 @@ enum class MessageKind {
     // summary: the title of the desktop notice ("Conversion finished",
     // "Conversion stopped")
     RunEndTitle,
+    // path: the folder watched (the first one, when several are): the
+    // status line while a watch is on ("Watching FOLDER")
+    Watching,
+    // path: the folder; reason: why it is not watched (the watch did not
+    // start, or ended)
+    WatchFailed,
+    // path: the folder watched; reason: why part of it is not (a subfolder
+    // over the system's limit of watches)
+    WatchPartial,
 };
 
 // A path an add refused, and why.

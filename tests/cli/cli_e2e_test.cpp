@@ -15,28 +15,13 @@
 #include "cli_fixture.h"
 #include "cli_process.h"
 #include "json_reader.h"
+#include "media_clips.h"
 #include "temp_dir.h"
 
 namespace quillon::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first program of this name on PATH; empty when there is none.
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string folder = folders.substr(start, end - start);
-        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
-        std::error_code error;
-        if (fs::is_regular_file(candidate, error)) return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
 
 class CliEndToEndTest : public ::testing::Test {
 protected:
@@ -52,34 +37,13 @@ protected:
     // A clip of test pattern and tone, made by FFmpeg.
     std::string MakeClip(const std::string& name, double seconds) {
         const std::string path = dir_.File("videos/" + name);
-        ChildOptions options;
-        options.arguments = {"-v",       "error",
-                             "-nostdin", "-y",
-                             "-f",       "lavfi",
-                             "-i",       "testsrc=size=160x120:rate=25",
-                             "-f",       "lavfi",
-                             "-i",       "sine=frequency=440",
-                             "-t",       std::to_string(seconds),
-                             path};
-        const ChildResult made = RunChild(ffmpeg_, options);
+        const ChildResult made = MakeClipAt(ffmpeg_, path, seconds);
         EXPECT_EQ(made.code, 0) << made.errorText;
         return path;
     }
 
     // The duration ffprobe reads in a file; negative when it cannot.
-    double Duration(const std::string& path) {
-        ChildOptions options;
-        options.arguments = {"-v",   "error", "-show_entries", "format=duration,format_name", "-of",
-                             "json", path};
-        const ChildResult probed = RunChild(ffprobe_, options);
-        if (probed.code != 0) return -1;
-        const auto json = ParseJson(probed.output);
-        if (!json) return -1;
-        const JsonValue& format = (*json)["format"];
-        return format["duration"].kind == JsonValue::Kind::String
-                   ? std::atof(format["duration"].text.c_str())
-                   : -1;
-    }
+    double Duration(const std::string& path) { return DurationOf(ffprobe_, path); }
 
     // quillon-cli as built, finding the encoder on PATH (the build folder
     // has none beside it).

@@ -20,7 +20,8 @@ namespace {
 auto Fields(const CliOptions& o) {
     return std::tie(o.direction, o.aspect, o.outputFolder, o.jobs, o.onExists, o.quality,
                     o.keepSourceDates, o.json, o.dryRun, o.hasFilesFrom, o.filesFrom,
-                    o.nulSeparated, o.failedOnly, o.paths);
+                    o.nulSeparated, o.failedOnly, o.paths, o.watch, o.settle, o.settleGiven,
+                    o.recursive);
 }
 
 // The options of "-o out a.avi", changed by change.
@@ -203,6 +204,51 @@ const OptionCase kCases[] = {
     Fails("SummarizeNulWithoutFailedOnly", {"--summarize", "-0", "a.jsonl"}, "--failed-only"),
     Fails("FailedOnlyWithoutSummarize", {"--failed-only", "-o", "out", "a.avi"}, "--summarize"),
     Fails("FirstErrorIsTold", {"--to", "x", "--aspect", "y", "-o", "out", "a.avi"}, "'x'"),
+    // Trees and watched folders.
+    Run("Recursive", {"-r", "-o", "out", "a.avi"}, With([](CliOptions& o) { o.recursive = true; })),
+    Run("RecursiveLong", {"--recursive", "-o", "out", "a.avi"},
+        With([](CliOptions& o) { o.recursive = true; })),
+    Run("Watch", {"--watch", "-o", "out", "a.avi"}, With([](CliOptions& o) { o.watch = true; })),
+    Run("WatchSettleSeconds", {"--watch", "--settle", "2", "-r", "-o", "out", "a.avi"},
+        With([](CliOptions& o) {
+            o.watch = true;
+            o.recursive = true;
+            o.settle = std::chrono::seconds(2);
+            o.settleGiven = true;
+        })),
+    Run("WatchSettleDecimals", {"--watch", "--settle=0.3", "-o", "out", "a.avi"},
+        With([](CliOptions& o) {
+            o.watch = true;
+            o.settle = std::chrono::milliseconds(300);
+            o.settleGiven = true;
+        })),
+    Run("WatchSettleZero", {"--watch", "--settle", "0", "-o", "out", "a.avi"},
+        With([](CliOptions& o) {
+            o.watch = true;
+            o.settle = std::chrono::milliseconds(0);
+            o.settleGiven = true;
+        })),
+    Run("WatchSettleMost", {"--watch", "--settle", "86400.000", "-o", "out", "a.avi"},
+        With([](CliOptions& o) {
+            o.watch = true;
+            o.settle = std::chrono::hours(24);
+            o.settleGiven = true;
+        })),
+    Fails("SettleWithoutWatch", {"--settle", "1", "-o", "out", "a.avi"}, "applies to --watch"),
+    Fails("SettleNegative", {"--watch", "--settle", "-1", "-o", "out", "a.avi"}, "invalid value"),
+    Fails("SettleTooLong", {"--watch", "--settle", "86400.001", "-o", "out", "a.avi"},
+          "invalid value"),
+    Fails("SettleFourDecimals", {"--watch", "--settle", "0.0001", "-o", "out", "a.avi"},
+          "invalid value"),
+    Fails("SettleBarePoint", {"--watch", "--settle", "1.", "-o", "out", "a.avi"}, "invalid value"),
+    Fails("SettleNoDigitsFirst", {"--watch", "--settle", ".5", "-o", "out", "a.avi"},
+          "invalid value"),
+    Fails("SettleWords", {"--watch", "--settle", "5s", "-o", "out", "a.avi"}, "invalid value"),
+    Fails("WatchWithoutFolders", {"--watch", "-o", "out"}, "needs the folders"),
+    Fails("WatchWithFilesFrom", {"--watch", "--files-from", "l", "-o", "out", "d"},
+          "--files-from does not apply"),
+    Fails("WatchWithDryRun", {"--watch", "--dry-run", "-o", "out", "d"}, "--dry-run"),
+    Fails("SummarizeTakesNoWatch", {"--summarize", "--watch", "a.jsonl"}, "'--watch'"),
 };
 
 class ParseArgumentsTest : public ::testing::TestWithParam<OptionCase> {};

@@ -13,7 +13,7 @@ namespace quillon::test {
 
 // The number of message kinds: a kind added to the core without a sample
 // here fails the tests that use them.
-inline constexpr int kMessageKindCount = static_cast<int>(MessageKind::RunEndTitle) + 1;
+inline constexpr int kMessageKindCount = static_cast<int>(MessageKind::WatchPartial) + 1;
 
 inline std::vector<Message> MessageSamples() {
     std::vector<Message> samples;
@@ -98,13 +98,20 @@ inline std::vector<Message> MessageSamples() {
         add(MessageKind::RunSummaryLine).summary = summary;
         add(MessageKind::RunEndTitle).summary = summary;
     }
+    add(MessageKind::Watching).path = "/home/u/Incoming";
+    Message& unreadable = add(MessageKind::WatchFailed);
+    unreadable.path = "/home/u/Incoming";
+    unreadable.reason = Reason(ReasonKind::SeenRecordUnreadable, "/s/watched-1.seen", "denied");
+    Message& partial = add(MessageKind::WatchPartial);
+    partial.path = "/home/u/Incoming";
+    partial.reason = Reason(ReasonKind::WatchLimit, "fs.inotify.max_user_watches", "8192", 524288);
     return samples;
 }
 
 // One reason of every kind that has words of the program's own.
 inline std::vector<Reason> ReasonSamples() {
     std::vector<Reason> samples;
-    for (int kind = 0; kind <= static_cast<int>(ReasonKind::NoTemporaryName); ++kind) {
+    for (int kind = 0; kind <= static_cast<int>(ReasonKind::SeenRecordUnreadable); ++kind) {
         samples.push_back(
             Reason(static_cast<ReasonKind>(kind), "/out/a.wmv", "the system's words", 3));
     }

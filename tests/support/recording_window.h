@@ -33,6 +33,11 @@ public:
     void RunHeld(const Message& failure) override;
     void RunEnding(const RunSummary&) override { log.push_back("RunEnding"); }
     void RunEnded(const RunSummary& summary, const Message* endMessage) override;
+    void WatchChanged() override { log.push_back("WatchChanged"); }
+    void WatchProblem(const Message& problem) override {
+        watchProblems.push_back(problem);
+        log.push_back("WatchProblem: " + EnglishText(problem));
+    }
 
     // ---- The front end's side ---------------------------------------------
     // Convert: the encoder is checked, the folder asked for, the run started;
@@ -67,7 +72,8 @@ public:
     std::vector<std::string> runLog;  // lines of LogRun
     std::vector<int> rowsEnded;       // rows in the order they got their outcome
     std::vector<RunSummary> runsEnded;
-    std::optional<Message> held;  // the failure the run holds on, until acknowledged
+    std::vector<Message> watchProblems;  // what the watch told, in order
+    std::optional<Message> held;         // the failure the run holds on, until acknowledged
     bool holdBoxesOpen = false;
 
     // The folder chooser: while folderChosen (the default), answers with
