@@ -406,7 +406,7 @@ TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
                 ElementsAre("Progress: 0", "Progress: 58", "Progress: 100", "Progress: 0"));
 }
 
-TEST_F(RunTest, EndOfJobWaitsForATickThatReadsNothing) {
+TEST_F(RunTest, AnEndedEncodersLastTextIsTakenAndItsJobEndsInTheSameTick) {
     AddVideo("a.avi", "print last words\noutput 10\n");
     window.ClickConvert(engine);
     if (window.watchedHandles.empty()) GTEST_SKIP() << "this system gives no exit handle (pidfd)";
@@ -415,12 +415,11 @@ TEST_F(RunTest, EndOfJobWaitsForATickThatReadsNothing) {
     pollfd exited{static_cast<int>(window.watchedHandles.front()), POLLIN, 0};
     ASSERT_EQ(poll(&exited, 1, 10000), 1);
     window.Tick(engine);
+    // The end is acted on after a read that found nothing: the same tick
+    // reads again, as an encoder that has ended writes no more.
     EXPECT_THAT(engine.LastJob()->Text().VideoInfo(), ElementsAre("last words"));
-    EXPECT_TRUE(engine.RunActive()) << "the tick that read text does not end the job";
-    EXPECT_EQ(window.tickRequests, 1) << "but it asks for the next tick at once";
-
-    window.Tick(engine);
-    EXPECT_FALSE(engine.RunActive());
+    EXPECT_FALSE(engine.RunActive()) << "the next encoder need not wait for another tick";
+    EXPECT_EQ(window.tickRequests, 0);
     EXPECT_THAT(window.watchedHandles, IsEmpty());
 }
 
