@@ -343,6 +343,9 @@ struct Breakdown {
     std::vector<double> kept;           // per job: the kept list's writes, shared out
     std::vector<double> prepare;        // per job: the next temporary file made ahead
     std::vector<double> repaint;        // per job: the repaints
+    std::vector<double> repaints;       // per job: how many
+    std::vector<double> ticks;          // per job: the engine's ticks
+    std::vector<double> tickViews;      // per job: what the window does around them
     std::vector<double> events;         // per job: all the window's event handling
     std::vector<double> startToLaunch;  // per run: the folder accepted until the first launch
 
@@ -357,6 +360,9 @@ struct Breakdown {
                                 {&kept, &other.kept},
                                 {&prepare, &other.prepare},
                                 {&repaint, &other.repaint},
+                                {&repaints, &other.repaints},
+                                {&ticks, &other.ticks},
+                                {&tickViews, &other.tickViews},
                                 {&events, &other.events},
                                 {&startToLaunch, &other.startToLaunch}}) {
             all->insert(all->end(), one->begin(), one->end());
@@ -437,13 +443,43 @@ Breakdown Analyse(const std::vector<trace::Mark>& marks, const ExitClock& exits,
         SumOf(SpansByRow(marks, trace::Step::KeptBegin, trace::Step::KeptEnd)) * perJob);
     breakdown.prepare.push_back(
         SumOf(SpansByRow(marks, trace::Step::PrepareBegin, trace::Step::PrepareEnd)) * perJob);
-    double repaint = 0, events = 0;
+    double repaint = 0, events = 0, repaints = 0;
     for (const EventSpan& span : spans) {
         if (span.depth == 0) events += Ms(span.begin, span.end);
         // Painting that Qt defers to an UpdateRequest, wherever it runs.
-        if (span.type == QEvent::UpdateRequest) repaint += Ms(span.begin, span.end);
+        if (span.type == QEvent::UpdateRequest) {
+            repaint += Ms(span.begin, span.end);
+            ++repaints;
+        }
     }
+    // The events in which the engine ticked, less the engine's own part: the
+    // status bar, the bar and the rest of what the window shows after a tick.
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> tickSpans;
+    std::optional<Clock::time_point> tickBegan;
+    for (const trace::Mark& mark : marks) {
+        if (mark.step == trace::Step::TickBegin) tickBegan = mark.at;
+        if (mark.step == trace::Step::TickEnd && tickBegan) {
+            tickSpans.emplace_back(*tickBegan, mark.at);
+            tickBegan.reset();
+        }
+    }
+    double tickViews = 0;
+    for (const EventSpan& span : spans) {
+        if (span.depth != 0 || span.type == QEvent::UpdateRequest) continue;
+        double engine = 0;
+        bool ticked = false;
+        for (const auto& [from, to] : tickSpans) {
+            if (from >= span.begin && to <= span.end) {
+                engine += Ms(from, to);
+                ticked = true;
+            }
+        }
+        if (ticked) tickViews += Ms(span.begin, span.end) - engine;
+    }
+    breakdown.ticks.push_back(static_cast<double>(tickSpans.size()) * perJob);
+    breakdown.tickViews.push_back(tickViews * perJob);
     breakdown.repaint.push_back(repaint * perJob);
+    breakdown.repaints.push_back(repaints * perJob);
     breakdown.events.push_back(events * perJob);
     return breakdown;
 }
@@ -462,6 +498,9 @@ void PrintBreakdown(const Breakdown& b) {
              {"a job's kept-list writes", &b.kept},
              {"next temporary file, a job", &b.prepare},
              {"a job's repaints", &b.repaint},
+             {"  how many", &b.repaints},
+             {"the engine's ticks, a job", &b.ticks},
+             {"  the window around them", &b.tickViews},
              {"all event handling, a job", &b.events},
          }) {
         std::printf("    %-34s %7.3f / %7.3f\n", name, Median(*values), Max(*values));

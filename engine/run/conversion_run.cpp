@@ -359,7 +359,10 @@ void ConversionRun::SetOutcome(int row, RowState state, const Reason& reason) {
 void ConversionRun::JobFinished(int row) {
     ++jobsFinished_;
     finishedBytes_ += SourceBytes(row);
-    window_.ProgressChanged(choices_.simultaneous == 1 ? 100 : BatchPercent());
+    // One at a time the bar is the job in progress's: the next one, when it
+    // started before this one was named.
+    const int single = jobs_.empty() ? 100 : jobs_.front()->Percent();
+    window_.ProgressChanged(choices_.simultaneous == 1 ? single : BatchPercent());
 }
 
 std::uint64_t ConversionRun::SourceBytes(int row) const {
