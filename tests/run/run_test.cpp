@@ -406,6 +406,23 @@ TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
                 ElementsAre("Progress: 0", "Progress: 58", "Progress: 100", "Progress: 0"));
 }
 
+// One at a time, the next encoder starts before the video before it is
+// named; the bar then shows the job in progress, not the one named.
+TEST_F(RunTest, OneAtATimeTheBarShowsTheJobInProgressOnceTheOneBeforeIsNamed) {
+    const std::string go = dir.File("go");
+    AddVideo("a.avi", kGood);
+    AddVideo("b.avi", "wait-file " + go + "\noutput 10\n");
+    window.ClickConvert(engine);
+    ASSERT_TRUE(TickUntil([&] { return engine.Videos().Row(0).state == RowState::Done; }));
+    EXPECT_EQ(engine.Videos().Row(1).state, RowState::Converting);
+    // The first job's start, the second's, and the first named: b's 0 %.
+    EXPECT_THAT(window.LogOf("Progress"), ElementsAre("Progress: 0", "Progress: 0", "Progress: 0"));
+    dir.Write("go", "");
+    RunToEnd();
+    EXPECT_EQ(window.LogOf("Progress").back(), "Progress: 0") << "the run is over";
+    EXPECT_EQ(window.LogOf("Progress").end()[-2], "Progress: 100") << "its last job named";
+}
+
 TEST_F(RunTest, AnEndedEncodersLastTextIsTakenAndItsJobEndsInTheSameTick) {
     AddVideo("a.avi", "print last words\noutput 10\n");
     window.ClickConvert(engine);
