@@ -49,7 +49,7 @@ std::vector<std::string> QualityArguments(OutputQuality quality);
 // processor) for one job at a time; with several, an even share of the
 // processors, at least 1. Each encoder left to itself would start a
 // thread per processor and fight the others for them: on 2 processors,
-// two at once finish the same batch in 0.84 to 0.93 of the time
+// two at once finish the same batch in 0.84 to 0.94 of the time
 // (docs/benchmarks.md).
 int ThreadsPerJob(int simultaneous, int processors);
 
