@@ -100,12 +100,17 @@ std::string EncoderProcess::ReadPipeText() {
     // encoder that writes as fast as we read would keep this loop going for
     // ever; the reads of one call stop at MaxReadPerCall, and the caller
     // comes back for the rest.
-    while (text.size() < MaxReadPerCall && detail::BytesWaiting(*impl_->child) > 0) {
+    // The bytes counted waiting are read before the pipe is asked again: a
+    // question per read would contend with a writer that fills the pipe as
+    // fast as it empties.
+    std::size_t waiting = detail::BytesWaiting(*impl_->child);
+    while (waiting > 0 && text.size() < MaxReadPerCall) {
         const std::size_t got = detail::ReadOutput(*impl_->child, buffer, ReadBuffer);
         if (got == 0) break;
         AppendPipeRead(text, buffer, got);
+        waiting = got < waiting ? waiting - got : 0;
         // Only a full read can have left bytes of the same batch behind.
-        if (got != ReadBuffer) break;
+        if (waiting == 0 && got == ReadBuffer) waiting = detail::BytesWaiting(*impl_->child);
     }
     return text;
 }

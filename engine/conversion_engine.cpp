@@ -6,6 +6,7 @@
 
 #include "file_system.h"
 #include "paths.h"
+#include "processors.h"
 #include "run/batch_progress.h"
 #include "run/encoder_command.h"
 #include "run/output_name.h"
@@ -465,9 +466,9 @@ std::vector<ConversionEngine::PlannedJob> ConversionEngine::Plan(const std::stri
                              choices_.direction, kNativePathStyle, NameTaken);
         if (!SkippedAsConverted(choices_.onExists, output)) job.output = output.name;
         if (!job.output.empty()) {
-            const EncoderCommand command =
-                BuildEncoderCommand(encoder, job.source, job.output, choices_.direction,
-                                    choices_.aspect, choices_.quality);
+            const EncoderCommand command = BuildEncoderCommand(
+                encoder, job.source, job.output, choices_.direction, choices_.aspect,
+                choices_.quality, ThreadsPerJob(choices_.simultaneous, UsableProcessors()));
             job.commandLine = command.commandLine;
             job.arguments = command.arguments;
         }

@@ -7,6 +7,7 @@
 #include "kept/kept_places.h"
 #include "list/size_text.h"
 #include "paths.h"
+#include "run/run_trace.h"
 
 namespace quillon {
 
@@ -166,6 +167,7 @@ void ListKeeper::WriteIfDue(const VideoList& videos, ConvertDirection direction)
 
 void ListKeeper::WriteNow(const VideoList& videos, ConvertDirection direction) {
     if (!Pending(videos)) return;
+    run_trace::Note(run_trace::Step::KeptBegin);
     std::string text = KeptListHeader(direction);
     // About the bytes of the paths and a little more: one allocation.
     text.reserve(text.size() + videos.Rows().size() * 160);
@@ -176,6 +178,7 @@ void ListKeeper::WriteNow(const VideoList& videos, ConvertDirection direction) {
     lastWrite_ = Now();
     ++writes_;
     const FileOutcome written = ReplaceFileDurably(file_, text);
+    run_trace::Note(run_trace::Step::KeptEnd);
     if (!written) {
         // Tried again at the next write; said once for as long as it lasts.
         if (written.error != lastError_) {

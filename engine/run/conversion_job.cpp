@@ -49,7 +49,7 @@ bool ConversionJob::Prepare() {
 
 ConversionJob::Start ConversionJob::StartAttempt(const std::string& encoderPath,
                                                  ConvertDirection direction, AspectChoice aspect,
-                                                 OutputQuality quality) {
+                                                 OutputQuality quality, int threads) {
     text_.Reset();
     text_.ExpectSourceEcho(input_);
     percent_ = 0;
@@ -62,8 +62,8 @@ ConversionJob::Start ConversionJob::StartAttempt(const std::string& encoderPath,
         return Start::NotStarted;
     }
     if (!Prepare()) return Start::NotStarted;
-    const EncoderCommand command =
-        BuildEncoderCommand(encoderPath, input_, temporary_.Path(), direction, aspect, quality);
+    const EncoderCommand command = BuildEncoderCommand(encoderPath, input_, temporary_.Path(),
+                                                       direction, aspect, quality, threads);
     commandLine_ = command.commandLine;
     if (encoder_.Launch(command.arguments, command.commandLine)) {
         lastActivity_ = std::chrono::steady_clock::now();

@@ -37,9 +37,10 @@ public:
     // made (FailureReason() says why). StartAttempt makes it when this was not done.
     bool Prepare();
     // Starts an attempt (the first, or the retry): checks the source, makes
-    // the temporary file unless it is prepared, and launches the encoder on it.
+    // the temporary file unless it is prepared, and launches the encoder on it
+    // with threads of its own (0: as many as it picks; see ThreadsPerJob).
     Start StartAttempt(const std::string& encoderPath, ConvertDirection direction,
-                       AspectChoice aspect, OutputQuality quality);
+                       AspectChoice aspect, OutputQuality quality, int threads = 0);
     // A finished output gets its source's modification time.
     void SetKeepSourceDate(bool keep) { keepSourceDate_ = keep; }
     // When the attempt in progress started its encoder.

@@ -8,8 +8,11 @@
 #include "choices/direction.h"
 #include "file_system.h"
 #include "paths.h"
+#include "processors.h"
 #include "run/batch_progress.h"
+#include "run/encoder_command.h"
 #include "run/output_name.h"
+#include "run/run_trace.h"
 #include "run/temporary_output.h"
 
 namespace quillon {
@@ -33,7 +36,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 ConversionRun::ConversionRun(VideoList& videos, const Choices& choices, Window& window)
-    : videos_(videos), choices_(choices), window_(window) {}
+    : videos_(videos), choices_(choices), window_(window), processors_(UsableProcessors()) {}
 
 ConversionRun::~ConversionRun() {
     Abandon();
@@ -206,17 +209,22 @@ void ConversionRun::StartJobs() {
     while (active_ && !prepared_ && nextRow_ < startOrder_.size()) {
         prepared_ = NextJob();
         // A file that cannot be made is tried again, and reported, at the start.
-        if (prepared_) prepared_->Prepare();
+        if (!prepared_) continue;
+        run_trace::Note(run_trace::Step::PrepareBegin, prepared_->Row());
+        prepared_->Prepare();
+        run_trace::Note(run_trace::Step::PrepareEnd, prepared_->Row());
     }
 }
 
 bool ConversionRun::Launch(const JobPtr& job) {
     last_ = job;
-    switch (
-        job->StartAttempt(encoderPath_, choices_.direction, choices_.aspect, choices_.quality)) {
+    run_trace::Note(run_trace::Step::LaunchBegin, job->Row());
+    switch (job->StartAttempt(encoderPath_, choices_.direction, choices_.aspect, choices_.quality,
+                              ThreadsPerJob(choices_.simultaneous, processors_))) {
         case ConversionJob::Start::Started: {
             jobs_.push_back(job);
             window_.WatchEncoderExit(job->ExitHandle());
+            run_trace::Note(run_trace::Step::LaunchEnd, job->Row());
             window_.SetTimerEnabled(true);
             videos_.SetState(job->Row(), RowState::Converting);
             if (choices_.simultaneous == 1) window_.ProgressChanged(0);
@@ -247,10 +255,12 @@ bool ConversionRun::Launch(const JobPtr& job) {
 void ConversionRun::Tick() {
     // Each job by itself: one that ends may start others.
     const std::vector<JobPtr> running = jobs_;
+    run_trace::Note(run_trace::Step::TickBegin);
     for (const JobPtr& job : running) {
-        if (!active_) return;
+        if (!active_) break;
         if (InProgress(job)) Poll(job);
     }
+    run_trace::Note(run_trace::Step::TickEnd);
 }
 
 bool ConversionRun::InProgress(const JobPtr& job) const {
@@ -258,6 +268,7 @@ bool ConversionRun::InProgress(const JobPtr& job) const {
 }
 
 void ConversionRun::Poll(const JobPtr& job) {
+    run_trace::Note(run_trace::Step::ReadBegin, job->Row());
     std::string text = job->ReadText();
     if (text.size() >= kFloodBytes) {
         const auto until = std::chrono::steady_clock::now() + kFloodSlice;
@@ -270,15 +281,29 @@ void ConversionRun::Poll(const JobPtr& job) {
             }
         }
     }
-    if (text.empty()) {
-        if (job->EncoderEnded() || job->Hung(hangTimeout_)) EndOfJob(job);
-        return;
+    if (!text.empty()) {
+        TakeEncoderText(*job, text);
+        // The end of a job is acted on only after a read that found nothing.
+        // An encoder that has ended writes no more: what it wrote is in the
+        // pipe already, and the read after this one settles it in this very
+        // tick, not one event-loop pass later.
+        if (!job->EncoderEnded()) {
+            run_trace::Note(run_trace::Step::ReadEnd, job->Row());
+            if (text.size() >= kDrainAgainBytes) window_.RequestTick();
+            return;
+        }
+        text = job->ReadText();
+        if (!text.empty()) {
+            // More than one call takes: the rest at the next tick, at once.
+            TakeEncoderText(*job, text);
+            run_trace::Note(run_trace::Step::ReadEnd, job->Row());
+            window_.RequestTick();
+            return;
+        }
     }
-    TakeEncoderText(*job, text);
-    // The end of a job is acted on only after a read that found nothing; when
-    // the encoder has already ended, or a flood of text filled the reads,
-    // that read need not wait for the next tick.
-    if (text.size() >= kDrainAgainBytes || job->EncoderEnded()) window_.RequestTick();
+    const bool ended = job->EncoderEnded() || job->Hung(hangTimeout_);
+    run_trace::Note(run_trace::Step::ReadEnd, job->Row());
+    if (ended) EndOfJob(job);
 }
 
 void ConversionRun::TakeEncoderText(ConversionJob& job, const std::string& piece) {
@@ -298,12 +323,14 @@ int ConversionRun::BatchPercent() const {
 }
 
 void ConversionRun::EndOfJob(const JobPtr& job) {
+    run_trace::Note(run_trace::Step::EndSeen, job->Row());
     window_.StopWatchingEncoderExit(job->ExitHandle());
     jobs_.erase(std::find(jobs_.begin(), jobs_.end(), job));
     if (jobs_.empty()) window_.SetTimerEnabled(false);
     const ConversionJob::Verdict verdict = job->Judge();
     job->Release();
     videos_.SetEncoderRecord(job->Row(), job->CommandLine(), job->Text().Tail());
+    run_trace::Note(run_trace::Step::Judged, job->Row());
     if (!verdict.produced) {
         if (job->Tries() < ProfileOf(choices_.direction).retriesWithoutOutput) {
             job->CountRetry();
@@ -320,12 +347,14 @@ void ConversionRun::EndOfJob(const JobPtr& job) {
     // end before this video has its name.
     StartJobs();
     const std::string folder = OutputFolderOf(videos_.Row(job->Row()), folder_);
+    run_trace::Note(run_trace::Step::FlushBegin, job->Row());
     const ConversionJob::Committed committed = job->Commit([&](int i) {
         const int n = job->OutputNumber() + i;
         return n > kMaxOutputNumber
                    ? std::string()
                    : OutputCandidate(job->Input(), folder, choices_.direction, kNativePathStyle, n);
     });
+    run_trace::Note(run_trace::Step::ListBegin, job->Row());
     if (committed.named) {
         producedAny_ = true;
         videos_.SetOutputFile(job->Row(), job->Output());
@@ -335,6 +364,7 @@ void ConversionRun::EndOfJob(const JobPtr& job) {
         Fail(*job, committed.reason);
     }
     JobFinished(job->Row());
+    run_trace::Note(run_trace::Step::ListEnd, job->Row());
     FillSlots();
 }
 
@@ -399,7 +429,10 @@ void ConversionRun::SetOutcome(int row, RowState state, const Reason& reason) {
 void ConversionRun::JobFinished(int row) {
     ++jobsFinished_;
     finishedBytes_ += SourceBytes(row);
-    window_.ProgressChanged(choices_.simultaneous == 1 ? 100 : BatchPercent());
+    // One at a time the bar is the job in progress's: the next one, when it
+    // started before this one was named.
+    const int single = jobs_.empty() ? 100 : jobs_.front()->Percent();
+    window_.ProgressChanged(choices_.simultaneous == 1 ? single : BatchPercent());
 }
 
 std::uint64_t ConversionRun::SourceBytes(int row) const {

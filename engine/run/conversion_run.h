@@ -153,6 +153,7 @@ private:
     VideoList& videos_;
     const Choices& choices_;
     Window& window_;
+    int processors_;  // those the encoders share
 
     bool active_ = false;
     std::string folder_;

@@ -1,5 +1,7 @@
 #include "run/encoder_command.h"
 
+#include <algorithm>
+
 #include "choices/direction.h"
 
 namespace quillon {
@@ -30,27 +32,43 @@ std::vector<std::string> QualityArguments(OutputQuality quality) {
     return {"-qscale", "0"};
 }
 
+int ThreadsPerJob(int simultaneous, int processors) {
+    if (simultaneous <= 1) return 0;
+    return std::max(1, processors / simultaneous);
+}
+
 EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::string& input,
                                    const std::string& output, ConvertDirection direction,
-                                   AspectChoice aspect, OutputQuality quality) {
+                                   AspectChoice aspect, OutputQuality quality, int threads) {
     const std::string ratio = AspectRatio(aspect);
     const std::string aspectOption = ratio.empty() ? "" : " -aspect " + ratio;
+    // The same count for the source's decoder (before the input) and for the
+    // output's encoder and filters (before the output).
+    std::vector<std::string> threadArguments;
+    if (threads > 0) threadArguments = {"-threads", std::to_string(threads)};
+    std::string threadOptions;
+    for (const std::string& argument : threadArguments) threadOptions += " " + argument;
     EncoderCommand command;
     // Two spaces after the input's closing quote: one of its own, one that
     // begins the next option.
     const std::string sourceOptions = std::string(" -y -nostdin -protocol_whitelist file") +
-                                      " -format_whitelist " + kSourceFormats + " -i ";
+                                      " -format_whitelist " + kSourceFormats + threadOptions +
+                                      " -i ";
     std::vector<std::string> outputArguments = QualityArguments(quality);
     const std::vector<std::string>& directionArguments = ProfileOf(direction).encoderArguments;
     outputArguments.insert(outputArguments.end(), directionArguments.begin(),
                            directionArguments.end());
+    outputArguments.insert(outputArguments.end(), threadArguments.begin(), threadArguments.end());
     std::string outputOptions;
     for (const std::string& argument : outputArguments) outputOptions += " " + argument;
     command.commandLine = "\"" + encoderPath + "\"" + sourceOptions + "\"" + input + "\"" + " " +
                           aspectOption + outputOptions + " " + "\"" + output + "\"";
     command.arguments = {encoderPath,           "-y",   "-nostdin",
                          "-protocol_whitelist", "file", "-format_whitelist",
-                         kSourceFormats,        "-i",   input};
+                         kSourceFormats};
+    command.arguments.insert(command.arguments.end(), threadArguments.begin(),
+                             threadArguments.end());
+    command.arguments.insert(command.arguments.end(), {"-i", input});
     if (!ratio.empty()) command.arguments.insert(command.arguments.end(), {"-aspect", ratio});
     command.arguments.insert(command.arguments.end(), outputArguments.begin(),
                              outputArguments.end());

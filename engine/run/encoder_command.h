@@ -10,9 +10,11 @@ namespace quillon {
 // One encoder call, as the display string and as the argument vector that is
 // actually run (without a shell). Both come from the same pieces:
 //   "<encoder>" -y -nostdin -protocol_whitelist file -format_whitelist <formats>
-//       -i "<input>"  [-aspect R] <quality> [<direction's>] "<output>"
-// where <quality> is "-qscale 0" for the highest quality (see QualityArguments)
-// and <direction's> are its profile's encoder arguments (choices/direction.h).
+//       [-threads T] -i "<input>"  [-aspect R] <quality> [<direction's>]
+//       [-threads T] "<output>"
+// where <quality> is "-qscale 0" for the highest quality (see QualityArguments),
+// <direction's> are its profile's encoder arguments (choices/direction.h) and
+// T is the threads each job gets when several run at once (ThreadsPerJob).
 //
 // The source is read as a video file and nothing else: a file that is really
 // a playlist, a concat list, a manifest or an image-sequence pattern would
@@ -42,10 +44,20 @@ std::string AspectRatio(AspectChoice aspect);
 // would not.
 std::vector<std::string> QualityArguments(OutputQuality quality);
 
+// The threads each of simultaneous jobs gives the encoder's decoding and
+// encoding, on a machine with processors: 0 (the encoder picks, from every
+// processor) for one job at a time; with several, an even share of the
+// processors, at least 1. Each encoder left to itself would start a
+// thread per processor and fight the others for them: on 2 processors,
+// two at once finish the same batch in 0.84 to 0.94 of the time
+// (docs/benchmarks.md).
+int ThreadsPerJob(int simultaneous, int processors);
+
+// threads: as ThreadsPerJob gives; 0 leaves the encoder to pick.
 EncoderCommand BuildEncoderCommand(const std::string& encoderPath, const std::string& input,
                                    const std::string& output, ConvertDirection direction,
                                    AspectChoice aspect,
-                                   OutputQuality quality = OutputQuality::Highest);
+                                   OutputQuality quality = OutputQuality::Highest, int threads = 0);
 
 // The encoder's file name, looked for next to the program.
 #ifdef _WIN32

@@ -29,16 +29,15 @@ std::string_view TrimBlanksAndControls(std::string_view text) {
 
 // The first marker in text that starts a line (text's start, or after "\n" or
 // "\r") with nothing but spaces and tabs before it on that line.
+// Each place the marker is found is looked at backwards, over the blanks
+// before it; a blank is looked at for one place at most (the marker itself
+// holds none), and text without the marker is searched at memchr's pace.
 std::size_t FindAtLineStart(std::string_view text, std::string_view marker) {
-    bool lineStart = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (lineStart && c == marker.front() && text.substr(i, marker.size()) == marker) return i;
-        if (c == '\n' || c == '\r') {
-            lineStart = true;
-        } else if (c != ' ' && c != '\t') {
-            lineStart = false;
-        }
+    for (std::size_t at = text.find(marker); at != std::string_view::npos;
+         at = text.find(marker, at + 1)) {
+        std::size_t before = at;
+        while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+        if (before == 0 || text[before - 1] == '\n' || text[before - 1] == '\r') return at;
     }
     return std::string_view::npos;
 }

@@ -6,6 +6,7 @@
 
 #include "os_error.h"
 #include "paths.h"
+#include "run/run_trace.h"
 #include "words/message.h"
 
 namespace quillon {
@@ -112,6 +113,7 @@ std::string TemporaryOutput::Commit(const std::function<std::string(int)>& name,
     // The data first, the name after: a name that survives a power cut must
     // not lead to a file whose data did not.
     const FileOutcome flushed = held_.FlushToDisk();
+    run_trace::Note(run_trace::Step::FlushEnd);
     if (!flushed) {
         reason = Reason{ReasonKind::CannotFlush, path_, flushed.error};
         if (log_) log_(EnglishText(reason));

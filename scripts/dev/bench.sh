@@ -3,8 +3,11 @@
 # the benchmarks: the cost of reading a job's encoder text, how fast a flood
 # of encoder text is taken on the event loop, and a batch
 # converted by the real window (offscreen) against the same FFmpeg commands
-# run by a shell loop and by xargs -P N. Arguments go to the batch benchmark
-# (--clips N, --runs N, --simultaneous 1,2,4).
+# run by a shell loop and by xargs -P N, timed from the user's click. Arguments
+# go to the batch benchmark (--clips N, --runs N, --simultaneous 1,2,4,
+# --longest-runs N, --threads-experiment). On a machine with other work, give
+# it two cores of its own: taskset -c A,B scripts/dev/bench.sh (the build then
+# uses those two as well).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build-release"

@@ -89,6 +89,42 @@ INSTANTIATE_TEST_SUITE_P(
             OutputQuality::Smallest}),
     test::CaseName());
 
+// Several at once, each encoder gets a share of the threads, for its
+// decoder (before the input) and its encoder (before the output); the rest
+// of the command is as it is one at a time.
+TEST(EncoderThreadsTest, AShareOfThreadsGoesBeforeTheInputAndBeforeTheOutput) {
+    const EncoderCommand command =
+        BuildEncoderCommand(kEncoder, kInput, kOutput, ConvertDirection::AviToWmv,
+                            AspectChoice::Ratio16x9, OutputQuality::Highest, 2);
+    EXPECT_EQ(
+        command.commandLine,
+        R"("/opt/my tools/ffmpeg" -y -nostdin -protocol_whitelist file -format_whitelist avi,asf,mov,matroska,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,nut,dv,mxf,rm -threads 2 -i "/home/u/My Videos/a b.avi"  -aspect 16:9 -qscale 0 -threads 2 "/out dir/a b.wmv")");
+    std::vector<std::string> arguments = kArgumentsToInput;
+    arguments.insert(arguments.end() - 2, {"-threads", "2"});
+    arguments.insert(arguments.end(),
+                     {"-aspect", "16:9", "-qscale", "0", "-threads", "2", kOutput});
+    EXPECT_EQ(command.arguments, arguments);
+    // No count (one at a time) is the plain command.
+    EXPECT_EQ(BuildEncoderCommand(kEncoder, kInput, kOutput, ConvertDirection::AviToWmv,
+                                  AspectChoice::Ratio16x9, OutputQuality::Highest, 0)
+                  .arguments,
+              BuildEncoderCommand(kEncoder, kInput, kOutput, ConvertDirection::AviToWmv,
+                                  AspectChoice::Ratio16x9)
+                  .arguments);
+}
+
+TEST(EncoderThreadsTest, OneAtATimeTheEncoderPicksSeveralShareTheProcessors) {
+    struct Case {
+        int simultaneous, processors, threads;
+    };
+    for (const Case c :
+         {Case{1, 2, 0}, Case{1, 16, 0}, Case{0, 8, 0}, Case{2, 2, 1}, Case{4, 2, 1}, Case{2, 1, 1},
+          Case{2, 8, 4}, Case{4, 8, 2}, Case{3, 8, 2}, Case{8, 8, 1}, Case{16, 4, 1}}) {
+        EXPECT_EQ(ThreadsPerJob(c.simultaneous, c.processors), c.threads)
+            << c.simultaneous << " at once on " << c.processors << " processors";
+    }
+}
+
 // The words the settings and the command line keep a quality under.
 TEST(QualityWordsTest, EachQualityHasOneWordAndOtherWordsNameNone) {
     for (const OutputQuality quality :

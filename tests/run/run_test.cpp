@@ -406,7 +406,24 @@ TEST_F(RunTest, StatusTextCommandLineAndProgressOfAJob) {
                 ElementsAre("Progress: 0", "Progress: 58", "Progress: 100", "Progress: 0"));
 }
 
-TEST_F(RunTest, EndOfJobWaitsForATickThatReadsNothing) {
+// One at a time, the next encoder starts before the video before it is
+// named; the bar then shows the job in progress, not the one named.
+TEST_F(RunTest, OneAtATimeTheBarShowsTheJobInProgressOnceTheOneBeforeIsNamed) {
+    const std::string go = dir.File("go");
+    AddVideo("a.avi", kGood);
+    AddVideo("b.avi", "wait-file " + go + "\noutput 10\n");
+    window.ClickConvert(engine);
+    ASSERT_TRUE(TickUntil([&] { return engine.Videos().Row(0).state == RowState::Done; }));
+    EXPECT_EQ(engine.Videos().Row(1).state, RowState::Converting);
+    // The first job's start, the second's, and the first named: b's 0 %.
+    EXPECT_THAT(window.LogOf("Progress"), ElementsAre("Progress: 0", "Progress: 0", "Progress: 0"));
+    dir.Write("go", "");
+    RunToEnd();
+    EXPECT_EQ(window.LogOf("Progress").back(), "Progress: 0") << "the run is over";
+    EXPECT_EQ(window.LogOf("Progress").end()[-2], "Progress: 100") << "its last job named";
+}
+
+TEST_F(RunTest, AnEndedEncodersLastTextIsTakenAndItsJobEndsInTheSameTick) {
     AddVideo("a.avi", "print last words\noutput 10\n");
     window.ClickConvert(engine);
     if (window.watchedHandles.empty()) GTEST_SKIP() << "this system gives no exit handle (pidfd)";
@@ -415,12 +432,11 @@ TEST_F(RunTest, EndOfJobWaitsForATickThatReadsNothing) {
     pollfd exited{static_cast<int>(window.watchedHandles.front()), POLLIN, 0};
     ASSERT_EQ(poll(&exited, 1, 10000), 1);
     window.Tick(engine);
+    // The end is acted on after a read that found nothing: the same tick
+    // reads again, as an encoder that has ended writes no more.
     EXPECT_THAT(engine.LastJob()->Text().VideoInfo(), ElementsAre("last words"));
-    EXPECT_TRUE(engine.RunActive()) << "the tick that read text does not end the job";
-    EXPECT_EQ(window.tickRequests, 1) << "but it asks for the next tick at once";
-
-    window.Tick(engine);
-    EXPECT_FALSE(engine.RunActive());
+    EXPECT_FALSE(engine.RunActive()) << "the next encoder need not wait for another tick";
+    EXPECT_EQ(window.tickRequests, 0);
     EXPECT_THAT(window.watchedHandles, IsEmpty());
 }
 
