@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "processors.h"
+#include "run/encoder_command.h"
 
 namespace quillon::test {
 namespace {
@@ -73,6 +75,32 @@ INSTANTIATE_TEST_SUITE_P(Run, SimultaneousTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& jobs) {
                              return "Jobs" + std::to_string(jobs.param);
                          });
+
+// Several at once, each encoder gets its share of the processors, for its
+// decoder and its encoder; one at a time it picks its own.
+TEST_F(EngineFixture, EncodersShareTheProcessorsOnlyWhenSeveralRunAtOnce) {
+    const std::string threads = std::to_string(ThreadsPerJob(2, UsableProcessors()));
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        engine.RemoveAll();
+        ASSERT_TRUE(engine.SetSimultaneous(n));
+        AddVideo("a" + std::to_string(n) + ".avi", "output 10\n");
+        AddVideo("b" + std::to_string(n) + ".avi", "output 11\n");
+        window.ClickConvert(engine);
+        ASSERT_TRUE(TickUntil([&] { return !Running(); }));
+        for (const VideoRow& row : engine.Videos().Rows()) {
+            EXPECT_EQ(row.state, RowState::Done) << row.source;
+            if (n == 1) {
+                EXPECT_THAT(row.encoderCommand, ::testing::Not(::testing::HasSubstr("-threads")));
+            } else {
+                EXPECT_THAT(row.encoderCommand,
+                            ::testing::HasSubstr(" -threads " + threads + " -i \""));
+                EXPECT_THAT(row.encoderCommand,
+                            ::testing::HasSubstr(" -threads " + threads + " \"" + outputs));
+            }
+        }
+    }
+}
 
 // Jobs never share an output name, even for sources of the same name.
 TEST_F(EngineFixture, SimultaneousJobsOfTheSameNameGetNamesOfTheirOwn) {
