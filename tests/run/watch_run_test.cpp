@@ -149,9 +149,11 @@ TEST_F(WatchRunTest, ARestartConvertsNothingTwiceAndAReplacedSourceAgain) {
 }
 
 TEST_F(WatchRunTest, ASourceReplacedWhileItConvertsConvertsAgainAfter) {
-    const std::string video = Source("a.avi", "sleep 400\noutput 100\n");
+    // The marker tells that the encoder has read its script (the first file).
+    const std::string marker = dir.File("first-read");
+    const std::string video = Source("a.avi", "pid " + marker + "\nsleep 400\noutput 100\n");
     ASSERT_TRUE(Watch().done);
-    ASSERT_TRUE(TickUntil([&] { return engine.RunActive() && engine.JobsInProgress() == 1; }));
+    ASSERT_TRUE(TickUntil([&] { return Exists(marker); }));
     // Another file under its name while the first converts.
     const std::string replaced = sources + "/a.avi.new";
     dir.Write("videos/a.avi.new", "output 200\n");
