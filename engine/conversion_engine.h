@@ -416,6 +416,7 @@ private:
     // converting them now is done with them (replaced meanwhile).
     std::vector<std::string> watchReady_;
     std::set<std::string> watchAgain_;
+    std::vector<std::string> watchAgainDue_;  // their run is done with them
     std::chrono::steady_clock::time_point lastWatchPoll_{};
     std::optional<MessageKind> watchStartProblem_;  // told already, until a run starts
 };

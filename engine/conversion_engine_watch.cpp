@@ -118,6 +118,7 @@ void ConversionEngine::StopWatch() {
     // What was ready and not started yet stays in the list, waiting.
     watchReady_.clear();
     watchAgain_.clear();
+    watchAgainDue_.clear();
     watchStartProblem_.reset();
     window_.WatchChanged();
     KeepUp();
@@ -195,6 +196,16 @@ void ConversionEngine::TickWatches() {
         for (const std::string& path : tick.ready) TakeReady(i, path);
     }
     if (look) EndWatchesOfFoldersGone();
+    for (const std::string& path : std::exchange(watchAgainDue_, {})) {
+        const int row = Videos().Find(path);
+        if (row < 0) continue;
+        if (IsDone(Videos().Row(row).state)) {
+            queue_.Videos().PutBack(row);
+        } else if (Videos().Row(row).state != RowState::Waiting) {
+            queue_.Videos().SetOutcome(row, RowState::Waiting, Reason{});
+        }
+        watchReady_.push_back(path);
+    }
     ConvertWatched();
 }
 
@@ -298,8 +309,9 @@ void ConversionEngine::WatchRowEnded(int row) {
     const VideoRow& ended = Videos().Row(row);
     if (!ended.fromWatch) return;
     if (watchAgain_.erase(ended.source) != 0) {
-        // Its source was replaced while it converted: the new one converts too.
-        watchReady_.push_back(ended.source);
+        // Its source was replaced while it converted: the new one converts
+        // too, once this run is done with the row (at the next tick).
+        watchAgainDue_.push_back(ended.source);
         return;
     }
     if (!RecordedAsConverted(ended.state)) return;

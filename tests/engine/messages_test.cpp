@@ -45,6 +45,12 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
     restoredOne.total = 1;
     Message setAside = With(MessageKind::KeptListSetAside, "/s/Quillon/kept-list.bad");
     setAside.reason = SystemReason("line 3: no such state \"done\"");
+    Message unreadable = With(MessageKind::WatchFailed, "/in");
+    unreadable.reason = Reason(ReasonKind::SeenRecordUnreadable, "/s/w.seen", "line 1: not ours");
+    Message partial = With(MessageKind::WatchPartial, "/in");
+    partial.reason = Reason(ReasonKind::WatchLimit, "fs.inotify.max_user_watches", "8192", 524288);
+    Message limitUnknown = With(MessageKind::WatchFailed, "/in");
+    limitUnknown.reason = Reason(ReasonKind::WatchLimit, "fs.inotify.max_user_instances", "", 1024);
     const struct {
         Message message;
         std::string text;
@@ -77,6 +83,21 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
         {setAside,
          "The list of the last session could not be read: line 3: no such state \"done\"\r\n"
          "The file is kept as \"/s/Quillon/kept-list.bad\"."},
+        {With(MessageKind::Watching, "/home/u/Incoming"), "Watching /home/u/Incoming"},
+        {unreadable,
+         "\"/in\" is not watched: cannot read the record of converted videos \"/s/w.seen\": "
+         "line 1: not ours"},
+        // The limit by its name and value, and how to raise it and keep it raised.
+        {partial,
+         "Not all of \"/in\" is watched: the system's limit on watched folders is reached "
+         "(fs.inotify.max_user_watches = 8192); raise it with \"sudo sysctl "
+         "fs.inotify.max_user_watches=524288\", and keep it with a line "
+         "\"fs.inotify.max_user_watches=524288\" in a file of /etc/sysctl.d/"},
+        {limitUnknown,
+         "\"/in\" is not watched: the system's limit on watched folders is reached "
+         "(fs.inotify.max_user_instances); raise it with \"sudo sysctl "
+         "fs.inotify.max_user_instances=1024\", and keep it with a line "
+         "\"fs.inotify.max_user_instances=1024\" in a file of /etc/sysctl.d/"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EnglishText(c.message), c.text) << static_cast<int>(c.message.kind);

@@ -148,6 +148,43 @@ TEST_F(WatchRunTest, ARestartConvertsNothingTwiceAndAReplacedSourceAgain) {
     next.Close();
 }
 
+TEST_F(WatchRunTest, ASourceReplacedWhileItConvertsConvertsAgainAfter) {
+    // The marker tells that the encoder has read its script (the first file).
+    const std::string marker = dir.File("first-read");
+    const std::string video = Source("a.avi", "pid " + marker + "\nsleep 400\noutput 100\n");
+    ASSERT_TRUE(Watch().done);
+    ASSERT_TRUE(TickUntil([&] { return Exists(marker); }));
+    // Another file under its name while the first converts.
+    const std::string replaced = sources + "/a.avi.new";
+    dir.Write("videos/a.avi.new", "output 200\n");
+    fs::rename(PathOf(replaced), PathOf(video));
+    ASSERT_TRUE(ConvertedTo(Output("a-1.wmv")));
+    TickFor(kSettle * 3);
+    EXPECT_EQ(ReadFile(Output("a.wmv")).size(), 100u);
+    EXPECT_EQ(ReadFile(Output("a-1.wmv")).size(), 200u);
+    EXPECT_EQ(Runs(video), 2) << "the first file once, the one that took its name once";
+    // What the record holds is the file as it is now.
+    const SeenRecordRead read = LoadSeenRecord(
+        dir.File("state/Quillon/" + SeenRecordName(WithoutTrailingSeparator(sources))));
+    EXPECT_TRUE(read.record.Converted(video, *ReadFileStamp(video)));
+}
+
+TEST_F(WatchRunTest, TheWatchsRowsComeBackMarkedWithTheKeptList) {
+    engine.Restore();
+    Source("a/x.avi");
+    ASSERT_TRUE(Watch(true).done);
+    ASSERT_TRUE(ConvertedTo(Output("a/x.wmv")));
+    engine.Close();
+    RecordingWindow nextWindow;
+    ConversionEngine next(nextWindow);
+    EXPECT_EQ(next.Restore().rows, 1);
+    ASSERT_EQ(next.Videos().Count(), 1);
+    EXPECT_TRUE(next.Videos().Row(0).fromWatch);
+    EXPECT_EQ(next.Videos().Row(0).place, "a");
+    EXPECT_EQ(next.Videos().Row(0).state, RowState::Done);
+    next.Close();
+}
+
 TEST_F(WatchRunTest, ATreeIsMirroredWithFoldersMadeWhileWatching) {
     Source("a/x.avi");
     ASSERT_TRUE(Watch(true).done);
