@@ -1,7 +1,6 @@
 #include "conversion_engine.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "file_system.h"
@@ -380,8 +379,9 @@ bool ConversionEngine::SetSimultaneous(int count) {
 bool ConversionEngine::SetSimultaneousChoice(int choice) {
     if (!Available()(Command::Simultaneous)) return false;
     choice = SimultaneousChoiceFrom(choice);
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const int count = choice == kOnePerCore ? std::max(1, cores) : choice;
+    // The processors this program may use (taskset, a container's CPU set),
+    // not every one the machine has.
+    const int count = choice == kOnePerCore ? UsableProcessors() : choice;
     choices_.simultaneous = std::min(count, kMaxSimultaneous);
     simultaneousChoice_ = choice;
     if (store_) store_->WriteNumber(kSimultaneousKey, choice);

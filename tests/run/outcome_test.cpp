@@ -4,9 +4,8 @@
 
 #include <sys/stat.h>
 
-#include <thread>
-
 #include "engine_fixture.h"
+#include "processors.h"
 
 namespace quillon::test {
 namespace {
@@ -260,9 +259,9 @@ class SimultaneousChoiceTest : public EngineFixture,
 TEST_P(SimultaneousChoiceTest, TakesTheMenusChoices) {
     ASSERT_TRUE(engine.SetSimultaneousChoice(GetParam().choice));
     EXPECT_EQ(engine.SimultaneousChoice(), GetParam().kept);
-    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    EXPECT_EQ(engine.Current().simultaneous,
-              GetParam().kept == ConversionEngine::kOnePerCore ? cores : GetParam().kept);
+    EXPECT_EQ(engine.Current().simultaneous, GetParam().kept == ConversionEngine::kOnePerCore
+                                                 ? UsableProcessors()
+                                                 : GetParam().kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, SimultaneousChoiceTest,
