@@ -208,6 +208,10 @@ int Main(const std::vector<std::string>& arguments) {
                 return UsageError("--watch watches folders: '" + folder + "' is not one");
             }
         }
+        if (!engine.LocateEncoder()) {
+            ComplainNoEncoder();
+            return kExitNoEncoder;
+        }
         const StopSignals stops;
         if (!stops.Error().empty()) window.Note("stop requests are not caught: " + stops.Error());
         return RunWatch(engine, window, stops, paths, outputFolder, options);

@@ -9,21 +9,9 @@
 
 namespace quillon::cli {
 
-namespace {
-
-void Complain(ConsoleWindow& window, const std::string& line) {
-    window.Note(line);
-}
-
-}  // namespace
-
 int RunWatch(ConversionEngine& engine, ConsoleWindow& window, const StopSignals& stops,
              const std::vector<std::string>& folders, const std::string& outputFolder,
              const CliOptions& options) {
-    if (!engine.LocateEncoder()) {
-        Complain(window, "no encoder: ffmpeg is neither next to quillon-cli nor on PATH");
-        return kExitNoEncoder;
-    }
     for (const std::string& folder : folders) {
         WatchRequest request;
         request.folder = folder;

@@ -16,9 +16,10 @@
 
 namespace quillon::cli {
 
-// Watches folders (absolute) into outputFolder with options' -r and
-// --settle until stopped; then ends as a batch does (the video converting is
-// stopped, its temporary file removed). The exit status (exit_status.h).
+// Watches folders (absolute) into outputFolder with options' -r and --settle
+// until stopped, the encoder already located (LocateEncoder); then ends as a
+// batch does (the video converting is stopped, its temporary file removed).
+// The exit status (exit_status.h).
 int RunWatch(ConversionEngine& engine, ConsoleWindow& window, const StopSignals& stops,
              const std::vector<std::string>& folders, const std::string& outputFolder,
              const CliOptions& options);
