@@ -53,7 +53,9 @@ set(CPACK_DEBIAN_PACKAGE_VERSION "${QUILLON_DEB_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.quillon.example.com")
+# No Homepage field: the project has no public web address yet, and the
+# user guide ships inside the package (share/quillon/quillon-guide.html).
+
 # The libraries come from dpkg-shlibdeps. Two needs no link shows: the
 # encoder, a program the binaries start, and Qt's SVG plugins (libqt6svg6),
 # which draw the window's icons.

@@ -305,6 +305,11 @@ std::optional<Message> ConversionEngine::DirectionQuestion(ConvertDirection dire
     return question;
 }
 
+std::optional<Message> ConversionEngine::StopQuestion() const {
+    if (!StopNeedsConfirmation()) return std::nullopt;
+    return Message{MessageKind::StopQuestion};
+}
+
 std::optional<Message> ConversionEngine::QuitQuestion() const {
     if (!RunActive()) return std::nullopt;
     return Message{MessageKind::QuitQuestion};

@@ -186,6 +186,9 @@ public:
     // A stop would throw away work of more than a few seconds: ask first
     // (MessageKind::StopQuestion).
     bool StopNeedsConfirmation() const { return run_.StopNeedsConfirmation(); }
+    // What to ask before a Stop (MessageKind::StopQuestion), when it needs
+    // asking; nothing when the run may stop at once.
+    std::optional<Message> StopQuestion() const;
     // Closing the window during a run stops it: always asked first
     // (MessageKind::QuitQuestion). Nothing to ask when no run is active.
     std::optional<Message> QuitQuestion() const;

@@ -3,6 +3,7 @@
 // the choices in force, as the window model has them.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QRadioButton>
 #include <optional>
 #include <utility>
@@ -73,6 +74,25 @@ std::vector<std::pair<QAction*, WhenDone>> TQuillonForm::WhenDoneItems() const {
             {ui_->WhenDoneQuit1, WhenDone::Quit},
             {ui_->WhenDoneSuspend1, WhenDone::Suspend},
             {ui_->WhenDonePowerOff1, WhenDone::PowerOff}};
+}
+
+void TQuillonForm::GroupExclusiveChoices() {
+    // A menu of one-of choices shows radio marks, as the desktop draws them
+    // and screen readers announce them. The marks still come from the core
+    // after each click (ShowChoices): the group only tells the style.
+    const auto group = [this](auto items) {
+        auto* actions = new QActionGroup(this);
+        for (const auto& item : items) actions->addAction(item.first);
+    };
+    group(AspectItems());
+    group(QualityItems());
+    group(SimultaneousItems());
+    group(OnExistsItems());
+    group(WhenDoneItems());
+    auto* directions = new QActionGroup(this);
+    for (const DirectionProfile& profile : DirectionProfiles()) {
+        directions->addAction(DirectionControlsOf(profile.direction).item);
+    }
 }
 
 void TQuillonForm::ShowChoices() {

@@ -124,6 +124,7 @@ TQuillonForm::TQuillonForm(QWidget* parent, const QString& executablePath,
     batchAnnouncer_ =
         std::make_unique<StatusAnnouncer>([this] { TellScreenReader(ui_->BatchPanel); });
 
+    GroupExclusiveChoices();
     ConnectHandlers();
     connect(&aboutPoll_, &QTimer::timeout, this, &TQuillonForm::PollAbout);
     addSteps_.setSingleShot(true);
@@ -390,9 +391,8 @@ void TQuillonForm::ConvertToolButtonClick() {
 void TQuillonForm::StopConversion1Click() {
     // Minutes of work on the video in progress are not thrown away on one
     // stray key press; the run goes on while the question is open.
-    if (engine_.StopNeedsConfirmation() && !Ask(Message{MessageKind::StopQuestion}, true)) {
-        return;
-    }
+    const std::optional<Message> question = engine_.StopQuestion();
+    if (question && !Ask(*question, true)) return;
     engine_.Stop();
 }
 

@@ -206,6 +206,7 @@ protected:
 
 private:
     void ConnectHandlers();
+    void GroupExclusiveChoices();
 
     // Handlers.
     void AddToolButtonClick();

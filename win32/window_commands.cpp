@@ -366,9 +366,8 @@ void QuillonWindow::StopClick() {
     if (!engine_.Available()(quillon::Command::Stop)) return;
     // Minutes of work on the video in progress are not thrown away on one
     // stray key press; the run goes on while the question is open.
-    if (engine_.StopNeedsConfirmation() && !Ask(Message{MessageKind::StopQuestion}, true)) {
-        return;
-    }
+    const std::optional<Message> question = engine_.StopQuestion();
+    if (question && !Ask(*question, true)) return;
     engine_.Stop();
 }
 

@@ -209,16 +209,17 @@ INSTANTIATE_TEST_SUITE_P(Options, SourceDateTest,
                          CaseName());
 
 TEST_F(EngineFixture, StopAsksOnlyOnceAVideoHasBeenConvertingForAWhile) {
-    EXPECT_FALSE(engine.StopNeedsConfirmation()) << "no run";
+    EXPECT_FALSE(engine.StopQuestion()) << "no run";
     engine.SetAskBeforeStopAfter(std::chrono::milliseconds(400));
     AddVideo("long.avi", "output 10\nhang\n");
     window.ClickConvert(engine);
     ASSERT_TRUE(engine.RunActive());
-    EXPECT_FALSE(engine.StopNeedsConfirmation()) << "just started: little is lost";
+    EXPECT_FALSE(engine.StopQuestion()) << "just started: little is lost";
 
-    ASSERT_TRUE(TickUntil([&] { return engine.StopNeedsConfirmation(); }));
+    ASSERT_TRUE(TickUntil([&] { return engine.StopQuestion().has_value(); }));
+    EXPECT_EQ(engine.StopQuestion()->kind, MessageKind::StopQuestion);
     engine.Stop();
-    EXPECT_FALSE(engine.StopNeedsConfirmation()) << "the run is over";
+    EXPECT_FALSE(engine.StopQuestion()) << "the run is over";
 }
 
 // The texts of a run's end, from its counts: the status bar's line, the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -164,8 +165,10 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         }
         EXPECT_EQ(action->isCheckable(), item.checkable);
         EXPECT_EQ(action->isChecked(), item.checked);
-        // Only the handlers set the marks: no exclusive groups.
-        EXPECT_EQ(action->actionGroup(), nullptr);
+        // One-of choices are drawn and announced as radio items (an
+        // exclusive group); the toggles of the Options menu stand alone.
+        const bool oneOf = item.checkable && std::string(item.menu) != "OptionsMenuItem";
+        EXPECT_EQ(action->actionGroup() != nullptr && action->actionGroup()->isExclusive(), oneOf);
     }
     for (const auto& [menu, count] : position) {
         EXPECT_EQ(Find<QMenu>(menu.c_str())->actions().size(), count) << menu;
