@@ -25,7 +25,7 @@ void TQuillonForm::WatchFolder1Click() {
     request.settle = watchSettle_;
     const CommandResult started = engine_.StartWatch(request);
     // Its words say why, reason and all.
-    if (started.message) Post(BoxKind::Notice, *started.message);
+    if (started.message) ShowMessage(*started.message);
 }
 
 void TQuillonForm::StopWatching1Click() {
@@ -34,6 +34,7 @@ void TQuillonForm::StopWatching1Click() {
 
 void TQuillonForm::ResumeWatch() {
     const CommandResult resumed = engine_.ResumeWatch();
+    // Once the window is up, over it.
     if (resumed.message) Post(BoxKind::Notice, *resumed.message);
 }
 
