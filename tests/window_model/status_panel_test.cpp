@@ -33,7 +33,7 @@ TEST_P(StatusPanelTest, ShowsTheClaimThatCountsNow) {
     StatusPanelClaims claims;
     if (c.converting) {
         claims.converting = Message{MessageKind::Converting};
-        claims.converting->path = "/videos/a.avi";
+        claims.converting->path = "a.avi";  // a file name alone, on every system
     }
     if (c.several) {
         claims.converting = Message{MessageKind::ConvertingSeveral};
