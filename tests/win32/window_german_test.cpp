@@ -153,6 +153,20 @@ TEST_F(GermanRun, TheRunsStatusBatchLabelEndBoxAndSummarySpeakGerman) {
     EXPECT_EQ(StatusText(2).rfind("2 konvertiert \u00b7 ", 0), 0u) << StatusText(2);
 }
 
+// Watch a Folder's chooser and the status line while watching, in German.
+TEST_F(GermanRun, TheWatchIsSaidInGerman) {
+    const std::string watched = dir.MakeDir("eingang");
+    window->foldersToChoose = {W(watched)};
+    Menu(ID_WATCH_FOLDER);
+    ASSERT_EQ(window->folderRequests.size(), 2u);
+    EXPECT_EQ(window->folderRequests[0].rfind(L"Ordner überwachen|", 0), 0u);
+    EXPECT_EQ(window->folderRequests[1].rfind(L"Bitte wählen Sie einen Ausgabeordner|", 0), 0u);
+    ASSERT_TRUE(window->Engine().Watching());
+    EXPECT_EQ(StatusText(0), "Überwache " + watched);
+    Menu(ID_STOP_WATCHING);
+    EXPECT_EQ(StatusText(0), "");
+}
+
 TEST_F(GermanRun, FailuresTheirTipsAndTheEncoderOutputSpeakGerman) {
     Menu(ID_KEEP_GOING);
     const std::string bad = dir.Write("bad.avi", "exit 3\n");
