@@ -43,6 +43,8 @@ int main(int argc, char* argv[]) {
     // The kept rows first, then the files named here after them.
     form.RestoreList();
     form.AddVideos(parser.positionalArguments(), quillon::AddedAs::Named);
+    // The folder watched when the program last ended, watched again.
+    form.ResumeWatch();
     // The session's end or a Ctrl+C stops a run before the program goes.
     quillon::TerminationSignals termination;
     QObject::connect(&termination, &quillon::TerminationSignals::Requested, &form,

@@ -316,7 +316,7 @@ std::optional<Message> ConversionEngine::QuitQuestion() const {
 }
 
 bool ConversionEngine::SetDirection(ConvertDirection direction) {
-    if (!Available()(Command::Direction)) return false;
+    if (RunActive()) return false;
     // A watch takes the videos of the direction it started with.
     if (direction != choices_.direction && Watching()) return false;
     if (direction != choices_.direction) {
@@ -403,6 +403,11 @@ Availability ConversionEngine::AvailableFor(int row) const {
         on.Set(command, idle);
     }
     on.Set(Command::Stop, !idle);
+    // A watch takes the videos of the direction it started with; one watch
+    // at a time is what a window offers, ended before another starts.
+    if (Watching()) on.Set(Command::Direction, false);
+    on.Set(Command::WatchFolder, !Watching());
+    on.Set(Command::StopWatching, Watching());
     // The next attempt reads these, during a run too.
     on.Set(Command::Aspect, true);
     on.Set(Command::KeepGoing, true);

@@ -85,9 +85,10 @@ enum class Command {
     PlayOutput,        // the selected row has its output
     ShowInFolder,      // the same: the output's folder
     OpenOutputFolder,  // any row has its output
+    WatchFolder,       // no watch is on: Watch a Folder
+    StopWatching,      // a watch is on
 };
-inline constexpr std::size_t kCommandCount =
-    static_cast<std::size_t>(Command::OpenOutputFolder) + 1;
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::StopWatching) + 1;
 
 // Which commands are available now.
 class Availability {

@@ -315,6 +315,18 @@
         <source>Converts the selected videos again at the next Convert</source>
         <translation>Konvertiert die ausgewählten Videos beim nächsten Konvertieren erneut</translation>
     </message>
+    <message>
+        <source>Add Folder with &amp;Subfolders ...</source>
+        <translation>Ordner &amp;mit Unterordnern hinzufügen …</translation>
+    </message>
+    <message>
+        <source>Watch a &amp;Folder ...</source>
+        <translation>&amp;Ordner überwachen …</translation>
+    </message>
+    <message>
+        <source>S&amp;top Watching</source>
+        <translation>Überwachung &amp;beenden</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -756,6 +768,14 @@
     <message>
         <source>Version: not known</source>
         <translation>Version: unbekannt</translation>
+    </message>
+    <message>
+        <source>Add Folder with Subfolders</source>
+        <translation>Ordner mit Unterordnern hinzufügen</translation>
+    </message>
+    <message>
+        <source>Watch a Folder</source>
+        <translation>Ordner überwachen</translation>
     </message>
 </context>
 <context>

@@ -50,8 +50,8 @@ QStringList TQuillonForm::ChooseVideoFiles(const QStringList& filters, const QSt
     return dialog.selectedFiles();
 }
 
-QString TQuillonForm::ChooseVideoFolder(const QString& start) {
-    return QFileDialog::getExistingDirectory(this, tr("Add Folder"), start);
+QString TQuillonForm::ChooseVideoFolder(const QString& start, const QString& title) {
+    return QFileDialog::getExistingDirectory(this, title, start);
 }
 
 void TQuillonForm::OpenHomePage(const QUrl& url) {
@@ -129,8 +129,15 @@ void TQuillonForm::AddToolButtonClick() {
 }
 
 void TQuillonForm::AddFolder1Click() {
-    const QString folder = ChooseVideoFolder(QString::fromStdString(engine_.FolderName()));
+    const QString folder =
+        ChooseVideoFolder(QString::fromStdString(engine_.FolderName()), tr("Add Folder"));
     if (!folder.isEmpty()) AddFolder(folder);
+}
+
+void TQuillonForm::AddFolderTree1Click() {
+    const QString folder = ChooseVideoFolder(QString::fromStdString(engine_.FolderName()),
+                                             tr("Add Folder with Subfolders"));
+    if (!folder.isEmpty()) AddFolder(folder, FolderDepth::Tree);
 }
 
 void TQuillonForm::AddVideos(const QStringList& paths, AddedAs as) {
@@ -142,17 +149,17 @@ void TQuillonForm::AddVideos(const QStringList& paths, AddedAs as) {
     AddPaths(absolute, as);
 }
 
-void TQuillonForm::AddFolder(const QString& folder) {
-    AddPaths({QDir::cleanPath(folder)});
+void TQuillonForm::AddFolder(const QString& folder, FolderDepth depth) {
+    AddPaths({QDir::cleanPath(folder)}, AddedAs::Chosen, depth);
 }
 
-void TQuillonForm::AddPaths(const QStringList& paths, AddedAs as) {
+void TQuillonForm::AddPaths(const QStringList& paths, AddedAs as, FolderDepth depth) {
     std::vector<std::string> native;
     native.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths)
         native.push_back(QDir::toNativeSeparators(path).toStdString());
     // The engine logs what was skipped for a reason worth telling.
-    engine_.Add(std::move(native), as);
+    engine_.Add(std::move(native), as, depth);
     if (!addSteps_.isActive()) RunAddStep();
 }
 

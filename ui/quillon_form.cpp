@@ -177,6 +177,9 @@ void TQuillonForm::ConnectHandlers() {
     connect(ui_->AddToolButton, &QToolButton::clicked, this, &TQuillonForm::AddToolButtonClick);
     connect(ui_->AddFile1, &QAction::triggered, this, &TQuillonForm::AddToolButtonClick);
     connect(ui_->AddFolder1, &QAction::triggered, this, &TQuillonForm::AddFolder1Click);
+    connect(ui_->AddFolderTree1, &QAction::triggered, this, &TQuillonForm::AddFolderTree1Click);
+    connect(ui_->WatchFolder1, &QAction::triggered, this, &TQuillonForm::WatchFolder1Click);
+    connect(ui_->StopWatching1, &QAction::triggered, this, &TQuillonForm::StopWatching1Click);
     connect(ui_->OpenOutputFolder1, &QAction::triggered, this,
             &TQuillonForm::OpenOutputFolder1Click);
     connect(ui_->EncoderOutput1, &QAction::triggered, this, &TQuillonForm::EncoderOutput1Click);
@@ -357,7 +360,10 @@ void TQuillonForm::UpdateRowCommands() {
         for (QWidget* widget : widgets) widget->setEnabled(on(command));
         for (QAction* action : actions) action->setEnabled(on(command));
     };
-    follow(Command::Add, {ui_->AddToolButton}, {ui_->AddFile1, ui_->AddFolder1});
+    follow(Command::Add, {ui_->AddToolButton},
+           {ui_->AddFile1, ui_->AddFolder1, ui_->AddFolderTree1});
+    follow(Command::WatchFolder, {}, {ui_->WatchFolder1});
+    follow(Command::StopWatching, {}, {ui_->StopWatching1});
     follow(Command::Remove, {ui_->DeleteToolButton}, {ui_->RemoveFile1});
     follow(Command::RemoveAll, {}, {ui_->RemoveAllFiles1});
     follow(Command::RemoveConverted, {}, {ui_->RemoveConverted1});

@@ -111,13 +111,22 @@ public:
     // for the files named on the command line and for drops.
     void AddVideos(const QStringList& paths, AddedAs as = AddedAs::Chosen);
     // Adds the videos directly inside folder whose extension is one of the
-    // direction's video types, sorted by name (the engine's rule).
-    void AddFolder(const QString& folder);
+    // direction's video types, sorted by name (the engine's rule); with
+    // FolderDepth::Tree those of its subfolders too, each output going to
+    // its source's place under the output folder.
+    void AddFolder(const QString& folder, FolderDepth depth = FolderDepth::Flat);
+    // Watches again the folder watched when the program last ended, as the
+    // settings keep it; a box says why when it cannot. Called once at
+    // start, after the kept list and the files named on the command line.
+    void ResumeWatch();
 
     // The action for a run's end, and how long its countdown lasts (tests
     // shorten it).
     PowerAction& Power() { return *power_; }
     void SetCountdownSeconds(int seconds) { countdownSeconds_ = seconds; }
+    // How long a watched folder's new file must stay unchanged before it
+    // converts (tests shorten it).
+    void SetWatchSettle(std::chrono::milliseconds settle) { watchSettle_ = settle; }
 
     // How long one step of an add may take before the window answers
     // again (tests shorten it).
@@ -160,6 +169,8 @@ public:
     void RunHeld(const Message& failure) override;
     void RunEnding(const RunSummary& summary) override;
     void RunEnded(const RunSummary& summary, const Message* endMessage) override;
+    void WatchChanged() override;
+    void WatchProblem(const Message& problem) override;
 
     // Lets the user choose a folder, starting at folder. Returns true and
     // replaces folder with the chosen path, or returns false and leaves it.
@@ -172,8 +183,9 @@ protected:
     // it likes). Empty: cancelled.
     virtual QStringList ChooseVideoFiles(const QStringList& filters, const QString& defaultSuffix,
                                          int& filterIndex, const QString& startFolder);
-    // Asks for a folder whose videos to add, starting at start. Empty: cancelled.
-    virtual QString ChooseVideoFolder(const QString& start);
+    // Asks for a folder whose videos to add, starting at start, with the
+    // chooser's title. Empty: cancelled.
+    virtual QString ChooseVideoFolder(const QString& start, const QString& title);
     // Tells assistive technology that a status panel now reads otherwise.
     virtual void TellScreenReader(QWidget* panel);
     // A box with an OK button: text, and below it detail when there is one.
@@ -211,6 +223,9 @@ private:
     // Handlers.
     void AddToolButtonClick();
     void AddFolder1Click();
+    void AddFolderTree1Click();
+    void WatchFolder1Click();
+    void StopWatching1Click();
     void OpenOutputFolder1Click();
     void DeleteToolButtonClick();
     void RemoveAllFiles1Click();
@@ -262,7 +277,8 @@ private:
     // Adds paths through the engine; what could not be added goes to the log.
     // A large add runs in steps (RunAddStep) between which the window
     // answers, with its progress in the status bar.
-    void AddPaths(const QStringList& paths, AddedAs as = AddedAs::Chosen);
+    void AddPaths(const QStringList& paths, AddedAs as = AddedAs::Chosen,
+                  FolderDepth depth = FolderDepth::Flat);
     void RunAddStep();
 
     // Every command's widgets follow the core's table of what is available.
@@ -330,6 +346,7 @@ private:
     PowerAction* power_ = nullptr;         // the same
     std::unique_ptr<StatusAnnouncer> batchAnnouncer_;
     int countdownSeconds_ = kWhenDoneSeconds;
+    std::chrono::milliseconds watchSettle_ = WatchRequest{}.settle;
     QDialog* encoderOutput_ = nullptr;  // made on first use; a child of this window
     int progressValue_ = 0;             // the bar's position, kept while it shows busy
     bool busyShown_ = false;

@@ -35,6 +35,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
                                  quillon::AddedAs::Named);
                 LocalFree(arguments);
             }
+            // The folder watched when the program last ended, watched again.
+            window.ResumeWatch();
             status = window.RunMessageLoop();
         }
     }

@@ -31,7 +31,8 @@
 // choices, adds), window_run.cpp (the run's events, the status bar, the
 // questions about a run), window_dialogs.cpp (boxes, choosers, the shell,
 // About), window_state.cpp (the placement, the columns and the list kept
-// between starts), window_when_done.cpp (the countdown and the action after
+// between starts), window_watch.cpp (the watched folder),
+// window_when_done.cpp (the countdown and the action after
 // a run) and window_words.cpp (its words: the window model's, from the
 // translations' catalogue).
 
@@ -76,6 +77,9 @@ public:
         // How long one step of an add may run before the window takes its
         // messages again.
         std::chrono::milliseconds addStepBudget{100};
+        // How long a watched folder's new file must stay unchanged before it
+        // converts.
+        std::chrono::milliseconds watchSettle = WatchRequest{}.settle;
     };
 
     explicit QuillonWindow(Options options);
@@ -103,6 +107,11 @@ public:
     // Adds files and folders named on the command line or dropped, as whole
     // paths (relative ones against the current folder), through the engine.
     void AddVideos(const std::vector<std::wstring>& paths, AddedAs as = AddedAs::Chosen);
+
+    // Watches again the folder watched when the program last ended, as the
+    // registry keeps it; a box says why when it cannot. The program calls it
+    // once, after RestoreList and the command line's files.
+    void ResumeWatch();
 
     // What the message loop does with a message before dispatching it: the
     // accelerators (Esc, Ctrl+O, Ctrl+Enter) and the Encoder Output dialog's keys. True when
@@ -142,6 +151,8 @@ public:
     void RunHeld(const Message& failure) override;
     void RunEnding(const RunSummary& summary) override;
     void RunEnded(const RunSummary& summary, const Message* endMessage) override;
+    void WatchChanged() override;
+    void WatchProblem(const Message& problem) override;
 
 protected:
     // The boxes, the dialogs and the shell, which tests replace with answers.
@@ -221,8 +232,12 @@ private:
     // Commands (window_commands.cpp).
     void Command(int id);
     void AddVideoClick();
-    void AddFolderClick();
-    void AddPaths(const std::vector<std::wstring>& paths, AddedAs as = AddedAs::Chosen);
+    void AddFolderClick(FolderDepth depth);
+    void AddPaths(const std::vector<std::wstring>& paths, AddedAs as = AddedAs::Chosen,
+                  FolderDepth depth = FolderDepth::Flat);
+    // Watch a Folder: the folder to watch, then the output folder with
+    // Convert's chooser, then the core watches (window_watch.cpp).
+    void WatchFolderClick();
     // Every row selected in the list, in order.
     std::vector<int> SelectedRows() const;
     void RunAddStep();

@@ -48,6 +48,7 @@
 // Commands: menu items, accelerators and toolbar buttons.
 #define ID_ADD_VIDEO 40001
 #define ID_ADD_FOLDER 40002
+#define ID_ADD_FOLDER_TREE 40016
 #define ID_REMOVE_VIDEO 40003
 #define ID_REMOVE_ALL 40004
 #define ID_OPEN_OUTPUT_FOLDER 40005
@@ -81,5 +82,7 @@
 #define ID_WHEN_DONE_QUIT 40053
 #define ID_WHEN_DONE_SUSPEND 40054
 #define ID_WHEN_DONE_POWER_OFF 40055
+#define ID_WATCH_FOLDER 40060
+#define ID_STOP_WATCHING 40061
 #define ID_HOME_PAGE 40040
 #define ID_ABOUT 40041

@@ -32,7 +32,7 @@ struct CommandControls {
     int ids[4];  // 0: none
 };
 const CommandControls kCommandControls[] = {
-    {quillon::Command::Add, {ID_ADD_VIDEO, ID_ADD_FOLDER}},
+    {quillon::Command::Add, {ID_ADD_VIDEO, ID_ADD_FOLDER, ID_ADD_FOLDER_TREE}},
     {quillon::Command::Remove, {ID_REMOVE_VIDEO}},
     {quillon::Command::RemoveAll, {ID_REMOVE_ALL}},
     {quillon::Command::RemoveConverted, {ID_REMOVE_CONVERTED}},
@@ -55,6 +55,8 @@ const CommandControls kCommandControls[] = {
     {quillon::Command::PlayOutput, {ID_PLAY_OUTPUT}},
     {quillon::Command::ShowInFolder, {ID_SHOW_IN_FOLDER}},
     {quillon::Command::OpenOutputFolder, {ID_OPEN_OUTPUT_FOLDER}},
+    {quillon::Command::WatchFolder, {ID_WATCH_FOLDER}},
+    {quillon::Command::StopWatching, {ID_STOP_WATCHING}},
 };
 
 // The radio items of each choice, with the engine's values.
@@ -192,7 +194,16 @@ void QuillonWindow::Command(int id) {
             if (engine_.Available()(quillon::Command::Add)) AddVideoClick();
             break;
         case ID_ADD_FOLDER:
-            if (engine_.Available()(quillon::Command::Add)) AddFolderClick();
+            if (engine_.Available()(quillon::Command::Add)) AddFolderClick(FolderDepth::Flat);
+            break;
+        case ID_ADD_FOLDER_TREE:
+            if (engine_.Available()(quillon::Command::Add)) AddFolderClick(FolderDepth::Tree);
+            break;
+        case ID_WATCH_FOLDER:
+            if (engine_.Available()(quillon::Command::WatchFolder)) WatchFolderClick();
+            break;
+        case ID_STOP_WATCHING:
+            engine_.StopWatch();
             break;
         // The rows go before the engine knows that its summary no longer
         // describes the list: the summary follows once the command is done.
@@ -277,10 +288,11 @@ void QuillonWindow::AddVideoClick() {
     AddPaths(chosen);
 }
 
-void QuillonWindow::AddFolderClick() {
-    const std::wstring folder =
-        ChooseFolder(WideWords(Word::AddFolderTitle), WideFromUtf8(engine_.FolderName()));
-    if (!folder.empty()) AddPaths({folder});
+void QuillonWindow::AddFolderClick(FolderDepth depth) {
+    const std::wstring folder = ChooseFolder(
+        WideWords(depth == FolderDepth::Tree ? Word::AddFolderTreeTitle : Word::AddFolderTitle),
+        WideFromUtf8(engine_.FolderName()));
+    if (!folder.empty()) AddPaths({folder}, AddedAs::Chosen, depth);
 }
 
 std::vector<int> QuillonWindow::SelectedRows() const {
@@ -311,12 +323,13 @@ void QuillonWindow::AddVideos(const std::vector<std::wstring>& paths, AddedAs as
     AddPaths(absolute, as);
 }
 
-void QuillonWindow::AddPaths(const std::vector<std::wstring>& paths, AddedAs as) {
+void QuillonWindow::AddPaths(const std::vector<std::wstring>& paths, AddedAs as,
+                             FolderDepth depth) {
     if (paths.empty()) return;
     std::vector<std::string> utf8;
     utf8.reserve(paths.size());
     for (const std::wstring& path : paths) utf8.push_back(Utf8FromWide(path));
-    engine_.Add(std::move(utf8), as);
+    engine_.Add(std::move(utf8), as, depth);
     // An add under way takes these paths in turn.
     if (!addStepping_) RunAddStep();
 }

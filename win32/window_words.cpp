@@ -46,6 +46,8 @@ constexpr std::array<Texts, static_cast<std::size_t>(Word::Count)> kTexts = {{
     {Word::ListName, kForm, "Videos", nullptr},
     {Word::ProgressName, kForm, "Progress of the video converting", nullptr},
     {Word::AddFolderTitle, kFormCode, "Add Folder", nullptr},
+    {Word::AddFolderTreeTitle, kFormCode, "Add Folder with Subfolders", nullptr},
+    {Word::WatchFolderTitle, kFormCode, "Watch a Folder", nullptr},
     {Word::EncoderOutputTitle, kFormCode, "Encoder Output - %1", nullptr},
     {Word::CannotOpen, kFormCode, "Can't open \"%1\": %2.", nullptr},
     {Word::NoProgramToOpen, "quillon::DesktopOpener", "no program is set to open it", nullptr},

@@ -41,6 +41,8 @@ enum class Word {
     ListName,            // what a screen reader calls the list
     ProgressName,        // and the progress bar
     AddFolderTitle,      // the folder chooser of Add Folder
+    AddFolderTreeTitle,  // and of Add Folder with Subfolders
+    WatchFolderTitle,    // the chooser of the folder to watch
     EncoderOutputTitle,  // %1: the video's file name
     CannotOpen,          // %1: what the shell could not open; %2: why
     NoProgramToOpen,     // why: nothing is set to open such a file

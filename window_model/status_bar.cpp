@@ -1,6 +1,7 @@
 #include "status_bar.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "conversion_engine.h"
 #include "paths.h"
@@ -34,8 +35,12 @@ void StatusBarModel::RunStarted() {
 
 StatusBarView StatusBarModel::View() const {
     StatusBarView view;
+    StatusPanelClaims claims;
+    claims.watching = engine_.WatchStatus();
     if (!engine_.RunActive()) {
-        view.status = adding_ ? adding_ : restored_;
+        claims.adding = adding_;
+        claims.restored = restored_;
+        view.status = StatusPanelText(claims);
         if (const std::optional<RunSummary> summary = engine_.ShownSummary()) {
             view.batch = Message{MessageKind::RunSummaryLine};
             view.batch->summary = *summary;
@@ -50,9 +55,9 @@ StatusBarView StatusBarModel::View() const {
     // The jobs in progress, and only those: a row that failed, ended or
     // waits is no job of the run's any more, or not yet.
     if (batch.converting.size() == 1) {
-        view.status = Message{MessageKind::Converting};
-        view.status->path = engine_.Videos().Row(batch.converting.front()).source;
-        view.status->row = batch.converting.front();
+        claims.converting = Message{MessageKind::Converting};
+        claims.converting->path = engine_.Videos().Row(batch.converting.front()).source;
+        claims.converting->row = batch.converting.front();
     } else if (batch.converting.size() > 1) {
         Message several{MessageKind::ConvertingSeveral};
         several.total = batch.converting.size();
@@ -61,8 +66,9 @@ StatusBarView StatusBarModel::View() const {
             several.names.push_back(
                 FileNamePart(engine_.Videos().Row(row).source, kNativePathStyle));
         }
-        view.status = several;
+        claims.converting = several;
     }
+    view.status = StatusPanelText(claims);
     if (batch.reached > 0) {
         view.batch = Message{MessageKind::BatchProgress};
         view.batch->done = static_cast<std::size_t>(batch.reached);
@@ -70,6 +76,14 @@ StatusBarView StatusBarModel::View() const {
         view.batch->seconds = SecondsLeft(batch.totalBytes, batch.bytesDone, batch.elapsedSeconds);
     }
     return view;
+}
+
+std::optional<Message> StatusPanelText(const StatusPanelClaims& claims) {
+    for (const std::optional<Message>* claim :
+         {&claims.converting, &claims.adding, &claims.watching, &claims.restored}) {
+        if (*claim) return *claim;
+    }
+    return std::nullopt;
 }
 
 std::size_t FirstThatFits(const int* widths, std::size_t count, int room) {

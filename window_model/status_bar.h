@@ -6,7 +6,9 @@
 //
 //   status panel: the videos converting now, and only those ("\"a.avi\"
 //                 converting", "2 converting: a.avi, b.avi"); between runs
-//                 an add under way, or the list restored at start
+//                 an add under way, or the list restored at start; while a
+//                 folder is watched, "Watching FOLDER" whenever none of the
+//                 run's or the add's words need it (StatusPanelText)
 //   batch panel:  where the batch stands during a run ("3 of 12 · about
 //                 2 min left"), the last run's summary after it
 //   bar:          shown during a run; busy when it can show no progress
@@ -49,6 +51,20 @@ private:
     std::optional<Message> restored_;
     std::optional<Message> adding_;
 };
+
+// What may claim the status panel at one moment.
+struct StatusPanelClaims {
+    std::optional<Message> converting;  // the videos converting now
+    std::optional<Message> adding;      // an add under way
+    std::optional<Message> watching;    // the watch that is on
+    std::optional<Message> restored;    // the list that came back at start
+};
+
+// The one the panel shows: what is being done now goes first (the videos
+// converting, then an add), the watch whenever nothing is being done, so
+// that a user always sees that videos may start by themselves; the list
+// restored at start only when nothing else is to be said.
+std::optional<Message> StatusPanelText(const StatusPanelClaims& claims);
 
 // The first of a panel's texts, longest first, whose width fits room; the
 // last when none does (it is shown shortened in the middle).

@@ -12,6 +12,7 @@
 
 #include "engine_fixture.h"
 #include "state_home.h"
+#include "status_bar.h"
 #include "watch/seen_record.h"
 #include "watch/watch_plan.h"
 
@@ -284,6 +285,51 @@ TEST_F(WatchRunTest, AFolderThatIsNotThereIsSaid) {
     EXPECT_EQ(started.message->kind, MessageKind::WatchFailed);
     EXPECT_EQ(started.message->path, request.folder);
     EXPECT_FALSE(engine.Watching());
+}
+
+// Watch a Folder while none is on, Stop Watching while one is; the
+// direction holds while watching, and comes back after.
+TEST_F(WatchRunTest, TheTableOffersAWatchOrItsEndAndHoldsTheDirectionMeanwhile) {
+    const auto offered = [&] {
+        const Availability on = engine.Available();
+        return std::vector<bool>{on(Command::WatchFolder), on(Command::StopWatching),
+                                 on(Command::Direction)};
+    };
+    EXPECT_EQ(offered(), (std::vector<bool>{true, false, true}));
+    ASSERT_TRUE(Watch().done);
+    EXPECT_EQ(offered(), (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(engine.SetDirection(ConvertDirection::WmvToAvi)) << "the guard holds too";
+    EXPECT_TRUE(engine.SetDirection(engine.Current().direction)) << "the same one is no change";
+    Source("a.avi", "sleep 300\noutput 100\n");
+    ASSERT_TRUE(TickUntil([&] { return engine.RunActive(); }));
+    EXPECT_EQ(offered(), (std::vector<bool>{false, true, false}))
+        << "Stop Watching during the watch's run too";
+    engine.StopWatch();
+    ASSERT_TRUE(TickUntil([&] { return !engine.RunActive(); }))
+        << "the video converting goes on to its end";
+    EXPECT_EQ(offered(), (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(Exists(Output("a.wmv")));
+}
+
+// The status panel says the watch whenever no video of it converts.
+TEST_F(WatchRunTest, TheStatusBarSaysWatchingUnlessAVideoConverts) {
+    StatusBarModel model(engine);
+    const auto status = [&] {
+        const std::optional<Message> shown = model.View().status;
+        return shown ? EnglishText(*shown) : std::string();
+    };
+    model.Restored(2);
+    EXPECT_EQ(status(), "Restored 2 videos from the last session");
+    ASSERT_TRUE(Watch().done);
+    EXPECT_EQ(status(), "Watching " + WithoutTrailingSeparator(sources));
+    Source("a.avi", "sleep 300\noutput 100\n");
+    ASSERT_TRUE(TickUntil([&] { return engine.Batch().converting.size() == 1; }));
+    model.RunStarted();  // as a window does at RunActiveChanged(true)
+    EXPECT_EQ(status(), "\"a.avi\" converting");
+    ASSERT_TRUE(ConvertedTo(Output("a.wmv")));
+    EXPECT_EQ(status(), "Watching " + WithoutTrailingSeparator(sources));
+    engine.StopWatch();
+    EXPECT_EQ(status(), "");
 }
 
 // The watch kept with the settings comes back at the next start.

@@ -19,6 +19,7 @@
 #include "catalogue_words.h"
 #include "form_fixture.h"
 #include "message_samples.h"
+#include "state_home.h"
 #include "video_list_model.h"
 
 namespace quillon::test {
@@ -72,10 +73,27 @@ TEST_F(GermanWindowTest, MenusButtonsAndColumnsAreGerman) {
     for (const Shown& action :
          {Shown{"AddFile1", "Video &hinzufügen …"},
           Shown{"StopConversion1", "Konvertierung &stoppen"}, Shown{"Exit1", "&Beenden"},
-          Shown{"QuillonHomePage1", homePage.c_str()}}) {
+          Shown{"QuillonHomePage1", homePage.c_str()},
+          Shown{"AddFolderTree1", "Ordner &mit Unterordnern hinzufügen …"},
+          Shown{"WatchFolder1", "&Ordner überwachen …"},
+          Shown{"StopWatching1", "Überwachung &beenden"}}) {
         EXPECT_EQ(Action(action.name)->text(), action.text) << action.name;
     }
     EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "Dateiname");
+}
+
+// Watch a Folder's chooser and the status line while watching, in German.
+TEST_F(GermanWindowTest, TheWatchIsSaidInGerman) {
+    const StateHome home(dir.MakeDir("state"));
+    const std::string watched = dir.MakeDir("eingang");
+    form->videoFolderToChoose = Q(watched);
+    Action("WatchFolder1")->trigger();
+    EXPECT_EQ(form->videoFolderTitles, QStringList({"Ordner überwachen"}));
+    ASSERT_TRUE(form->Engine().Watching());
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), Q("Überwache " + watched));
+    Action("StopWatching1")->trigger();
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), "");
+    form.reset();  // its last writes go to this test's state folder
 }
 
 // Keys in the desktop's own words, in the menus and the buttons' tips.

@@ -57,10 +57,12 @@ public:
     bool realQuestions = false;
     QStringList questions;
 
-    // Add Folder's chooser: the folder the user picks (empty: cancel), and
-    // the folder each request started at.
+    // The chooser of Add Folder, Add Folder with Subfolders and Watch a
+    // Folder: the folder the user picks (empty: cancel), and the folder each
+    // request started at.
     QString videoFolderToChoose;
     QStringList videoFolderRequests;
+    QStringList videoFolderTitles;  // the chooser's title each time (Add Folder, Watch a Folder)
 
     // What was handed to the desktop to open; with realOpening, the real
     // opener runs too.
@@ -122,8 +124,9 @@ protected:
         return chosen;
     }
 
-    QString ChooseVideoFolder(const QString& start) override {
+    QString ChooseVideoFolder(const QString& start, const QString& title) override {
         videoFolderRequests.append(start);
+        videoFolderTitles.append(title);
         return videoFolderToChoose;
     }
 

@@ -100,6 +100,7 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
     const Item items[] = {
         {"Video1", "AddFile1", "&Add Video ...", false, false},
         {"Video1", "AddFolder1", "Add &Folder ...", false, false},
+        {"Video1", "AddFolderTree1", "Add Folder with &Subfolders ...", false, false},
         {"Video1", "RemoveFile1", "&Remove Video", false, false},
         {"Video1", "N2", nullptr, false, false},
         {"Video1", "RemoveAllFiles1", "Remo&ve All Videos", false, false},
@@ -126,6 +127,9 @@ TEST_F(FormTest, MenusHoldTheirItemsInOrderWithCaptionsAndMarks) {
         {"OptionsMenuItem", "KeepSourceDates1", "Keep Source &Dates", true, false},
         {"OptionsMenuItem", "RememberList1", "&Remember the List", true, true},
         {"OptionsMenuItem", "N7", nullptr, false, false},
+        {"OptionsMenuItem", "WatchFolder1", "Watch a &Folder ...", false, false},
+        {"OptionsMenuItem", "StopWatching1", "S&top Watching", false, false},
+        {"OptionsMenuItem", "N8", nullptr, false, false},
         {"OptionsMenuItem", "WhenDoneMenuItem", "&When Done", false, false},
         {"WhenDoneMenuItem", "WhenDoneNothing1", "Do &Nothing", true, true},
         {"WhenDoneMenuItem", "WhenDoneQuit1", "&Quit Quillon", true, false},

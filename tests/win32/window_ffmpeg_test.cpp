@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -236,6 +237,38 @@ TEST_F(WindowFfmpegTest, ConvertsAviToWmvAndBackWithProgressFromItsText) {
 // Every kind of source converts to WMV behind an .avi name: this FFmpeg has
 // the demuxer and decoders for each, and the filters that bring its picture
 // and sound to what the encoders take.
+// Watch a Folder: a clip moved into the watched folder is converted once
+// its settle time has passed, with no box, and the status bar says the watch.
+TEST_F(WindowFfmpegTest, WatchAFolderConvertsAClipMovedIntoIt) {
+    window.reset();
+    watchSettle = std::chrono::milliseconds(500);
+    window = MakeWindow();
+    const std::string watched = dir.MakeDir("incoming");
+    const std::string out = dir.MakeDir("out");
+    window->foldersToChoose = {W(watched), W(out)};
+    Menu(ID_WATCH_FOLDER);
+    ASSERT_TRUE(window->Engine().Watching());
+    EXPECT_EQ(StatusText(0), "Watching " + watched);
+
+    const std::string moved = watched + "\\clip.avi";
+    fs::rename(PathOf(Source("avi-mpeg4-mp3.avi", "clip.avi")), PathOf(moved));
+    const std::string wmv = out + "\\clip.wmv";
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(PathOf(wmv)) && Enabled(ID_CONVERT); },
+                          std::chrono::seconds(600)));
+    EXPECT_EQ(ReadFile(wmv).substr(0, 8), kAsfHeader);
+    ASSERT_EQ(RowCount(), 1);
+    EXPECT_EQ(Cell(0, 2), wmv);
+    EXPECT_EQ(window->Engine().Videos().Row(0).state, RowState::Done);
+    const Report report = Probe(wmv);
+    EXPECT_TRUE(report.Has("Input #0, asf")) << report.text;
+    Pump();
+    EXPECT_TRUE(window->messages.empty()) << "a watch's run ends without a box";
+    EXPECT_EQ(StatusText(0), "Watching " + watched);
+    Menu(ID_STOP_WATCHING);
+    EXPECT_EQ(StatusText(0), "");
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>({"clip.wmv"})) << "no temporary file left";
+}
+
 TEST_F(WindowFfmpegTest, EveryKindOfSourceConvertsToWmv) {
     std::vector<std::string> files;
     std::vector<std::string> expected;

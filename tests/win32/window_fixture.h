@@ -124,8 +124,11 @@ public:
     };
     std::vector<FileRequest> fileRequests;
 
-    // Folder choosers (the output folder and Add Folder): the folder picked
-    // (nullopt: cancel), and "title|start" of each request.
+    // Folder choosers (the output folder, Add Folder, Watch a Folder): the
+    // folders picked in turn, each once (foldersToChoose), then
+    // folderToChoose each time (nullopt: cancel); and "title|start" of each
+    // request.
+    std::vector<std::wstring> foldersToChoose;
     std::optional<std::wstring> folderToChoose;
     std::vector<std::wstring> folderRequests;
 
@@ -150,6 +153,11 @@ protected:
     }
     std::wstring ChooseFolder(const std::wstring& title, const std::wstring& start) override {
         folderRequests.push_back(title + L"|" + start);
+        if (!foldersToChoose.empty()) {
+            const std::wstring chosen = foldersToChoose.front();
+            foldersToChoose.erase(foldersToChoose.begin());
+            return chosen;
+        }
         return folderToChoose.value_or(std::wstring());
     }
     INT_PTR OpenInShell(const std::wstring& target) override {
@@ -200,6 +208,7 @@ protected:
         options.executablePath = W(bin + "\\quillon.exe");
         options.settingsKey = settingsKey;
         options.addStepBudget = addStepBudget;
+        options.watchSettle = watchSettle;
         auto made = std::make_unique<TestWindow>(options);
         EXPECT_TRUE(made->Create(showCommand));
         return made;
@@ -422,6 +431,9 @@ protected:
     TempDir dir;
     std::string bin;
     std::wstring settingsKey;
+    // How long a watched folder's new file must stay unchanged in the
+    // windows MakeWindow makes.
+    std::chrono::milliseconds watchSettle = WatchRequest{}.settle;
     // Outlives the window, whose end writes the kept list.
     std::optional<StateHome> stateHome;
     std::unique_ptr<TestWindow> window;

@@ -70,6 +70,9 @@ TEST_F(GermanWindow, ControlsMenusAndTipsSpeakGerman) {
         {ID_ON_EXISTS_RENAME, L"Neue Datei &nummerieren"},
         {ID_ON_EXISTS_SKIP, L"Video ü&berspringen"},
         {ID_REMEMBER_LIST, L"&Liste merken"},
+        {ID_ADD_FOLDER_TREE, L"Ordner &mit Unterordnern hinzufügen …"},
+        {ID_WATCH_FOLDER, L"&Ordner überwachen …"},
+        {ID_STOP_WATCHING, L"Überwachung &beenden"},
         {ID_WHEN_DONE_NOTHING, L"&Nichts tun"},
         {ID_WHEN_DONE_QUIT, L"Quillon &beenden"},
         {ID_WHEN_DONE_SUSPEND, L"&Ruhezustand"},
@@ -148,6 +151,20 @@ TEST_F(GermanRun, TheRunsStatusBatchLabelEndBoxAndSummarySpeakGerman) {
     line.summary = window->Engine().Summary();
     EXPECT_EQ(StatusText(2), win32::MessageWords(line));
     EXPECT_EQ(StatusText(2).rfind("2 konvertiert \u00b7 ", 0), 0u) << StatusText(2);
+}
+
+// Watch a Folder's chooser and the status line while watching, in German.
+TEST_F(GermanRun, TheWatchIsSaidInGerman) {
+    const std::string watched = dir.MakeDir("eingang");
+    window->foldersToChoose = {W(watched)};
+    Menu(ID_WATCH_FOLDER);
+    ASSERT_EQ(window->folderRequests.size(), 2u);
+    EXPECT_EQ(window->folderRequests[0].rfind(L"Ordner überwachen|", 0), 0u);
+    EXPECT_EQ(window->folderRequests[1].rfind(L"Bitte wählen Sie einen Ausgabeordner|", 0), 0u);
+    ASSERT_TRUE(window->Engine().Watching());
+    EXPECT_EQ(StatusText(0), "Überwache " + watched);
+    Menu(ID_STOP_WATCHING);
+    EXPECT_EQ(StatusText(0), "");
 }
 
 TEST_F(GermanRun, FailuresTheirTipsAndTheEncoderOutputSpeakGerman) {

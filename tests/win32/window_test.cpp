@@ -95,6 +95,7 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
     const Item items[] = {
         {ID_ADD_VIDEO, L"&Add Video ...\tCtrl+O", true, false},
         {ID_ADD_FOLDER, L"Add &Folder ...", true, false},
+        {ID_ADD_FOLDER_TREE, L"Add Folder with &Subfolders ...", true, false},
         {ID_REMOVE_VIDEO, L"&Remove Video\tDel", true, false},
         {ID_REMOVE_ALL, L"Remo&ve All Videos", true, false},
         {ID_REMOVE_CONVERTED, L"Remove &Converted Videos", true, false},
@@ -120,6 +121,8 @@ TEST_F(WindowTest, StartsAsTheFormHasIt) {
         {ID_SIMULTANEOUS_CORES, L"One per &core", true, false},
         {ID_KEEP_GOING, L"&Keep Going After Failures", true, false},
         {ID_KEEP_SOURCE_DATES, L"Keep Source &Dates", true, false},
+        {ID_WATCH_FOLDER, L"Watch a &Folder ...", true, false},
+        {ID_STOP_WATCHING, L"S&top Watching", false, false},
         {ID_HOME_PAGE, homePage.c_str(), true, false},
         {ID_ABOUT, L"&About", true, false},
     };
