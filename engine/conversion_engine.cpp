@@ -164,7 +164,7 @@ bool ConversionEngine::SetRememberList(bool remember) {
 void ConversionEngine::KeepUp() {
     // A watch looks at its folders at every tick; the kept list is written
     // from the tick while it has changes.
-    if (Watching() || keeper_.Pending(Videos())) {
+    if (Watching() || startAfterWatchRun_ || keeper_.Pending(Videos())) {
         // Asked again each time: the run stops the tick when its last job ends.
         window_.SetTimerEnabled(true);
         keeperTicks_ = true;
@@ -220,6 +220,14 @@ CommandResult ConversionEngine::ReadyToStart() {
 }
 
 CommandResult ConversionEngine::Start(const std::string& folder) {
+    if (RunActive() && run_.WatchRun() && !Adding() && !startAfterWatchRun_) {
+        // The watch's run began while the user chose the folder: the click
+        // counts, and the user's run starts once the watch's run is over.
+        if (!Videos().AnyToConvert()) return {false, Message{MessageKind::NothingToConvert}};
+        startAfterWatchRun_ = folder;
+        KeepUp();
+        return {true, std::nullopt};
+    }
     if (RunActive() || Adding() || Videos().Empty()) return {};
     if (!Videos().AnyToConvert()) return {false, Message{MessageKind::NothingToConvert}};
     if (!LocateEncoder()) return {false, Message{MessageKind::EncoderMissing}};
@@ -235,7 +243,12 @@ CommandResult ConversionEngine::Start(const std::string& folder) {
         missing.path = folder;
         return {false, missing};
     }
-    // While a watch is on, its rows go to its own folder, in its own runs.
+    // While a watch is on, its rows go to its own folder, in its own runs:
+    // the watched videos stopped or failed go back to it.
+    if (Watching() && !HandBackWatchedRows()) {
+        KeepUp();
+        return {true, std::nullopt};
+    }
     run_.Start(folder, encoderPath_,
                Watching() ? ConversionRun::Rows::NotFromWatch : ConversionRun::Rows::All);
     // From now on the run's summary describes the list, until it changes.
@@ -246,6 +259,7 @@ CommandResult ConversionEngine::Start(const std::string& folder) {
 
 void ConversionEngine::Stop() {
     startAfterAdd_ = false;
+    startAfterWatchRun_.reset();
     run_.Stop();
     KeepUp();
 }

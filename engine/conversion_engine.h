@@ -387,6 +387,10 @@ private:
     void EndWatchesOfFoldersGone();
     void ConvertWatched();
     void WatchRowEnded(int row);
+    // Before a run the user starts while watching: the watched videos not
+    // done (stopped, failed) go back to the watch, which converts them into
+    // its own folder. Whether any other video is left for the user's run.
+    bool HandBackWatchedRows();
     void TellWatchProblem(const Message& problem);
     CommandResult WatchFailure(const std::string& folder, Reason reason);
 
@@ -412,6 +416,14 @@ private:
     bool rememberList_ = true;
     bool keeperTicks_ = false;  // the poll tick runs for the kept list or a watch
     std::vector<Watch> watches_;
+    // Watches ended while videos they offered may still convert: each such
+    // video is recorded by its watch when it ends, and a folder watched again
+    // meanwhile takes its watch back, offers and all. Dropped once no run
+    // is active.
+    std::vector<Watch> retiredWatches_;
+    // A Convert chosen while the watch's run started (the folder chooser was
+    // open): the user's run starts into this folder once the watch's ends.
+    std::optional<std::string> startAfterWatchRun_;
     // The sources the watch has made ready and that wait for a run, in the
     // order they became ready; and those to convert again once the run
     // converting them now is done with them (replaced meanwhile).

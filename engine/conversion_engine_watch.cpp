@@ -54,8 +54,10 @@ CommandResult ConversionEngine::StartWatch(const WatchRequest& given) {
     for (const Watch& watch : watches_) {
         if (watch.request.folder == request.folder) return {true, std::nullopt};
     }
-    // One output folder for every watch: the watch's runs go into it.
+    // One output folder for every watch: the watch's runs go into it. The
+    // watches ended keep recording what they offered until the run ends.
     if (!watches_.empty() && watches_.front().request.outputFolder != request.outputFolder) {
+        for (Watch& ended : watches_) retiredWatches_.push_back(std::move(ended));
         watches_.clear();
     }
     if (request.recordFile.empty()) {
@@ -76,6 +78,20 @@ CommandResult ConversionEngine::StartWatch(const WatchRequest& given) {
     options.rules.extensions = ProfileOf(choices_.direction).inputExtensions;
     options.rules.outputFolder = ExcludedOutputFolder(request.folder, request.outputFolder);
     Watch watch{request, std::make_unique<WatchedFolder>(std::move(options)), false};
+    // The same folder into the same place, ended while its videos may still
+    // convert: its own watch again, so that what it offered is not offered
+    // twice.
+    const auto retired =
+        std::find_if(retiredWatches_.begin(), retiredWatches_.end(), [&](const Watch& ended) {
+            return ended.request.folder == request.folder &&
+                   ended.request.outputFolder == request.outputFolder &&
+                   ended.request.recursive == request.recursive &&
+                   ended.request.recordFile == request.recordFile;
+        });
+    if (retired != retiredWatches_.end()) {
+        watch.folder = std::move(retired->folder);
+        retiredWatches_.erase(retired);
+    }
     const std::string problem = watch.folder->Start();
     if (!problem.empty()) {
         const FolderWatch& folderWatch = watch.folder->Watch();
@@ -111,8 +127,10 @@ CommandResult ConversionEngine::StartWatch(const WatchRequest& given) {
 void ConversionEngine::StopWatch() {
     if (store_) store_->WriteWord(kWatchFolderKey, std::string());
     if (watches_.empty()) return;
-    for (const Watch& watch : watches_) {
+    for (Watch& watch : watches_) {
         window_.LogRun(Quoted(watch.request.folder) + ": no longer watched");
+        // What it offered may still convert, and is recorded when it ends.
+        if (run_.Active()) retiredWatches_.push_back(std::move(watch));
     }
     watches_.clear();
     // What was ready and not started yet stays in the list, waiting.
@@ -171,6 +189,13 @@ void ConversionEngine::TellWatchProblem(const Message& problem) {
 }
 
 void ConversionEngine::TickWatches() {
+    if (!run_.Active()) retiredWatches_.clear();
+    if (startAfterWatchRun_ && !run_.Active()) {
+        // The user's Convert, kept while the watch's run ended.
+        const std::string folder = *std::exchange(startAfterWatchRun_, std::nullopt);
+        const CommandResult started = Start(folder);
+        if (started.message) window_.WatchProblem(*started.message);
+    }
     if (watches_.empty()) return;
     const auto now = WatchedFolder::Clock::now();
     // The watch's news is taken at every tick; the files are looked at
@@ -267,6 +292,7 @@ void ConversionEngine::ConvertWatched() {
     if (watchReady_.empty() || watches_.empty()) return;
     // A run the user started goes first; the watch's videos wait for its end.
     if (run_.Active() && !run_.WatchRun()) return;
+    if (startAfterWatchRun_ && !run_.Active()) return;
     std::vector<int> rows;
     for (const std::string& path : watchReady_) {
         const int row = Videos().Find(path);
@@ -315,14 +341,35 @@ void ConversionEngine::WatchRowEnded(int row) {
         return;
     }
     if (!RecordedAsConverted(ended.state)) return;
-    for (Watch& watch : watches_) {
-        if (!watch.folder->Offered(ended.source)) continue;
-        const FileOutcome recorded = watch.folder->Converted(ended.source);
-        if (!recorded) {
-            window_.LogRun(Quoted(ended.source) + ": not recorded as converted: " + recorded.error);
+    for (std::vector<Watch>* list : {&watches_, &retiredWatches_}) {
+        for (Watch& watch : *list) {
+            if (!watch.folder->Offered(ended.source)) continue;
+            const FileOutcome recorded = watch.folder->Converted(ended.source);
+            if (!recorded) {
+                window_.LogRun(Quoted(ended.source) +
+                               ": not recorded as converted: " + recorded.error);
+            }
+            return;
         }
-        return;
     }
+}
+
+bool ConversionEngine::HandBackWatchedRows() {
+    bool othersLeft = false;
+    VideoList& videos = queue_.Videos();
+    for (int row = 0; row < Videos().Count(); ++row) {
+        const VideoRow& video = Videos().Row(row);
+        if (IsDone(video.state) || video.state == RowState::Converting) continue;
+        if (!video.fromWatch) {
+            othersLeft = true;
+            continue;
+        }
+        if (video.state != RowState::Waiting) videos.SetOutcome(row, RowState::Waiting, Reason{});
+        if (std::find(watchReady_.begin(), watchReady_.end(), video.source) == watchReady_.end()) {
+            watchReady_.push_back(video.source);
+        }
+    }
+    return othersLeft;
 }
 
 }  // namespace quillon

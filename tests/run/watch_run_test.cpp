@@ -384,5 +384,53 @@ TEST_F(WatchRunTest, TheWatchResumesAtTheNextStartUntilStopped) {
     }
 }
 
+// A video converting when its watch ends is still recorded when it ends:
+// the folder watched again does not convert it twice.
+TEST_F(WatchRunTest, AVideoConvertingWhenTheWatchStopsIsRecordedAndNotConvertedAgain) {
+    const std::string started = dir.File("started");
+    const std::string video = Source("a.avi", "pid " + started + "\nsleep 400\noutput 100\n");
+    ASSERT_TRUE(Watch().done);
+    ASSERT_TRUE(TickUntil([&] { return Exists(started); }));
+    engine.StopWatch();
+    ASSERT_TRUE(ConvertedTo(Output("a.wmv")));
+    ASSERT_TRUE(Watch().done);
+    TickFor(kSettle * 6);
+    EXPECT_EQ(Runs(video), 1) << "converted once already";
+    EXPECT_FALSE(Exists(Output("a-1.wmv")));
+}
+
+// The folder chooser of a Convert was open when the watch's run began: the
+// click is not lost, and the user's videos convert once the watch's run ends.
+TEST_F(WatchRunTest, AConvertChosenWhileTheWatchStartsItsRunStartsAfterIt) {
+    const std::string mine = dir.Write("mine.avi", "output 100\n");
+    engine.AddPaths({mine});
+    Source("a.avi", "sleep 300\noutput 100\n");
+    ASSERT_TRUE(Watch().done);
+    ASSERT_TRUE(engine.ReadyToStart().done);
+    ASSERT_TRUE(TickUntil([&] { return engine.RunActive(); }));
+    const std::string elsewhere = dir.MakeDir("elsewhere");
+    EXPECT_TRUE(engine.Start(elsewhere).done);
+    ASSERT_TRUE(TickUntil([&] { return Exists(elsewhere + "/mine.wmv") && !engine.RunActive(); }));
+    EXPECT_TRUE(Exists(Output("a.wmv")));
+    EXPECT_EQ(Runs(mine), 1);
+}
+
+// A watched video the user stopped goes back to the watch at the next
+// Convert, into the watch's own folder.
+TEST_F(WatchRunTest, AWatchedVideoTheUserStoppedConvertsAtTheNextConvert) {
+    const std::string started = dir.File("started");
+    Source("a.avi", "pid " + started + "\nsleep 300\noutput 100\n");
+    ASSERT_TRUE(Watch().done);
+    ASSERT_TRUE(TickUntil([&] { return Exists(started); }));
+    engine.Stop();
+    ASSERT_EQ(engine.Videos().Row(0).state, RowState::Stopped);
+    TickFor(kSettle * 3);
+    EXPECT_FALSE(Exists(Output("a.wmv"))) << "a stop is not undone by itself";
+    ASSERT_TRUE(engine.ReadyToStart().done);
+    EXPECT_TRUE(engine.Start(dir.MakeDir("chosen")).done);
+    EXPECT_TRUE(ConvertedTo(Output("a.wmv")));
+    EXPECT_FALSE(Exists(dir.File("chosen/a.wmv")));
+}
+
 }  // namespace
 }  // namespace quillon::test
