@@ -399,6 +399,9 @@ private:
         std::unique_ptr<WatchedFolder> folder;
         bool limitTold = false;
     };
+    // What Watch's record could not be written: it ends, and says why.
+    void WatchCannotRecord(std::vector<Watch>& list, std::vector<Watch>::iterator watch,
+                           const std::string& error);
 
     Window& window_;
     Choices choices_;

@@ -342,16 +342,36 @@ void ConversionEngine::WatchRowEnded(int row) {
     }
     if (!RecordedAsConverted(ended.state)) return;
     for (std::vector<Watch>* list : {&watches_, &retiredWatches_}) {
-        for (Watch& watch : *list) {
-            if (!watch.folder->Offered(ended.source)) continue;
-            const FileOutcome recorded = watch.folder->Converted(ended.source);
-            if (!recorded) {
-                window_.LogRun(Quoted(ended.source) +
-                               ": not recorded as converted: " + recorded.error);
-            }
+        for (auto watch = list->begin(); watch != list->end(); ++watch) {
+            if (!watch->folder->Offered(ended.source)) continue;
+            const FileOutcome recorded = watch->folder->Converted(ended.source);
+            if (!recorded) WatchCannotRecord(*list, watch, recorded.error);
             return;
         }
     }
+}
+
+void ConversionEngine::WatchCannotRecord(std::vector<Watch>& list,
+                                         std::vector<Watch>::iterator watch,
+                                         const std::string& error) {
+    // A watch that cannot keep what it converted would convert it again at
+    // the next start: it ends, and is not resumed, until the user starts it
+    // again once the record can be written.
+    Message failed{MessageKind::WatchFailed};
+    failed.path = watch->request.folder;
+    failed.reason = Reason{ReasonKind::SeenRecordUnwritable, watch->request.recordFile, error};
+    const bool live = &list == &watches_;
+    list.erase(watch);
+    TellWatchProblem(failed);
+    if (!live) return;
+    if (store_ && watches_.empty()) store_->WriteWord(kWatchFolderKey, std::string());
+    if (watches_.empty()) {
+        watchReady_.clear();
+        watchAgain_.clear();
+        watchAgainDue_.clear();
+    }
+    window_.WatchChanged();
+    KeepUp();
 }
 
 bool ConversionEngine::HandBackWatchedRows() {

@@ -703,6 +703,10 @@
         <source>Not all of &quot;%1&quot; is watched: %2</source>
         <translation>Nicht alles in „%1“ wird überwacht: %2</translation>
     </message>
+    <message>
+        <source>cannot write the record of converted videos &quot;%1&quot;: %2</source>
+        <translation>die Liste der konvertierten Videos „%1“ lässt sich nicht schreiben: %2</translation>
+    </message>
 </context>
 <context>
     <name>quillon::PowerAction</name>

@@ -201,6 +201,10 @@ std::string ReasonWords(const Reason& reason, const Words& words) {
             return Arg(words.translate("quillon::Messages",
                                        "cannot read the record of converted videos \"%1\": %2"),
                        {reason.path, detail});
+        case ReasonKind::SeenRecordUnwritable:
+            return Arg(words.translate("quillon::Messages",
+                                       "cannot write the record of converted videos \"%1\": %2"),
+                       {reason.path, detail});
     }
     return detail;
 }

@@ -52,6 +52,7 @@ constexpr std::pair<ReasonKind, std::string_view> kReasons[] = {
     {ReasonKind::NoTemporaryName, "no-temporary-name"},
     {ReasonKind::WatchLimit, "watch-limit"},
     {ReasonKind::SeenRecordUnreadable, "seen-record-unreadable"},
+    {ReasonKind::SeenRecordUnwritable, "seen-record-unwritable"},
 };
 
 template <typename T, std::size_t N>

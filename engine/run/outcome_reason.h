@@ -41,6 +41,9 @@ enum class ReasonKind {
     WatchLimit,
     // path: the record of the videos a watched folder converted; detail: why
     SeenRecordUnreadable,
+    // path: that record; detail: why it cannot be written (the watch ends,
+    // since what it converts could not be told from what it did not)
+    SeenRecordUnwritable,
 };
 
 struct Reason {

@@ -102,6 +102,9 @@ std::string EnglishText(const Reason& reason) {
         case ReasonKind::SeenRecordUnreadable:
             return "cannot read the record of converted videos " + Quoted(reason.path) + ": " +
                    reason.detail;
+        case ReasonKind::SeenRecordUnwritable:
+            return "cannot write the record of converted videos " + Quoted(reason.path) + ": " +
+                   reason.detail;
     }
     return reason.detail;
 }

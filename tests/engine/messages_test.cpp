@@ -47,6 +47,9 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
     setAside.reason = SystemReason("line 3: no such state \"done\"");
     Message unreadable = With(MessageKind::WatchFailed, "/in");
     unreadable.reason = Reason(ReasonKind::SeenRecordUnreadable, "/s/w.seen", "line 1: not ours");
+    Message unwritable = With(MessageKind::WatchFailed, "/in");
+    unwritable.reason =
+        Reason(ReasonKind::SeenRecordUnwritable, "/s/w.seen", "No space left on device");
     Message partial = With(MessageKind::WatchPartial, "/in");
     partial.reason = Reason(ReasonKind::WatchLimit, "fs.inotify.max_user_watches", "8192", 524288);
     Message limitUnknown = With(MessageKind::WatchFailed, "/in");
@@ -87,6 +90,9 @@ TEST(EnglishText, EveryMessageKindHasTheProgramsWords) {
         {unreadable,
          "\"/in\" is not watched: cannot read the record of converted videos \"/s/w.seen\": "
          "line 1: not ours"},
+        {unwritable,
+         "\"/in\" is not watched: cannot write the record of converted videos \"/s/w.seen\": "
+         "No space left on device"},
         // The limit by its name and value, and how to raise it and keep it raised.
         {partial,
          "Not all of \"/in\" is watched: the system's limit on watched folders is reached "

@@ -432,5 +432,29 @@ TEST_F(WatchRunTest, AWatchedVideoTheUserStoppedConvertsAtTheNextConvert) {
     EXPECT_FALSE(Exists(dir.File("chosen/a.wmv")));
 }
 
+// A record that cannot be written ends its watch, with the reason: a watch
+// that could not tell what it converted would convert it again next time.
+TEST_F(WatchRunTest, ARecordThatCannotBeWrittenEndsTheWatchAndSaysWhy) {
+    const std::string records = dir.MakeDir("records");
+    WatchRequest request;
+    request.folder = sources;
+    request.outputFolder = outputs;
+    request.settle = kSettle;
+    request.recordFile = records + "/w.seen";
+    ASSERT_TRUE(engine.StartWatch(request).done);
+    // Where the record goes is not a folder any more.
+    fs::remove_all(PathOf(records));
+    dir.Write("records", "a file");
+    Source("a.avi");
+    ASSERT_TRUE(ConvertedTo(Output("a.wmv")));
+    EXPECT_FALSE(engine.Watching());
+    ASSERT_FALSE(window.watchProblems.empty());
+    const Message& told = window.watchProblems.back();
+    EXPECT_EQ(told.kind, MessageKind::WatchFailed);
+    EXPECT_EQ(told.reason.kind, ReasonKind::SeenRecordUnwritable);
+    EXPECT_EQ(told.reason.path, request.recordFile);
+    EXPECT_THAT(EnglishText(told), HasSubstr("cannot write the record of converted videos"));
+}
+
 }  // namespace
 }  // namespace quillon::test

@@ -111,7 +111,7 @@ inline std::vector<Message> MessageSamples() {
 // One reason of every kind that has words of the program's own.
 inline std::vector<Reason> ReasonSamples() {
     std::vector<Reason> samples;
-    for (int kind = 0; kind <= static_cast<int>(ReasonKind::SeenRecordUnreadable); ++kind) {
+    for (int kind = 0; kind <= static_cast<int>(ReasonKind::SeenRecordUnwritable); ++kind) {
         samples.push_back(
             Reason(static_cast<ReasonKind>(kind), "/out/a.wmv", "the system's words", 3));
     }
