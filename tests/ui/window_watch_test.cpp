@@ -154,7 +154,7 @@ TEST_F(FormWatchTest, TheWatchComesBackAtTheNextStartUntilStopped) {
     ASSERT_TRUE(ConvertedTo(*form, out + "/while-away.wmv"));
     QTest::qWait(static_cast<int>(2 * kSettle.count()));
     EXPECT_EQ(Runs(first), 1);
-    EXPECT_FALSE(fs::exists(PathOf(out + "/first (1).wmv")));
+    EXPECT_FALSE(fs::exists(PathOf(out + "/first-1.wmv")));
 
     Action("StopWatching1")->trigger();
     form = Restart();

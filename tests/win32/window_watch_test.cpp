@@ -121,7 +121,7 @@ TEST_F(WindowWatchTest, TheWatchComesBackAtTheNextStartUntilStopped) {
     EXPECT_TRUE(MenuEnabled(ID_STOP_WATCHING));
     ASSERT_TRUE(ConvertedTo(out + "\\while-away.wmv"));
     EXPECT_EQ(Runs(first), 1);
-    EXPECT_FALSE(fs::exists(PathOf(out + "\\first (1).wmv")));
+    EXPECT_FALSE(fs::exists(PathOf(out + "\\first-1.wmv")));
 
     Menu(ID_STOP_WATCHING);
     window = Restart();
