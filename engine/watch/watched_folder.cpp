@@ -80,6 +80,10 @@ WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
         // Looked at just now: a file gone since counts as not ready.
         const std::optional<FileStamp> stamp = ReadFileStamp(path);
         if (!stamp || record_.Converted(path, *stamp)) continue;
+        // Told again as it was offered (a rescan, a folder moved out and
+        // back): the front end has it already. Only another stamp is news.
+        const auto offered = offered_.find(path);
+        if (offered != offered_.end() && offered->second == *stamp) continue;
         if (OpenForWritingElsewhere(path)) {
             // Where closes are not told (Windows), a writer that still has
             // the file open shows here: it waits for another quiet time.
@@ -99,6 +103,10 @@ FileOutcome WatchedFolder::Converted(const std::string& path) {
     offered_.erase(offered);
     if (options_.recordFile.empty()) return FileOutcome{true, {}};
     return StoreSeenRecord(options_.recordFile, record_);
+}
+
+bool WatchedFolder::NotConverted(const std::string& path) {
+    return offered_.erase(path) != 0;
 }
 
 }  // namespace quillon

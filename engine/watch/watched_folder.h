@@ -38,7 +38,9 @@ public:
     std::string Start();
 
     struct Tick {
-        // Ready and never converted as they are now, in path order.
+        // Ready and never converted as they are now, in path order; a file
+        // offered before and not yet said converted (or not) is not told
+        // again unless its stamp changed.
         std::vector<std::string> ready;
         // What went wrong on the way, for the log (the watch's problems).
         std::vector<std::string> problems;
@@ -52,6 +54,12 @@ public:
     // The front end converted path (offered by Poll): it is recorded with
     // the stamp it had when it was offered, and the record written.
     FileOutcome Converted(const std::string& path);
+
+    // The front end did not convert path (offered by Poll): it failed, or
+    // was stopped. The offer is forgotten, so that the next time the watch
+    // tells the file, changed or not, it is offered again. False when path
+    // was not offered.
+    bool NotConverted(const std::string& path);
 
     // Whether path was offered by Poll and not yet said converted.
     bool Offered(const std::string& path) const { return offered_.count(path) != 0; }

@@ -104,6 +104,51 @@ TEST(WatchedFolder, EachVideoOfferedOnceAcrossARestartAndAgainWhenReplaced) {
     }
 }
 
+// A file the watch tells again unchanged (its folder moved out and back in,
+// as a rescan after lost events tells it) is not offered twice while the
+// front end has it; another stamp, or the front end's word that it did not
+// convert it, makes it new.
+TEST(WatchedFolder, AFileToldAgainUnchangedIsOfferedOnceUntilItChangesOrIsNotConverted) {
+    const test::TempDir videos;
+    const test::TempDir aside;
+    const test::TempDir state;
+    videos.MakeDir("sub");
+    const std::string clip = videos.Write("sub/a.avi", "a video");
+    const fs::path inside = test::PathOf(videos.File("sub"));
+    const fs::path outside = test::PathOf(aside.File("sub"));
+    const auto outAndBack = [&] {
+        fs::rename(inside, outside);
+        fs::rename(outside, inside);
+    };
+    Watching watching(videos, state.File("seen"));
+    ASSERT_EQ(watching.Start(), "");
+    EXPECT_EQ(watching.OfferedAfterSettling(), std::vector<std::string>{clip});
+
+    outAndBack();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(watching.OfferedAfterSettling().empty());
+
+    videos.Write("sub/a.avi", "another video, longer");
+    std::vector<std::string> offered;
+    ASSERT_TRUE(test::PollUntil([&] {
+        offered = watching.OfferedAfterSettling();
+        return !offered.empty();
+    }));
+    EXPECT_EQ(offered, std::vector<std::string>{clip});
+
+    EXPECT_TRUE(watching.Folder().NotConverted(clip));
+    EXPECT_FALSE(watching.Folder().Offered(clip));
+    EXPECT_FALSE(watching.Folder().NotConverted(clip));
+    outAndBack();
+    ASSERT_TRUE(test::PollUntil([&] {
+        offered = watching.OfferedAfterSettling();
+        return !offered.empty();
+    }));
+    EXPECT_EQ(offered, std::vector<std::string>{clip});
+    ASSERT_TRUE(watching.Folder().Converted(clip));
+    outAndBack();
+    EXPECT_TRUE(watching.OfferedAfterSettling().empty());
+}
+
 TEST(WatchedFolder, ARecordThatCannotBeReadStopsTheStartAndIsKept) {
     const test::TempDir videos;
     const test::TempDir state;
