@@ -76,6 +76,11 @@ WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
     for (const std::string& path : table_.Candidates()) {
         table_.Looked(path, ReadFileStamp(path), now);
     }
+    // Files of whose writer nothing was told (found, or on a system that
+    // tells no closes): one a stalled copy still holds open waits.
+    for (const std::string& path : table_.WritersToAsk(now)) {
+        table_.WriterSeen(path, OpenForWritingElsewhere(path), now);
+    }
     for (std::string& path : table_.TakeReady(now)) {
         // Looked at just now: a file gone since counts as not ready.
         const std::optional<FileStamp> stamp = ReadFileStamp(path);
@@ -84,12 +89,6 @@ WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
         // back): the front end has it already. Only another stamp is news.
         const auto offered = offered_.find(path);
         if (offered != offered_.end() && offered->second == *stamp) continue;
-        if (OpenForWritingElsewhere(path)) {
-            // Where closes are not told (Windows), a writer that still has
-            // the file open shows here: it waits for another quiet time.
-            table_.Noted(path, WriterSign::Found, now);
-            continue;
-        }
         offered_[path] = *stamp;
         tick.ready.push_back(std::move(path));
     }
