@@ -33,6 +33,7 @@ std::string WatchedFolder::Start() {
 
 void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Tick& tick) {
     for (const std::string& problem : changes.problems) tick.problems.push_back(problem);
+    bool recordChanged = false;
     for (const FolderEvent& event : changes.events) {
         switch (event.kind) {
             case FolderEventKind::Created:
@@ -49,9 +50,17 @@ void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Ti
                 break;
             case FolderEventKind::Gone:
                 table_.Gone(event.path);
+                // A converted source deleted: the record keeps only what is there.
+                recordChanged = record_.Forget(event.path) || recordChanged;
                 break;
             case FolderEventKind::FolderGone:
                 table_.GoneUnder(event.path);
+                // The watched folder itself gone (the watch ends) keeps its
+                // record: moved back, or watched again, it converts nothing twice.
+                if (event.path != options_.folder &&
+                    record_.ForgetUnder(event.path, options_.rules.style) != 0) {
+                    recordChanged = true;
+                }
                 break;
             case FolderEventKind::Overflow: {
                 // Events were lost: the whole tree is looked at again, its
@@ -62,6 +71,14 @@ void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Ti
                 if (!problem.empty()) tick.problems.push_back(problem);
                 break;
             }
+        }
+    }
+    // Written once for all the sources gone in this tick, and only then.
+    if (recordChanged && !options_.recordFile.empty()) {
+        const FileOutcome stored = StoreSeenRecord(options_.recordFile, record_);
+        if (!stored) {
+            tick.problems.push_back("cannot write the record of converted videos \"" +
+                                    options_.recordFile + "\": " + stored.error);
         }
     }
 }

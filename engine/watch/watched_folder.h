@@ -4,7 +4,9 @@
 // watch told goes to the settle table, each candidate is looked at, and the
 // files that are ready and not converted before (the seen record) are
 // offered, each once. The front end converts them and says which it did;
-// those are recorded durably, so that a restart offers them no more.
+// those are recorded durably, so that a restart offers them no more. A
+// recorded source that is deleted (or its folder) is forgotten, so that the
+// record of a drop folder emptied after converting does not grow forever.
 
 #include <chrono>
 #include <map>

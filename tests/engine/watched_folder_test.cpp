@@ -145,8 +145,48 @@ TEST(WatchedFolder, AFileToldAgainUnchangedIsOfferedOnceUntilItChangesOrIsNotCon
     }));
     EXPECT_EQ(offered, std::vector<std::string>{clip});
     ASSERT_TRUE(watching.Folder().Converted(clip));
-    outAndBack();
     EXPECT_TRUE(watching.OfferedAfterSettling().empty());
+}
+
+// A drop folder whose sources are deleted once converted: the record keeps
+// only what is there, and is written again only when it changed.
+TEST(WatchedFolder, ConvertedSourcesDeletedAreForgottenFromTheRecord) {
+    const test::TempDir videos;
+    const test::TempDir state;
+    const std::string record = state.File("seen");
+    videos.MakeDir("sub");
+    const std::string a = videos.Write("a.avi", "one video");
+    const std::string b = videos.Write("sub/b.avi", "another");
+    const std::string c = videos.Write("sub/c.avi", "a third");
+    const std::string d = videos.Write("d.avi", "a fourth");
+    const std::string kept = videos.Write("kept.avi", "stays");
+    Watching watching(videos, record);
+    ASSERT_EQ(watching.Start(), "");
+    EXPECT_EQ(watching.OfferedAfterSettling(), (std::vector<std::string>{a, d, kept, b, c}));
+    for (const std::string& path : {a, b, c, kept}) ASSERT_TRUE(watching.Folder().Converted(path));
+    const auto onDisk = [&] {
+        const SeenRecordRead read = LoadSeenRecord(record);
+        EXPECT_TRUE(read.ok) << read.error;
+        return read.record.Size();
+    };
+    ASSERT_EQ(onDisk(), 4u);
+
+    fs::remove(test::PathOf(a));
+    fs::remove_all(test::PathOf(videos.File("sub")));
+    ASSERT_TRUE(test::PollUntil([&] {
+        watching.Tick();
+        return watching.Folder().Record().Size() == 1;
+    }));
+    EXPECT_EQ(onDisk(), 1u);
+    EXPECT_TRUE(watching.Folder().Record().Converted(kept, *ReadFileStamp(kept)));
+
+    // A source gone that was never recorded changes nothing: the file is
+    // not written again (a line of someone else's would be gone).
+    const std::string marked = test::ReadFile(record) + "a line of someone else's\n";
+    state.Write("seen", marked);
+    fs::remove(test::PathOf(d));
+    for (int i = 0; i < 3; ++i) watching.Tick();
+    EXPECT_EQ(test::ReadFile(record), marked);
 }
 
 TEST(WatchedFolder, ARecordThatCannotBeReadStopsTheStartAndIsKept) {
