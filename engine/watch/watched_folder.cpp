@@ -28,6 +28,7 @@ std::string WatchedFolder::Start() {
         }
         record_ = std::move(read.record);
     }
+    broken_.clear();
     return watch_.Start(options_.folder, options_.recursive);
 }
 
@@ -68,7 +69,8 @@ void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Ti
                 tick.problems.push_back("\"" + options_.folder +
                                         "\": changes were missed; the folder is read again");
                 const std::string problem = watch_.Start(options_.folder, options_.recursive);
-                if (!problem.empty()) tick.problems.push_back(problem);
+                // Not watching any more: the watch is broken, never silently.
+                if (!problem.empty()) broken_ = problem;
                 break;
             }
         }
@@ -85,8 +87,15 @@ void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Ti
 
 WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
     Tick tick;
+    if (Broken()) return tick;
     const FolderChanges changes = watch_.Poll();
     Take(changes, now, tick);
+    if (!changes.failed.empty() && !Broken()) broken_ = changes.failed;
+    if (Broken()) {
+        watch_.Stop();
+        tick.broken = broken_;
+        return tick;
+    }
     // A file that changed is looked at now, whatever the caller asked: a
     // change seen only at a later look would count its quiet time from then.
     if (!look && changes.events.empty()) return tick;

@@ -46,6 +46,8 @@ public:
         std::vector<std::string> ready;
         // What went wrong on the way, for the log (the watch's problems).
         std::vector<std::string> problems;
+        // Set at the tick the watch stopped working: why (as BrokenReason).
+        std::string broken;
     };
     // What the watch told since the last tick, and what is ready at now.
     // Without look, only what the watch told is taken (so that whoever
@@ -62,6 +64,13 @@ public:
     // tells the file, changed or not, it is offered again. False when path
     // was not offered.
     bool NotConverted(const std::string& path);
+
+    // Whether the watch stopped working (its changes could not be read, or
+    // it could not be started again after the system dropped some), and
+    // why: nothing more will be offered, and the front end ends it. When a
+    // limit of the system stopped the new start, Watch().LimitName() names it.
+    bool Broken() const { return !broken_.empty(); }
+    const std::string& BrokenReason() const { return broken_; }
 
     // Whether path was offered by Poll and not yet said converted.
     bool Offered(const std::string& path) const { return offered_.count(path) != 0; }
@@ -82,6 +91,7 @@ private:
     // The stamps of the files offered and not yet said converted.
     std::map<std::string, FileStamp> offered_;
     std::string recordError_;
+    std::string broken_;
 };
 
 }  // namespace quillon

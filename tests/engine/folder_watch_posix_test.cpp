@@ -337,5 +337,43 @@ TEST(WatchedFolderSettle, FoundFileAWriterHoldsOpenIsOfferedOnlyOnceClosedAndSet
     EXPECT_EQ(offered, std::vector<std::string>{early});
 }
 
+// The system drops events (its queue overflows), and the watch cannot be
+// started again: it is broken, with why, and says so, instead of watching
+// nothing from then on in silence.
+TEST(WatchedFolderSettle, AWatchThatCannotStartAgainAfterLostEventsIsBroken) {
+    std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+    long queued = 0;
+    if (!(limit >> queued) || queued <= 0 || queued > 200000) {
+        GTEST_SKIP() << "the queue of events is too long to fill";
+    }
+    const test::TempDir dir;
+    const std::string root = dir.MakeDir("watched");
+    WatchedFolder::Options options;
+    options.folder = root;
+    options.rules.extensions = {"avi"};
+    WatchedFolder folder(options);
+    ASSERT_EQ(folder.Start(), "");
+    WatchedFolder::Clock::time_point now{};
+    EXPECT_EQ(folder.Poll(now).broken, "");
+    // Each file made tells its making and its close: the queue overflows.
+    for (long i = 0; i <= queued / 2; ++i) {
+        std::ofstream(root + "/" + std::to_string(i) + ".txt");
+    }
+    // What would start the watch again fails: a file in the folder's place
+    // (its removal is lost with the rest).
+    fs::remove_all(test::PathOf(root));
+    std::ofstream(root) << "not a folder";
+    const WatchedFolder::Tick tick = folder.Poll(now += std::chrono::seconds(1));
+    EXPECT_NE(tick.broken.find(root), std::string::npos) << tick.broken;
+    EXPECT_TRUE(folder.Broken());
+    EXPECT_EQ(folder.BrokenReason(), tick.broken);
+    // Nothing more to wait on, nor to tell.
+    EXPECT_EQ(folder.Watch().WaitHandle(), -1);
+    const WatchedFolder::Tick later = folder.Poll(now += std::chrono::seconds(1));
+    EXPECT_TRUE(later.ready.empty());
+    EXPECT_EQ(later.broken, "");
+    EXPECT_TRUE(folder.Broken());
+}
+
 }  // namespace
 }  // namespace quillon
