@@ -144,8 +144,9 @@ FileOutcome MakeFoldersDurably(const std::string& folder);
 
 // Whether another program has the file at path open for writing now: on
 // Windows, whether it cannot be opened while denying others the right to
-// write; on POSIX, where no such question can be asked (the folder watch
-// tells the writer's close instead), never.
+// write; on Linux, whether a read lease on it is refused. False where the
+// system cannot tell (no lease for this user or on this file system): the
+// caller then goes by the file's quiet time alone.
 bool OpenForWritingElsewhere(const std::string& path);
 
 // The folder where this user's state of Quillon lives between starts (the

@@ -290,8 +290,25 @@ FileOutcome ReplaceFileDurably(const std::string& path, std::string_view content
 }
 
 bool OpenForWritingElsewhere(const std::string& path) {
+    // A read lease is refused (EAGAIN) while anyone has the file open for
+    // writing. Where no lease can be had (EACCES or EPERM: neither the file's
+    // owner nor CAP_LEASE; EINVAL: a file system without leases), nothing is
+    // known, and the quiet time alone decides, as it did before leases.
+#if defined(F_SETLEASE)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    bool writer = false;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else {
+        writer = errno == EAGAIN;
+    }
+    ::close(fd);
+    return writer;
+#else
     (void)path;
     return false;
+#endif
 }
 
 FileOutcome MakeFoldersDurably(const std::string& folder) {

@@ -51,6 +51,10 @@ struct FolderEvent {
 struct FolderChanges {
     std::vector<FolderEvent> events;
     std::vector<std::string> problems;
+    // Set when the watch stopped working (its changes can no longer be
+    // read, nor asked for again): why. It tells nothing more after this
+    // poll, and its handle is no longer signalled; the caller ends it.
+    std::string failed;
 };
 
 class FolderWatch {

@@ -273,8 +273,13 @@ FolderChanges FolderWatch::Poll() {
         const ssize_t got = ::read(state_->fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            if (errno != EAGAIN)
-                changes.problems.push_back("cannot read the folder watch: " + LastOsErrorText());
+            if (errno != EAGAIN) {
+                // Nothing more can be read: the watch is over, not silently.
+                changes.failed =
+                    "cannot read the changes of \"" + state_->root + "\": " + LastOsErrorText();
+                Stop();
+                return changes;
+            }
             break;
         }
         if (got == 0) break;

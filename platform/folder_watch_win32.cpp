@@ -85,8 +85,11 @@ struct FolderWatch::State {
         if (done != nullptr) ::CloseHandle(done);
     }
 
-    // Asks for the next changes; empty, or why not.
+    // Asks for the next changes; empty, or why not. The event is reset
+    // first: a request that fails to start leaves it as it was, and a
+    // waiter on a signalled event would wake at once, forever.
     std::string Read() {
+        ::ResetEvent(done);
         overlapped = OVERLAPPED{};
         overlapped.hEvent = done;
         if (!::ReadDirectoryChangesW(folder, buffer.data(), kBufferBytes, recursive ? TRUE : FALSE,
@@ -180,8 +183,11 @@ FolderChanges FolderWatch::Poll() {
             if (error == ERROR_NOTIFY_ENUM_DIR) {
                 changes.events.push_back({FolderEventKind::Overflow, state_->root});
             } else {
-                changes.problems.push_back("cannot read the changes of \"" + state_->root +
-                                           "\": " + OsErrorText(static_cast<int>(error)));
+                // The read ended in failure, its event signalled: reset, so
+                // that no waiter spins on it, and the watch is over.
+                ::ResetEvent(state_->done);
+                changes.failed = "cannot read the changes of \"" + state_->root +
+                                 "\": " + OsErrorText(static_cast<int>(error));
                 return changes;
             }
         } else {
@@ -198,7 +204,7 @@ FolderChanges FolderWatch::Poll() {
         }
         std::string problem = state_->Read();
         if (!problem.empty()) {
-            changes.problems.push_back(std::move(problem));
+            changes.failed = std::move(problem);
             return changes;
         }
     }

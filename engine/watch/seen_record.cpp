@@ -54,8 +54,28 @@ void SeenRecord::Add(const std::string& path, const FileStamp& stamp) {
     sources_[path] = stamp;
 }
 
-void SeenRecord::Forget(const std::string& path) {
-    sources_.erase(path);
+bool SeenRecord::Forget(const std::string& path) {
+    return sources_.erase(path) != 0;
+}
+
+std::size_t SeenRecord::ForgetUnder(const std::string& folder, PathStyle style) {
+    std::string prefix = folder;
+    while (!prefix.empty() && IsPathDelimiter(prefix.back(), style)) prefix.pop_back();
+    if (prefix.empty()) return 0;
+    std::size_t forgotten = 0;
+    // The paths under it sort together after it: from the first one on,
+    // until one is not under it.
+    for (auto it = sources_.lower_bound(prefix); it != sources_.end();) {
+        const std::string& path = it->first;
+        if (path.compare(0, prefix.size(), prefix) != 0) break;
+        if (path.size() > prefix.size() && IsPathDelimiter(path[prefix.size()], style)) {
+            it = sources_.erase(it);
+            ++forgotten;
+        } else {
+            ++it;
+        }
+    }
+    return forgotten;
 }
 
 std::string SeenRecord::Text() const {

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "file_system.h"
+#include "paths.h"
 #include "watch/file_stamp.h"
 
 namespace quillon {
@@ -34,8 +35,12 @@ public:
     bool Converted(const std::string& path, const FileStamp& stamp) const;
     // Records path as converted with stamp, in place of what was recorded of it.
     void Add(const std::string& path, const FileStamp& stamp);
-    // Forgets path (a source deleted after it was converted).
-    void Forget(const std::string& path);
+    // Forgets path (a source deleted after it was converted); whether it
+    // was recorded.
+    bool Forget(const std::string& path);
+    // Forgets every source under folder (a folder deleted or moved away);
+    // how many there were.
+    std::size_t ForgetUnder(const std::string& folder, PathStyle style);
     std::size_t Size() const { return sources_.size(); }
 
     // The file's text, sources in path order.

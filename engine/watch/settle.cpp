@@ -36,6 +36,8 @@ void SettleTable::Noted(const std::string& path, WriterSign sign, Clock::time_po
     // A file made anew (deleted and written again under its name) waits for
     // its new writer's close; Found and the ends of writes need no more.
     file.writerDone = sign != WriterSign::Writing;
+    file.writerUnknown = sign == WriterSign::Found || !rules_.needWriterDone;
+    file.noWriterSeen = false;
 }
 
 void SettleTable::Looked(const std::string& path, const std::optional<FileStamp>& stamp,
@@ -50,6 +52,7 @@ void SettleTable::Looked(const std::string& path, const std::optional<FileStamp>
     if (file.stamp != stamp) {
         file.stamp = stamp;
         file.lastChange = now;
+        file.noWriterSeen = false;
     }
 }
 
@@ -74,15 +77,39 @@ std::vector<std::string> SettleTable::Candidates() const {
     return paths;
 }
 
+bool SettleTable::Settled(const Candidate& file, Clock::time_point now) const {
+    // Not looked at since it was reported: its size is not known yet.
+    const bool whole = file.stamp && file.stamp->size > 0;
+    const bool quiet = now - file.lastChange >= rules_.settle;
+    const bool writerDone = file.writerDone || !rules_.needWriterDone;
+    return whole && quiet && writerDone;
+}
+
+std::vector<std::string> SettleTable::WritersToAsk(Clock::time_point now) const {
+    std::vector<std::string> paths;
+    for (const auto& [path, file] : files_) {
+        if (file.writerUnknown && !file.noWriterSeen && Settled(file, now)) paths.push_back(path);
+    }
+    return paths;
+}
+
+void SettleTable::WriterSeen(const std::string& path, bool openForWriting, Clock::time_point now) {
+    const auto found = files_.find(path);
+    if (found == files_.end()) return;
+    Candidate& file = found->second;
+    if (openForWriting) {
+        file.lastChange = now;
+        file.noWriterSeen = false;
+    } else {
+        file.noWriterSeen = true;
+    }
+}
+
 std::vector<std::string> SettleTable::TakeReady(Clock::time_point now) {
     std::vector<std::string> ready;
     for (auto it = files_.begin(); it != files_.end();) {
         const Candidate& file = it->second;
-        // Not looked at since it was reported: its size is not known yet.
-        const bool whole = file.stamp && file.stamp->size > 0;
-        const bool quiet = now - file.lastChange >= rules_.settle;
-        const bool writerDone = file.writerDone || !rules_.needWriterDone;
-        if (whole && quiet && writerDone) {
+        if (Settled(file, now) && (!file.writerUnknown || file.noWriterSeen)) {
             ready.push_back(it->first);
             it = files_.erase(it);
         } else {

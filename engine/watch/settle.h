@@ -7,7 +7,9 @@
 //
 // A file is ready when its stamp has not changed, and nothing was reported
 // of it, for the settle time, and, where the system tells the end of a
-// write, its writer closed it or it was moved in whole. Quiet time alone
+// write, its writer closed it or it was moved in whole; a file of whose
+// writer nothing was told (found in the folder, or where ends of writes are
+// not told) is ready only once the system says no writer has it open. Quiet time alone
 // would start a copy that stalls (a slow network share) half-way; the close
 // alone would start a file a tool writes in several opens. A file that goes
 // away before that is forgotten; one that keeps growing is never ready; an
@@ -47,8 +49,11 @@ enum class WriterSign {
     Closed,
     // It was moved in whole.
     MovedIn,
-    // It was there before it was watched: nothing is known of its writer,
-    // so only the quiet time and its stamp decide.
+    // It was there before it was watched (the start, a folder made while
+    // watching, a rescan): nothing is known of its writer, so besides its
+    // quiet time the system is asked whether a writer still has it open
+    // (WritersToAsk): a copy stalled longer than the settle time is not
+    // started half-way.
     Found,
 };
 
@@ -74,6 +79,14 @@ public:
 
     // The files to look at (ReadFileStamp) before the next TakeReady.
     std::vector<std::string> Candidates() const;
+    // The files that would be ready at now but for the question whether a
+    // writer has them open (those found, and every file where closes are
+    // not told): the caller asks the system (OpenForWritingElsewhere) and
+    // says what it answered with WriterSeen, before TakeReady.
+    std::vector<std::string> WritersToAsk(Clock::time_point now) const;
+    // What the system answered of path at now: a writer that has it open
+    // makes it wait another quiet time, and be asked again.
+    void WriterSeen(const std::string& path, bool openForWriting, Clock::time_point now);
     // The files ready at now, in path order; each is taken out of the table
     // and so told once (until the watch reports it again).
     std::vector<std::string> TakeReady(Clock::time_point now);
@@ -85,7 +98,13 @@ private:
         std::optional<FileStamp> stamp;
         Clock::time_point lastChange{};
         bool writerDone = false;
+        // Whether the system must be asked for a writer, and it said none
+        // since the file last changed.
+        bool writerUnknown = false;
+        bool noWriterSeen = false;
     };
+    // Whole, quiet at now, and its writer's end seen (or not awaited).
+    bool Settled(const Candidate& file, Clock::time_point now) const;
     SettleRules rules_;
     std::map<std::string, Candidate> files_;
 };

@@ -28,11 +28,13 @@ std::string WatchedFolder::Start() {
         }
         record_ = std::move(read.record);
     }
+    broken_.clear();
     return watch_.Start(options_.folder, options_.recursive);
 }
 
 void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Tick& tick) {
     for (const std::string& problem : changes.problems) tick.problems.push_back(problem);
+    bool recordChanged = false;
     for (const FolderEvent& event : changes.events) {
         switch (event.kind) {
             case FolderEventKind::Created:
@@ -49,9 +51,17 @@ void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Ti
                 break;
             case FolderEventKind::Gone:
                 table_.Gone(event.path);
+                // A converted source deleted: the record keeps only what is there.
+                recordChanged = record_.Forget(event.path) || recordChanged;
                 break;
             case FolderEventKind::FolderGone:
                 table_.GoneUnder(event.path);
+                // The watched folder itself gone (the watch ends) keeps its
+                // record: moved back, or watched again, it converts nothing twice.
+                if (event.path != options_.folder &&
+                    record_.ForgetUnder(event.path, options_.rules.style) != 0) {
+                    recordChanged = true;
+                }
                 break;
             case FolderEventKind::Overflow: {
                 // Events were lost: the whole tree is looked at again, its
@@ -59,33 +69,52 @@ void WatchedFolder::Take(const FolderChanges& changes, Clock::time_point now, Ti
                 tick.problems.push_back("\"" + options_.folder +
                                         "\": changes were missed; the folder is read again");
                 const std::string problem = watch_.Start(options_.folder, options_.recursive);
-                if (!problem.empty()) tick.problems.push_back(problem);
+                // Not watching any more: the watch is broken, never silently.
+                if (!problem.empty()) broken_ = problem;
                 break;
             }
+        }
+    }
+    // Written once for all the sources gone in this tick, and only then.
+    if (recordChanged && !options_.recordFile.empty()) {
+        const FileOutcome stored = StoreSeenRecord(options_.recordFile, record_);
+        if (!stored) {
+            tick.problems.push_back("cannot write the record of converted videos \"" +
+                                    options_.recordFile + "\": " + stored.error);
         }
     }
 }
 
 WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
     Tick tick;
+    if (Broken()) return tick;
     const FolderChanges changes = watch_.Poll();
     Take(changes, now, tick);
+    if (!changes.failed.empty() && !Broken()) broken_ = changes.failed;
+    if (Broken()) {
+        watch_.Stop();
+        tick.broken = broken_;
+        return tick;
+    }
     // A file that changed is looked at now, whatever the caller asked: a
     // change seen only at a later look would count its quiet time from then.
     if (!look && changes.events.empty()) return tick;
     for (const std::string& path : table_.Candidates()) {
         table_.Looked(path, ReadFileStamp(path), now);
     }
+    // Files of whose writer nothing was told (found, or on a system that
+    // tells no closes): one a stalled copy still holds open waits.
+    for (const std::string& path : table_.WritersToAsk(now)) {
+        table_.WriterSeen(path, OpenForWritingElsewhere(path), now);
+    }
     for (std::string& path : table_.TakeReady(now)) {
         // Looked at just now: a file gone since counts as not ready.
         const std::optional<FileStamp> stamp = ReadFileStamp(path);
         if (!stamp || record_.Converted(path, *stamp)) continue;
-        if (OpenForWritingElsewhere(path)) {
-            // Where closes are not told (Windows), a writer that still has
-            // the file open shows here: it waits for another quiet time.
-            table_.Noted(path, WriterSign::Found, now);
-            continue;
-        }
+        // Told again as it was offered (a rescan, a folder moved out and
+        // back): the front end has it already. Only another stamp is news.
+        const auto offered = offered_.find(path);
+        if (offered != offered_.end() && offered->second == *stamp) continue;
         offered_[path] = *stamp;
         tick.ready.push_back(std::move(path));
     }
@@ -99,6 +128,10 @@ FileOutcome WatchedFolder::Converted(const std::string& path) {
     offered_.erase(offered);
     if (options_.recordFile.empty()) return FileOutcome{true, {}};
     return StoreSeenRecord(options_.recordFile, record_);
+}
+
+bool WatchedFolder::NotConverted(const std::string& path) {
+    return offered_.erase(path) != 0;
 }
 
 }  // namespace quillon

@@ -4,7 +4,9 @@
 // watch told goes to the settle table, each candidate is looked at, and the
 // files that are ready and not converted before (the seen record) are
 // offered, each once. The front end converts them and says which it did;
-// those are recorded durably, so that a restart offers them no more.
+// those are recorded durably, so that a restart offers them no more. A
+// recorded source that is deleted (or its folder) is forgotten, so that the
+// record of a drop folder emptied after converting does not grow forever.
 
 #include <chrono>
 #include <map>
@@ -38,10 +40,14 @@ public:
     std::string Start();
 
     struct Tick {
-        // Ready and never converted as they are now, in path order.
+        // Ready and never converted as they are now, in path order; a file
+        // offered before and not yet said converted (or not) is not told
+        // again unless its stamp changed.
         std::vector<std::string> ready;
         // What went wrong on the way, for the log (the watch's problems).
         std::vector<std::string> problems;
+        // Set at the tick the watch stopped working: why (as BrokenReason).
+        std::string broken;
     };
     // What the watch told since the last tick, and what is ready at now.
     // Without look, only what the watch told is taken (so that whoever
@@ -52,6 +58,19 @@ public:
     // The front end converted path (offered by Poll): it is recorded with
     // the stamp it had when it was offered, and the record written.
     FileOutcome Converted(const std::string& path);
+
+    // The front end did not convert path (offered by Poll): it failed, or
+    // was stopped. The offer is forgotten, so that the next time the watch
+    // tells the file, changed or not, it is offered again. False when path
+    // was not offered.
+    bool NotConverted(const std::string& path);
+
+    // Whether the watch stopped working (its changes could not be read, or
+    // it could not be started again after the system dropped some), and
+    // why: nothing more will be offered, and the front end ends it. When a
+    // limit of the system stopped the new start, Watch().LimitName() names it.
+    bool Broken() const { return !broken_.empty(); }
+    const std::string& BrokenReason() const { return broken_; }
 
     // Whether path was offered by Poll and not yet said converted.
     bool Offered(const std::string& path) const { return offered_.count(path) != 0; }
@@ -72,6 +91,7 @@ private:
     // The stamps of the files offered and not yet said converted.
     std::map<std::string, FileStamp> offered_;
     std::string recordError_;
+    std::string broken_;
 };
 
 }  // namespace quillon

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -11,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
 #include "folder_watch.h"
 #include "polling.h"
 #include "temp_dir.h"
 #include "watch/file_stamp.h"
 #include "watch/settle.h"
+#include "watch/watched_folder.h"
 
 namespace quillon {
 namespace {
@@ -249,6 +254,125 @@ TEST(FolderWatchSettle, HalfWrittenFileIsReadyOnlyClosedAndSettled) {
     // Told once: a later tick with no news brings nothing.
     feed(path);
     EXPECT_TRUE(table.TakeReady(now + std::chrono::minutes(10)).empty());
+}
+
+// Whether this file system gives this user leases (some do not: then the
+// system cannot say whether a writer has a file open).
+bool LeasesHere(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool taken = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (taken) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
+    return taken;
+}
+
+TEST(OpenForWriting, ToldWhileAWriterHasTheFileOpenAndNotForReaders) {
+    const test::TempDir dir;
+    const std::string path = dir.Write("a.avi", "some bytes");
+    if (!LeasesHere(path)) GTEST_SKIP() << "no leases on " << dir.Path();
+    EXPECT_FALSE(OpenForWritingElsewhere(path));
+    {
+        std::ifstream reader(path, std::ios::binary);
+        ASSERT_TRUE(reader);
+        EXPECT_FALSE(OpenForWritingElsewhere(path));
+    }
+    {
+        std::ofstream writer(path, std::ios::binary | std::ios::app);
+        ASSERT_TRUE(writer);
+        EXPECT_TRUE(OpenForWritingElsewhere(path));
+    }
+    EXPECT_FALSE(OpenForWritingElsewhere(path));
+    EXPECT_FALSE(OpenForWritingElsewhere(dir.File("none.avi")));
+}
+
+// Files found by the watch (there at its start, or in a folder made while
+// watching, before its watch) tell nothing of their writer: a copy that
+// stalls with the file open is not started, however long it stays quiet.
+TEST(WatchedFolderSettle, FoundFileAWriterHoldsOpenIsOfferedOnlyOnceClosedAndSettled) {
+    const test::TempDir dir;
+    const std::string early = dir.File("early.avi");
+    std::ofstream earlyWriter(early, std::ios::binary);
+    earlyWriter << "half of a video" << std::flush;
+    ASSERT_TRUE(earlyWriter);
+    if (!LeasesHere(dir.Write("probe.txt", "x"))) GTEST_SKIP() << "no leases on " << dir.Path();
+
+    WatchedFolder::Options options;
+    options.folder = dir.Path();
+    options.rules.extensions = {"avi"};
+    options.rules.settle = std::chrono::seconds(5);
+    WatchedFolder folder(options);
+    ASSERT_EQ(folder.Start(), "");
+    WatchedFolder::Clock::time_point now{};
+    std::vector<std::string> offered;
+    const auto tick = [&](std::chrono::seconds later) {
+        const WatchedFolder::Tick got = folder.Poll(now += later);
+        EXPECT_TRUE(got.problems.empty()) << got.problems.front();
+        offered.insert(offered.end(), got.ready.begin(), got.ready.end());
+    };
+    tick(std::chrono::seconds(1));
+    // Made with its file before the watch hears of the folder: found.
+    dir.MakeDir("sub");
+    const std::string late = dir.File("sub/late.avi");
+    std::ofstream lateWriter(late, std::ios::binary);
+    lateWriter << "half of another" << std::flush;
+    ASSERT_TRUE(lateWriter);
+    for (int i = 0; i < 6; ++i) tick(std::chrono::seconds(10));
+    EXPECT_TRUE(offered.empty()) << offered.front();
+    ASSERT_EQ(folder.Watch().FolderCount(), 2u);
+
+    lateWriter << " and its end" << std::flush;
+    lateWriter.close();
+    ASSERT_TRUE(test::PollUntil([&] {
+        tick(std::chrono::seconds(10));
+        return !offered.empty();
+    }));
+    EXPECT_EQ(offered, std::vector<std::string>{late});
+    earlyWriter.close();
+    offered.clear();
+    ASSERT_TRUE(test::PollUntil([&] {
+        tick(std::chrono::seconds(10));
+        return !offered.empty();
+    }));
+    EXPECT_EQ(offered, std::vector<std::string>{early});
+}
+
+// The system drops events (its queue overflows), and the watch cannot be
+// started again: it is broken, with why, and says so, instead of watching
+// nothing from then on in silence.
+TEST(WatchedFolderSettle, AWatchThatCannotStartAgainAfterLostEventsIsBroken) {
+    std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+    long queued = 0;
+    if (!(limit >> queued) || queued <= 0 || queued > 200000) {
+        GTEST_SKIP() << "the queue of events is too long to fill";
+    }
+    const test::TempDir dir;
+    const std::string root = dir.MakeDir("watched");
+    WatchedFolder::Options options;
+    options.folder = root;
+    options.rules.extensions = {"avi"};
+    WatchedFolder folder(options);
+    ASSERT_EQ(folder.Start(), "");
+    WatchedFolder::Clock::time_point now{};
+    EXPECT_EQ(folder.Poll(now).broken, "");
+    // Each file made tells its making and its close: the queue overflows.
+    for (long i = 0; i <= queued / 2; ++i) {
+        std::ofstream(root + "/" + std::to_string(i) + ".txt");
+    }
+    // What would start the watch again fails: a file in the folder's place
+    // (its removal is lost with the rest).
+    fs::remove_all(test::PathOf(root));
+    std::ofstream(root) << "not a folder";
+    const WatchedFolder::Tick tick = folder.Poll(now += std::chrono::seconds(1));
+    EXPECT_NE(tick.broken.find(root), std::string::npos) << tick.broken;
+    EXPECT_TRUE(folder.Broken());
+    EXPECT_EQ(folder.BrokenReason(), tick.broken);
+    // Nothing more to wait on, nor to tell.
+    EXPECT_EQ(folder.Watch().WaitHandle(), -1);
+    const WatchedFolder::Tick later = folder.Poll(now += std::chrono::seconds(1));
+    EXPECT_TRUE(later.ready.empty());
+    EXPECT_EQ(later.broken, "");
+    EXPECT_TRUE(folder.Broken());
 }
 
 }  // namespace

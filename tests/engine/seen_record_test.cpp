@@ -29,6 +29,44 @@ TEST(SeenRecord, ASourceCountsAsConvertedOnlyWithTheStampItWasConvertedWith) {
     EXPECT_EQ(record.Size(), 0u);
 }
 
+// A folder gone takes what is under it, and nothing whose name only starts
+// like it.
+TEST(SeenRecord, ForgettingAFolderForgetsWhatIsUnderItOnly) {
+    struct Case {
+        PathStyle style;
+        std::string folder;
+        std::vector<std::string> under;
+        std::vector<std::string> beside;
+    };
+    const std::vector<Case> cases = {
+        {PathStyle::Posix,
+         "/w/sub",
+         {"/w/sub/a.avi", "/w/sub/deep/b.avi"},
+         {"/w/sub", "/w/sub.avi", "/w/sub2/c.avi", "/w/su/b.avi", "/w/a.avi", "/w/sub-x/d.avi"}},
+        {PathStyle::Posix, "/w/sub/", {"/w/sub/a.avi"}, {"/w/sub2/a.avi"}},
+        {PathStyle::Windows,
+         "C:\\w\\sub",
+         {"C:\\w\\sub\\a.avi", "C:\\w\\sub\\deep\\b.avi"},
+         {"C:\\w\\sub2\\a.avi", "C:\\w\\sub.avi", "C:\\w\\sub]\\e.avi"}},
+    };
+    for (const Case& c : cases) {
+        SeenRecord record;
+        for (const std::string& path : c.under) record.Add(path, kStamp);
+        for (const std::string& path : c.beside) record.Add(path, kStamp);
+        EXPECT_EQ(record.ForgetUnder(c.folder, c.style), c.under.size()) << c.folder;
+        for (const std::string& path : c.under)
+            EXPECT_FALSE(record.Converted(path, kStamp)) << path;
+        for (const std::string& path : c.beside)
+            EXPECT_TRUE(record.Converted(path, kStamp)) << path;
+        EXPECT_EQ(record.ForgetUnder(c.folder, c.style), 0u);
+    }
+    SeenRecord record;
+    record.Add("/w/a.avi", kStamp);
+    EXPECT_FALSE(record.Forget("/w/b.avi"));
+    EXPECT_TRUE(record.Forget("/w/a.avi"));
+    EXPECT_FALSE(record.Forget("/w/a.avi"));
+}
+
 TEST(SeenRecord, NamesOfAnyBytesComeBackFromTheText) {
     const std::vector<std::string> names = {"/w/plain.avi",
                                             "/w/tab\there.avi",

@@ -17,13 +17,14 @@ using std::chrono::milliseconds;
 
 // One thing that happens to the table at a time (milliseconds from the start).
 struct Step {
-    enum Op { Note, Look, Vanish, GoneFile, GoneFolder, Take };
+    enum Op { Note, Look, Vanish, GoneFile, GoneFolder, Take, Ask, Writer };
     int at = 0;
     Op op = Take;
     std::string path;
     WriterSign sign = WriterSign::Closed;
     std::optional<FileStamp> stamp;  // for Look
-    std::vector<std::string> ready;  // for Take: what must come out
+    std::vector<std::string> ready;  // for Take and Ask: what must come out
+    bool open = false;               // for Writer: whether a writer has it open
 };
 
 Step Noted(int at, std::string path, WriterSign sign) {
@@ -43,6 +44,14 @@ Step FolderGone(int at, std::string path) {
 }
 Step Take(int at, std::vector<std::string> ready = {}) {
     return {at, Step::Take, {}, WriterSign::Closed, std::nullopt, std::move(ready)};
+}
+// The table asks whether a writer has these open...
+Step Ask(int at, std::vector<std::string> asked = {}) {
+    return {at, Step::Ask, {}, WriterSign::Closed, std::nullopt, std::move(asked)};
+}
+// ... and the system answers of path.
+Step Writer(int at, std::string path, bool open) {
+    return {at, Step::Writer, std::move(path), WriterSign::Closed, std::nullopt, {}, open};
 }
 
 struct SettleCase {
@@ -84,6 +93,12 @@ TEST_P(SettleTest, TellsEachWholeQuietFileOnceAndNothingElse) {
                 break;
             case Step::Take:
                 EXPECT_EQ(table.TakeReady(now), step.ready) << "at " << step.at << " ms";
+                break;
+            case Step::Ask:
+                EXPECT_EQ(table.WritersToAsk(now), step.ready) << "at " << step.at << " ms";
+                break;
+            case Step::Writer:
+                table.WriterSeen(step.path, step.open, now);
                 break;
         }
     }
@@ -148,15 +163,40 @@ INSTANTIATE_TEST_SUITE_P(
                    {Noted(0, "/w/a.avi", kClosed), Seen(0, "/w/a.avi", 5),
                     Noted(1000, "/w/a.avi", kWriting), Take(30000),
                     Noted(30000, "/w/a.avi", kClosed), Take(35000, {"/w/a.avi"})}},
+        // Found: nothing is known of its writer. Quiet, and no writer has it.
+        SettleCase{"FoundAtTheStartByQuietTimeAndNoWriter",
+                   true,
+                   {Noted(0, "/w/a.avi", kFound), Seen(0, "/w/a.avi", 5), Ask(4999), Take(4999),
+                    Ask(5000, {"/w/a.avi"}), Take(5000), Writer(5000, "/w/a.avi", false),
+                    Take(5000, {"/w/a.avi"})}},
+        // A copy that stalls longer than the settle time, its file still open.
+        SettleCase{"FoundStillOpenWaitsAnotherQuietTimeEachTime",
+                   true,
+                   {Noted(0, "/w/a.avi", kFound), Seen(0, "/w/a.avi", 5), Ask(5000, {"/w/a.avi"}),
+                    Writer(5000, "/w/a.avi", true), Take(5000), Ask(9999), Take(30000),
+                    Ask(30000, {"/w/a.avi"}), Writer(30000, "/w/a.avi", true), Take(34999),
+                    Ask(35000, {"/w/a.avi"}), Writer(35000, "/w/a.avi", false),
+                    Take(35000, {"/w/a.avi"})}},
+        // A change after the answer: quiet again, and asked again.
+        SettleCase{"FoundChangedAfterTheAnswerIsAskedAgain",
+                   true,
+                   {Noted(0, "/w/a.avi", kFound), Seen(0, "/w/a.avi", 5), Ask(5000, {"/w/a.avi"}),
+                    Writer(5000, "/w/a.avi", false), Seen(5000, "/w/a.avi", 6), Take(5000),
+                    Take(10000), Ask(10000, {"/w/a.avi"}), Writer(10000, "/w/a.avi", false),
+                    Take(10000, {"/w/a.avi"})}},
+        // Its writer's close told: nothing to ask.
         SettleCase{
-            "FoundAtTheStartByQuietTimeAlone",
+            "ClosedOrMovedInNotAsked",
             true,
-            {Noted(0, "/w/a.avi", kFound), Seen(0, "/w/a.avi", 5), Take(5000, {"/w/a.avi"})}},
-        // Where closes are not told, quiet time and a still stamp decide.
-        SettleCase{"WithoutClosesByQuietTimeAlone",
+            {Noted(0, "/w/a.avi", kClosed), Noted(0, "/w/b.avi", kMovedIn), Seen(0, "/w/a.avi", 5),
+             Seen(0, "/w/b.avi", 5), Ask(9000), Take(9000, {"/w/a.avi", "/w/b.avi"})}},
+        // Where closes are not told, quiet time, a still stamp and no writer decide.
+        SettleCase{"WithoutClosesByQuietTimeAndNoWriter",
                    false,
                    {Noted(0, "/w/a.avi", kWriting), Seen(0, "/w/a.avi", 5),
-                    Seen(3000, "/w/a.avi", 6), Take(7999), Take(8000, {"/w/a.avi"})}},
+                    Seen(3000, "/w/a.avi", 6), Take(7999), Ask(8000, {"/w/a.avi"}),
+                    Writer(8000, "/w/a.avi", true), Take(8000), Ask(13000, {"/w/a.avi"}),
+                    Writer(13000, "/w/a.avi", false), Take(13000, {"/w/a.avi"})}},
         SettleCase{"SeveralInPathOrder",
                    true,
                    {Noted(0, "/w/c.avi", kClosed), Noted(0, "/w/a.avi", kMovedIn),
