@@ -385,6 +385,8 @@ private:
     void TakeReady(std::size_t watch, const std::string& path);
     // A watched folder that is gone ends its watch, and says so.
     void EndWatchesOfFoldersGone();
+    // A watch that stopped working (WatchedFolder::Broken) ends, and says why.
+    void EndWatchesBroken();
     void ConvertWatched();
     void WatchRowEnded(int row);
     // Before a run the user starts while watching: the watched videos not

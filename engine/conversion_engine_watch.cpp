@@ -220,6 +220,7 @@ void ConversionEngine::TickWatches() {
         }
         for (const std::string& path : tick.ready) TakeReady(i, path);
     }
+    EndWatchesBroken();
     if (look) EndWatchesOfFoldersGone();
     for (const std::string& path : std::exchange(watchAgainDue_, {})) {
         const int row = Videos().Find(path);
@@ -232,6 +233,34 @@ void ConversionEngine::TickWatches() {
         watchReady_.push_back(path);
     }
     ConvertWatched();
+}
+
+void ConversionEngine::EndWatchesBroken() {
+    const std::size_t before = watches_.size();
+    std::erase_if(watches_, [this](const Watch& watch) {
+        if (!watch.folder->Broken()) return false;
+        // Nothing more would come: the watch ends and says why, rather than
+        // go quiet while the status bar still says it watches.
+        Message failed{MessageKind::WatchFailed};
+        failed.path = watch.request.folder;
+        const FolderWatch& folderWatch = watch.folder->Watch();
+        if (!folderWatch.LimitName().empty()) {
+            const std::string suggested = SuggestedWatchLimit(folderWatch.LimitName());
+            failed.reason =
+                Reason{ReasonKind::WatchLimit, folderWatch.LimitName(), folderWatch.LimitValue(),
+                       suggested.empty() ? 0 : std::stoll(suggested)};
+        } else {
+            failed.reason = SystemReason(watch.folder->BrokenReason());
+        }
+        TellWatchProblem(failed);
+        return true;
+    });
+    // Still kept with the settings, as a folder gone is: the next start
+    // may watch it again.
+    if (watches_.size() != before) {
+        window_.WatchChanged();
+        KeepUp();
+    }
 }
 
 void ConversionEngine::EndWatchesOfFoldersGone() {

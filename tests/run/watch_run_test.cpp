@@ -456,5 +456,20 @@ TEST_F(WatchRunTest, ARecordThatCannotBeWrittenEndsTheWatchAndSaysWhy) {
     EXPECT_THAT(EnglishText(told), HasSubstr("cannot write the record of converted videos"));
 }
 
+// Watched again while its video converts: the video, unchanged, is not
+// offered a second time.
+TEST_F(WatchRunTest, AFolderWatchedAgainWhileItsVideoConvertsDoesNotConvertItTwice) {
+    const std::string started = dir.File("started");
+    const std::string video = Source("a.avi", "pid " + started + "\nsleep 600\noutput 100\n");
+    ASSERT_TRUE(Watch().done);
+    ASSERT_TRUE(TickUntil([&] { return Exists(started); }));
+    engine.StopWatch();
+    ASSERT_TRUE(Watch().done);
+    ASSERT_TRUE(ConvertedTo(Output("a.wmv")));
+    TickFor(kSettle * 8);
+    EXPECT_EQ(Runs(video), 1) << "an unchanged source";
+    EXPECT_FALSE(Exists(Output("a-1.wmv")));
+}
+
 }  // namespace
 }  // namespace quillon::test
