@@ -94,6 +94,8 @@ WatchedFolder::Tick WatchedFolder::Poll(Clock::time_point now, bool look) {
     if (Broken()) {
         watch_.Stop();
         tick.broken = broken_;
+        // For the log too, as every problem of the watch.
+        tick.problems.push_back(broken_);
         return tick;
     }
     // A file that changed is looked at now, whatever the caller asked: a

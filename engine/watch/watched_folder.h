@@ -46,7 +46,8 @@ public:
         std::vector<std::string> ready;
         // What went wrong on the way, for the log (the watch's problems).
         std::vector<std::string> problems;
-        // Set at the tick the watch stopped working: why (as BrokenReason).
+        // Set at the tick the watch stopped working: why (as BrokenReason;
+        // the reason is among the problems too).
         std::string broken;
     };
     // What the watch told since the last tick, and what is ready at now.

@@ -186,11 +186,12 @@ TEST_F(CliWatchEndToEndTest, ABurstAndAMoveInConvertOnceEach) {
 
 TEST_F(CliWatchEndToEndTest, AFileDeletedBeforeItSettlesIsForgotten) {
     const std::string clip = Clip("clip.avi", 1);
-    ASSERT_TRUE(Watch({"-o", outputs_, sources_}));
+    // Deleted at once, and a settle time far longer than the way from the
+    // copy to the deletion, however loaded the machine: it can never settle.
+    ASSERT_TRUE(Start(child_, {"--json", "--watch", "--settle", "2", "-o", outputs_, sources_}));
     ASSERT_TRUE(Started(child_));
     const std::string gone = sources_ + "/gone.avi";
     fs::copy_file(PathOf(clip), PathOf(gone));
-    std::this_thread::sleep_for(100ms);
     fs::remove(PathOf(gone));
     const std::string kept = sources_ + "/kept.avi";
     fs::copy_file(PathOf(clip), PathOf(kept));

@@ -367,6 +367,7 @@ TEST(WatchedFolderSettle, AWatchThatCannotStartAgainAfterLostEventsIsBroken) {
     EXPECT_NE(tick.broken.find(root), std::string::npos) << tick.broken;
     EXPECT_TRUE(folder.Broken());
     EXPECT_EQ(folder.BrokenReason(), tick.broken);
+    EXPECT_EQ(tick.problems.back(), tick.broken);
     // Nothing more to wait on, nor to tell.
     EXPECT_EQ(folder.Watch().WaitHandle(), -1);
     const WatchedFolder::Tick later = folder.Poll(now += std::chrono::seconds(1));
